@@ -1,0 +1,57 @@
+#pragma once
+// Reading and writing image files: TIFF (libtiff), JPEG (libjpeg), BMP, WMF/EMF holding a
+// bitmap; LZW TIFF and GIF are identified so that callers can refuse them. Every function
+// throws AppError on failure: ErrorCode::LzwOrGif for LZW TIFF and GIF, Cancelled when
+// the progress callback asked to stop, FileAccess for a file that cannot be opened or
+// written, InvalidFormat / CorruptFile for damaged data, OutOfMemory when the image
+// cannot be held.
+
+#include "platform/imaging/FileFormat.h"
+#include "platform/imaging/Progress.h"
+#include "platform/imaging/Raster.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace qx::imageio {
+
+// Comment fields 0..7 of an image file. TIFF: 0 = tag 315 (Artist), 1 = tag 33432
+// (Copyright), 3 = tag 270 (ImageDescription), 7 = tag 269 (DocumentName). JPEG: 3 = the
+// comment segment. The other fields are carried in memory only.
+using CommentFields = std::array<QString, 8>;
+
+// The private TIFF tag that holds a pane's annotations (the project's annotation text).
+constexpr unsigned kAnnotationTag = 65010;
+
+// Format, size, depth, resolution, size on disk and memory needed, without decoding.
+FileInfo queryFileInfo(const QString& path);
+
+// Decodes page 1 at the file's own depth (1-bit stays 1-bit).
+Raster load(const QString& path, const ProgressFn& progress = {});
+
+struct SaveOptions {
+  int quality = 2;             // JPEG: the quality factor (2 = best, 255 = smallest)
+  CommentFields comments;      // written where the format has fields for them
+  QByteArray annotations;      // TIFF only: stored in kAnnotationTag when not empty
+  ProgressFn progress;
+};
+
+// Writes the image in the format (a FileFormat code) at the bits per pixel (0 = the
+// image's own), converting the depth when needed. Goes through a temporary file in the
+// same folder and a rename, so a failed save leaves an existing file whole.
+void save(const Raster& image, const QString& path, int format, int bits, const SaveOptions& options = {});
+
+// The comment fields of page 1, without decoding the image. Empty fields for formats
+// that carry none.
+CommentFields readComments(const QString& path);
+
+// Rewrites the comment fields of a TIFF in place: the image data is not re-encoded.
+// Formats without fields in place (JPEG and others) are left unchanged.
+void writeComments(const QString& path, const CommentFields& comments);
+
+// The annotation text of a TIFF's private tag (empty when none), and writing it in place.
+QByteArray readAnnotationTag(const QString& path);
+void writeAnnotationTag(const QString& path, const QByteArray& data);
+
+}  // namespace qx::imageio

@@ -1,0 +1,135 @@
+#pragma once
+// The image control: holds one image at its own depth with its comment fields and
+// annotations, and shows it zoomed and scrolled. One per pane, plus the hidden scratch
+// control of the workspace. Display geometry is in screen pixels: the display rectangle
+// is where the whole zoomed image lies relative to the visible area, its top 0 at the
+// image top and negative when scrolled down.
+
+#include "platform/imaging/FileFormat.h"
+#include "platform/imaging/Raster.h"
+#include "platform/imaging/annotations/AnnContainer.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+
+#include <QAbstractScrollArea>
+#include <memory>
+
+namespace qx {
+
+class ScaledTileCache;
+
+class ImagingControl : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit ImagingControl(QWidget* parent = nullptr);
+  ~ImagingControl() override;
+
+  // --- the image --------------------------------------------------------------------
+  bool hasImage() const { return !bitmap_.isNull(); }
+  const Raster& bitmap() const { return bitmap_; }
+  void setBitmap(const Raster& image);  // shares the pixels; repaints
+  void freeBitmap();
+  // Call after writing into the pixels obtained through mutableBitmap().
+  Raster& mutableBitmap() { return bitmap_; }
+  void bitmapChanged();
+
+  int bitmapWidth() const { return bitmap_.width(); }
+  int bitmapHeight() const { return bitmap_.height(); }
+  int bitmapBits() const { return bitmap_.bits(); }
+  double bitmapXRes() const { return bitmap_.xRes(); }
+  double bitmapYRes() const { return bitmap_.yRes(); }
+
+  // Loads page 1 of the file at its own depth. While progress events are enabled the
+  // progress() signal is emitted; a handler that switches them off stops the load, which
+  // then throws AppError(ErrorCode::Cancelled). Other failures throw as imageio::load.
+  void load(const QString& path);
+  // File information without decoding (imageio::queryFileInfo); also kept as info().
+  FileInfo getFileInfo(const QString& path);
+  const FileInfo& info() const { return info_; }
+
+  // --- comment fields 0..7 ---------------------------------------------------------
+  QString comment(int index) const;
+  void setComment(int index, const QString& text);
+  const imageio::CommentFields& comments() const { return comments_; }
+  void setComments(const imageio::CommentFields& comments) { comments_ = comments; }
+
+  // --- annotations -------------------------------------------------------------------
+  AnnContainer& annotations() { return annotations_; }
+  const AnnContainer& annotations() const { return annotations_; }
+  // 1 design (objects editable), 2 run (shown only).
+  int annUserMode() const { return annUserMode_; }
+  void setAnnUserMode(int mode);
+
+  // --- display -----------------------------------------------------------------------
+  double paintZoomFactor() const { return zoom_; }  // percent
+  void setPaintZoomFactor(double percent);           // <= 0 is taken as 100
+  int dstLeft() const { return dstLeft_; }
+  int dstTop() const { return dstTop_; }
+  int dstWidth() const;   // zoomed image width in screen pixels
+  int dstHeight() const;  // zoomed image height in screen pixels
+  void setDstTop(int top);    // clamped so that the image does not leave a gap at the bottom
+  void setDstLeft(int left);
+  int scaleWidth() const;   // visible area
+  int scaleHeight() const;
+
+  bool autoScroll() const { return autoScroll_; }
+  void setAutoScroll(bool on);  // scroll bars shown as needed, or none
+  bool autoPan() const { return autoPan_; }
+  void setAutoPan(bool on);     // dragging with the left button moves the image
+  bool autoRepaint() const { return autoRepaint_; }
+  void setAutoRepaint(bool on);
+  void forceRepaint();
+
+  bool enableProgressEvent() const { return progressEnabled_; }
+  void setEnableProgressEvent(bool on) { progressEnabled_ = on; }
+
+  // Image pixel under a point of the visible area, and back.
+  QPointF viewToImage(const QPointF& p) const;
+  QPointF imageToView(const QPointF& p) const;
+
+  // Paints the visible part as the widget does, onto any painter (used by benchmarks
+  // and tests, and by the paint event).
+  void render(QPainter& painter, const QRect& viewRect);
+
+ signals:
+  void progress(int percent);
+  void displayPositionChanged();
+  void mouseDown(int button, int shift, int x, int y);
+  void mouseMove(int button, int shift, int x, int y);
+  void mouseUp(int button, int shift, int x, int y);
+  void doubleClicked();
+  void annotationChanged();
+  void annotationDrawn();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void updateScrollBars();
+  void clampDisplay();
+
+  Raster bitmap_;
+  FileInfo info_;
+  imageio::CommentFields comments_;
+  AnnContainer annotations_;
+  int annUserMode_ = 2;
+  double zoom_ = 100.0;
+  int dstLeft_ = 0;
+  int dstTop_ = 0;
+  bool autoScroll_ = true;
+  bool autoPan_ = false;
+  bool autoRepaint_ = true;
+  bool progressEnabled_ = false;
+  bool syncingBars_ = false;
+  QPoint panAnchor_;
+  bool panning_ = false;
+  std::unique_ptr<ScaledTileCache> tiles_;
+};
+
+}  // namespace qx
