@@ -1,0 +1,22 @@
+#include "app/KeyFilter.h"
+
+namespace qx {
+
+int filterKey(int key, int mode) {
+  if (key >= 256 || key == ']' || key == '[' || key == '~' || key == '|') return 0;
+  if (key == 8 || key == 13) return key;
+  const bool digit = key >= '0' && key <= '9';
+  switch (mode) {
+    case KeyMode::UnsignedDecimal: return (digit || key == '.') ? key : 0;
+    case KeyMode::SignedDecimal: return (digit || key == '.' || key == '-') ? key : 0;
+    case KeyMode::FreeText: return (key >= 32 && key <= 127) ? key : 0;
+    case KeyMode::Digits: return digit ? key : 0;
+    default: return key;
+  }
+}
+
+int rejectSecondDot(const QString& text, int key) {
+  return (key == '.' && text.contains(QLatin1Char('.'))) ? 0 : key;
+}
+
+}  // namespace qx

@@ -1,0 +1,38 @@
+#pragma once
+// What the workspace asks of the window that holds it: the caption, the status panel and
+// the states of the frame's tools. The frame implements it; the workspace never reaches
+// into the frame otherwise.
+
+#include <QString>
+
+namespace qx {
+
+class WorkspaceHost {
+ public:
+  virtual ~WorkspaceHost() = default;
+
+  virtual void setFrameCaption(const QString& caption) = 0;
+
+  // The status panel: shown or hidden, its fill in percent, its text colour and caption.
+  virtual void setStatusVisible(bool visible) = 0;
+  virtual void setStatusProgress(int percent, bool whiteText) = 0;
+  virtual void setStatusCaption(const QString& caption) = 0;
+  virtual bool showStatusLineChecked() const = 0;  // the "Show Status Bar" tool
+
+  // Tool states the workspace reads and sets.
+  virtual void enableImageCommands(bool on) = 0;
+  virtual void clearSegmentationModes() = 0;
+  virtual void setSaveAllVisible(bool visible) = 0;
+  virtual bool fitToWidthChecked() const = 0;  // "Fit to Width"
+  virtual QString zoomListText() const = 0;
+  virtual void setZoomListText(const QString& text) = 0;
+  virtual void releaseZoomQualityAndScrollLock() = 0;
+  virtual bool overlayChecked() const = 0;     // the transparent overlay tool
+  virtual bool scrollLockChecked() const = 0;
+  virtual void setMultiImageToolsVisible(bool visible) = 0;  // scroll lock, overlay, combine
+
+  // Height of a menu bar in pixels: the allowance of fit to width.
+  virtual int menuBarHeight() const = 0;
+};
+
+}  // namespace qx

@@ -1,0 +1,523 @@
+#include "workspace/ui/ImageWorkspace.h"
+
+#include "app/PathHelpers.h"
+#include "app/SettingsStore.h"
+#include "platform/help/HelpContext.h"
+#include "platform/core/AppError.h"
+#include "platform/core/Prompts.h"
+#include "platform/imaging/RasterOps.h"
+#include "platform/imaging/annotations/AnnotationFiles.h"
+#include "workspace/MemoryCheck.h"
+#include "workspace/WorkspaceHost.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace qx {
+
+namespace {
+const QColor kImageBackColor(0, 51, 102);
+constexpr int kHelpWorkspace = 1073;
+constexpr int kHelpLargeImage = 1111;
+
+bool isTiffFamilyCode(int code) {
+  switch (code) {
+    case 3: case 11: case 17: case 22: case 24: case 25: case 27: case 28: case 29:
+    case 85: case 86: case 87: case 88: case 93: case 94: case 95:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void setBackground(QWidget* w, const QColor& c) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, c);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+}  // namespace
+
+ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, WorkspaceHost& host, QWidget* parent)
+    : QWidget(parent), settings_(settings), state_(state), host_(host) {
+  setObjectName(QStringLiteral("combine"));
+  HelpContext::setHelpContext(this, kHelpWorkspace);
+  container_ = new QWidget(this);
+  container_->setObjectName(QStringLiteral("el"));
+  setBackground(container_, Qt::white);
+  lead2_ = new ImagingControl(this);
+  lead2_->setObjectName(QStringLiteral("LEAD2"));
+  lead2_->hide();
+  leadTrans = -1;
+  state_.panWindowShown = false;
+  ImagePane* first = createPane();
+  first->setAutoRepaint(true);
+  first->setAutoPan(true);
+  first->hide();
+  settings_.get(QStringLiteral("tifFile"));
+}
+
+ImageWorkspace::~ImageWorkspace() = default;
+
+int ImageWorkspace::loadedImageCount() const {
+  int n = 0;
+  for (ImagePane* p : panes_) n += p->hasImage() ? 1 : 0;
+  return n;
+}
+
+ImagePane* ImageWorkspace::createPane() {
+  auto* p = new ImagePane(container_);
+  p->setObjectName(QStringLiteral("LEAD1"));
+  setBackground(p, kImageBackColor);
+  p->setFrameShape(QFrame::Panel);
+  p->setFrameShadow(QFrame::Sunken);
+  p->installEventFilter(this);
+  p->viewport()->installEventFilter(this);
+  connect(p, &ImagingControl::progress, this, [this, p](int percent) { onProgress(p, percent); });
+  connect(p, &ImagingControl::displayPositionChanged, this, [this, p] {
+    if (applyingZoom_) return;
+    const int range = p->dstHeight() - p->scaleHeight();
+    p->scrollFraction = range > 0 ? float(qAbs(p->dstTop())) / float(range) : 0.0f;
+  });
+  connect(p, &ImagingControl::annotationChanged, this, [this, p] {
+    const int i = int(panes_.indexOf(p));
+    if (i >= 0 && p->hasImage() && i + 1 < fileList.size()) fileList.setChanged(i + 1, true);
+  });
+  connect(p, &ImagingControl::mouseDown, this, [this, p](int, int, int, int) {
+    const int i = int(panes_.indexOf(p));
+    if (i >= 0 && i != leadCurrent) {
+      leadCurrent = i;
+      makeMeCurrent();
+    }
+  });
+  panes_.append(p);
+  return p;
+}
+
+void ImageWorkspace::destroyPane(int i) {
+  ImagePane* p = pane(i);
+  if (!p) return;
+  panes_.removeAt(i);
+  p->hide();
+  p->deleteLater();
+}
+
+// --- loading -------------------------------------------------------------------------
+
+void ImageWorkspace::fillCrd() {
+  if (!fileList.hasFiles()) return;
+  try {
+    updateSaveAllVisibility();
+    if (!fileList.folder().endsWith(QLatin1Char('/'))) fileList.setFolder(fileList.folder() + QLatin1Char('/'));
+    host_.setZoomListText(QStringLiteral("100"));
+    panes_[0]->setPaintZoomFactor(100.0 * fitToWidthFactor(*panes_[0]));
+    host_.releaseZoomQualityAndScrollLock();
+    host_.enableImageCommands(false);
+    combineFiles();
+  } catch (const AppError& e) {
+    prompts().inform(QStringLiteral("Error in combine.fillCrd was : ") + e.text() + QStringLiteral(", # ") +
+                         QString::number(e.number()),
+                     QStringLiteral("Error"), Icon::Error);
+  }
+}
+
+int ImageWorkspace::combineFiles() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  resetLeads();
+  viewFile = fileList.path(1);
+  const int n = fileList.fileCount();
+  while (paneCount() < n) createPane();
+  for (ImagePane* p : panes_) {
+    p->scrollFraction = 0;
+    p->hide();
+  }
+  beginProgress();
+  for (int i = 0; i < n; ++i) {
+    const int r = openThisFile(i);
+    if (r == -1) continue;
+    // The failed pane closes; the files after it are not loaded.
+    if (i == 0 || paneCount() == 1) {
+      panes_[0]->freeBitmap();
+    } else {
+      destroyPane(i);
+      fileList.removeAt(i + 1);
+    }
+    // What did load stays usable: shown side by side with the commands enabled.
+    for (ImagePane* p : panes_) {
+      p->setVisible(p->hasImage() || paneCount() > 1);
+      p->setAutoPan(true);
+    }
+    if (loadedImageCount() > 0) {
+      host_.enableImageCommands(true);
+      setBackground(container_, kImageBackColor);
+      leadCurrent = 0;
+      arrangeLead(0);
+      makeMeCurrent();
+    } else {
+      panes_[0]->hide();
+    }
+    endProgress();
+    QApplication::restoreOverrideCursor();
+    emit paneCountChanged(paneCount());
+    return r == 2 ? 2 : 0;
+  }
+  if (n >= 2) matchResolutions();
+  host_.setFrameCaption(QStringLiteral("Tarvek Quorlex ") + viewFile);
+  for (ImagePane* p : panes_) {
+    p->show();
+    p->setAutoPan(true);
+    p->forceRepaint();
+  }
+  host_.enableImageCommands(true);
+  setBackground(container_, kImageBackColor);
+  QApplication::restoreOverrideCursor();
+  arrangeLead(0);
+  for (ImagePane* p : panes_) p->setDstTop(0);
+  leadCurrent = 0;
+  endProgress();
+  makeMeCurrent();
+  updateSaveAllVisibility();
+  emit paneCountChanged(paneCount());
+  return -1;
+}
+
+int ImageWorkspace::openThisFile(int i) {
+  ImagePane* p = pane(i);
+  if (!p || i + 1 >= fileList.size()) return 0;
+  const QString path = fileList.path(i + 1);
+  viewFile = path;
+  // 1-bit images are always held packed at one bit per pixel, so the "compress1bit"
+  // preference needs no separate in-memory form.
+  if (p->hasImage()) p->freeBitmap();
+  int mode = 0;
+  if (!checkImageMemory(path, mode)) return 0;
+  try {
+    p->load(path);
+  } catch (const AppError& e) {
+    if (e.number() == ErrorCode::Cancelled) return 2;
+    showFileError(path, e.number(), e.text());
+    return 0;
+  }
+  loadAnnotations(p, path);
+  p->setAnnUserMode(2);
+  fileList.setChanged(i + 1, false);
+  settings_.save(QStringLiteral("tifFile"), path);
+  return -1;
+}
+
+void ImageWorkspace::showFileError(const QString& path, int number, const QString& text) {
+  if (number == ErrorCode::LzwOrGif) {
+    prompts().inform(fileNameOf(path) +
+                         QStringLiteral(" uses LZW compression or is a GIF file. Quorlex cannot open this file. Non-LZW "
+                                        "TIFF, JPG, BMP and WMF are supported formats. "),
+                     QStringLiteral("LZW/GIF Loading Not Available"), Icon::Error);
+    return;
+  }
+  prompts().inform(QStringLiteral("Error opening image file. Error was :") + text, QStringLiteral("File Opening Error"),
+                   Icon::Error);
+}
+
+void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
+  p->annotations().clear();
+  try {
+    p->annotations() = loadAnnotationsFor(path, isTiffFamilyCode(p->info().format));
+  } catch (const AppError&) {
+    // Damaged or unknown annotations are left out; the image itself is shown.
+  }
+}
+
+bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
+  const QFileInfo fi(path);
+  if (!fi.exists() || (fi.isFile() && fi.size() == 0)) return true;
+  qint64 needed = 0;
+  try {
+    needed = lead2_->getFileInfo(path).memoryNeeded;
+  } catch (const AppError&) {
+    mode = -1;
+    return true;
+  }
+  if (needed > Raster::machineMemoryLimit()) {
+    prompts().inform(insufficientMemoryText(fileNameOf(path), needed), QStringLiteral("Insufficient Memory To Load Image!"),
+                     Icon::Error);
+    return false;
+  }
+  const qint64 limit = qint64(leadingNumber(settings_.get(QStringLiteral("warnimageSize"))) * 1000000.0);
+  if (limit > 0 && needed >= limit) {
+    if (mode == -1) {
+      mode = 1;
+      return false;
+    }
+    const Answer a = prompts().message({largeFileQuestion(path, needed), QStringLiteral("Please Confirm"), Buttons::YesNoHelp,
+                                        Icon::Question, Answer::Yes, kHelpLargeImage});
+    return a != Answer::No;
+  }
+  return true;
+}
+
+void ImageWorkspace::matchResolutions() {
+  const ImagePane* first = panes_[0];
+  bool differ = false;
+  for (ImagePane* p : panes_)
+    if (p->hasImage() && (p->bitmapXRes() != first->bitmapXRes() || p->bitmapYRes() != first->bitmapYRes())) differ = true;
+  if (!differ) return;
+  const QString dpix = settings_.get(QStringLiteral("DEF_DPIX"), QStringLiteral("75"));
+  const QString dpiy = settings_.get(QStringLiteral("DEF_DPIY"), QStringLiteral("75"));
+  const Answer a = prompts().ask(QStringLiteral("Images must be resized to same resolution for all functions that involve "
+                                                "multiple images. ") +
+                                     dpix + QStringLiteral(" DPI, as set in Preferences, will be used. Proceed?"),
+                                 QStringLiteral("Different Resolution! Must Resize"));
+  if (a != Answer::Yes) return;
+  const double tx = leadingNumber(dpix), ty = leadingNumber(dpiy);
+  if (tx <= 0 || ty <= 0) return;
+  const QString quality = settings_.get(QStringLiteral("useFileDPI_Quality"), QStringLiteral("1")).trimmed();
+  const int qualityFlag = quality == QLatin1String("2") ? ResizeFlag::Smooth : quality == QLatin1String("3") ? ResizeFlag::Best : 0;
+  for (ImagePane* p : panes_) {
+    if (!p->hasImage() || (p->bitmapXRes() == tx && p->bitmapYRes() == ty)) continue;
+    const double xr = p->bitmapXRes() > 0 ? p->bitmapXRes() : tx;
+    const double yr = p->bitmapYRes() > 0 ? p->bitmapYRes() : ty;
+    const bool down = xr > tx && yr > ty;
+    try {
+      Raster r = resample(p->bitmap(), qMax(1, qRound(p->bitmapWidth() * tx / xr)), qMax(1, qRound(p->bitmapHeight() * ty / yr)),
+                          down ? qualityFlag : ResizeFlag::Plain, [this, p](int percent) {
+                            if (p->enableProgressEvent()) onProgress(p, percent);
+                            return p->enableProgressEvent();
+                          });
+      r.setResolution(tx, ty);
+      p->setBitmap(r);
+    } catch (const AppError&) {
+      // A pane that cannot be resampled keeps its own resolution.
+    }
+  }
+}
+
+void ImageWorkspace::resetLeads() {
+  while (paneCount() > 1) destroyPane(paneCount() - 1);
+  leadCurrent = 0;
+  makeMeCurrent();
+}
+
+void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
+  // Adding to an empty workspace puts the image into the first pane.
+  if (mode == 1 && loadedImageCount() == 0) mode = 0;
+  const int c = leadCurrent;
+  beginProgress();
+  if (mode == 1) {
+    fileList.insert(c + 2, FileList::Entry{path, false});
+    ImagePane* p = createPane();
+    panes_.removeLast();
+    panes_.insert(c + 1, p);
+    p->show();
+    openThisFile(c + 1);
+    leadCurrent = c + 1;
+  } else {
+    confirmSaveChanges(c);
+    while (fileList.size() < c + 2) fileList.append(QString());
+    fileList.setPath(c + 1, path);
+    if (fileList.folder().isEmpty()) fileList.setFolder(folderOf(path));
+    openThisFile(c);
+    leadCurrent = c;
+  }
+  if (loadedImageCount() > 0) {
+    setBackground(container_, kImageBackColor);
+    host_.enableImageCommands(true);
+    for (ImagePane* p : panes_) p->show();
+  }
+  makeMeCurrent();
+  arrangeLead(0);
+  updateSaveAllVisibility();
+  endProgress();
+  emit paneCountChanged(paneCount());
+}
+
+void ImageWorkspace::makeMeCurrent() {
+  if (leadCurrent < 0 || leadCurrent >= paneCount()) leadCurrent = 0;
+  viewFile = leadCurrent + 1 < fileList.size() ? fileList.path(leadCurrent + 1) : QString();
+  host_.setFrameCaption(QStringLiteral("Tarvek Quorlex : ") + viewFile);
+  emit currentPaneChanged(leadCurrent);
+  if (host_.overlayChecked()) return;
+  if (!host_.scrollLockChecked())
+    for (int i = 0; i < paneCount(); ++i) panes_[i]->setAutoScroll(i == leadCurrent);
+  ImagePane* p = currentPane();
+  if (p && p->isVisible() && p->isEnabled()) p->setFocus();
+}
+
+void ImageWorkspace::deleteImageFromList(int r) {
+  if (r < 0 || r >= paneCount()) return;
+  if (r == 0 && paneCount() == 1) {
+    host_.clearSegmentationModes();
+    confirmSaveChanges(0);
+    panes_[0]->freeBitmap();
+    panes_[0]->annotations().clear();
+    host_.enableImageCommands(false);
+    panes_[0]->hide();
+    setBackground(container_, Qt::white);
+    viewFile.clear();
+    host_.setFrameCaption(QStringLiteral("Tarvek Quorlex"));
+    host_.setStatusCaption(QString());
+    emit paneCountChanged(paneCount());
+    return;
+  }
+  confirmSaveChanges(r);
+  panes_[r]->setAutoScroll(false);
+  destroyPane(r);
+  if (r + 1 < fileList.size()) fileList.removeAt(r + 1);
+  const int n = paneCount();
+  leadCurrent = r == 0 ? 0 : (r < n - 1 ? r + 1 : n - 1);
+  host_.clearSegmentationModes();
+  updateSaveAllVisibility();
+  arrangeLead(0);
+  makeMeCurrent();
+  emit paneCountChanged(paneCount());
+}
+
+void ImageWorkspace::moveImageOver(int direction) {
+  const int c = leadCurrent;
+  if ((direction == 1 && c == 0) || (direction == 2 && c >= paneCount() - 1) || (direction != 1 && direction != 2)) return;
+  const int a = direction == 1 ? c - 1 : c;
+  const int b = a + 1;
+  // The panes change places: each image keeps its file, changed flag, annotations and
+  // scroll position.
+  panes_.swapItemsAt(a, b);
+  if (b + 1 < fileList.size()) {
+    const FileList::Entry ea = fileList.entry(a + 1);
+    fileList.entry(a + 1) = fileList.entry(b + 1);
+    fileList.entry(b + 1) = ea;
+  }
+  leadCurrent = direction == 1 ? c - 1 : c + 1;
+  arrangeLead(0);
+  makeMeCurrent();
+}
+
+bool ImageWorkspace::confirmSaveChanges(int) { return true; }
+
+bool ImageWorkspace::requestClose() {
+  if (state_.isBusy) return false;
+  if (!confirmSaveChanges(-1)) return false;
+  for (int i = paneCount() - 1; i >= 0; --i) deleteImageFromList(i);
+  return true;
+}
+
+// --- progress ------------------------------------------------------------------------
+
+void ImageWorkspace::beginProgress() {
+  host_.setStatusProgress(0, false);
+  host_.setStatusCaption(QStringLiteral("      Press 'ESC' to cancel operation in progress...."));
+  host_.setStatusVisible(true);
+  for (ImagePane* p : panes_) p->setEnableProgressEvent(true);
+}
+
+void ImageWorkspace::endProgress() {
+  host_.setStatusProgress(0, false);
+  host_.setStatusCaption(QString());
+  if (!host_.showStatusLineChecked()) host_.setStatusVisible(false);
+  for (ImagePane* p : panes_) p->setEnableProgressEvent(false);
+  host_.setStatusCaption(currentPane() ? imagePropertiesText(currentPane()->bitmap()) : QString());
+}
+
+void ImageWorkspace::onProgress(ImagePane* p, int percent) {
+  host_.setStatusProgress(percent, true);
+  QCoreApplication::processEvents();
+  if (percent == 0) state_.escPressed = false;
+  if (!state_.escPressed) return;
+  const Answer a = prompts().ask(QStringLiteral("Esc pressed by user. Please confirm abort request. (Click No to continue)"),
+                                 QStringLiteral("Please Confirm"), Buttons::YesNo, Icon::Information, Answer::No);
+  if (a == Answer::Yes)
+    p->setEnableProgressEvent(false);
+  else
+    state_.escPressed = false;
+}
+
+void ImageWorkspace::beginBusy() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (ImagePane* p = currentPane()) p->setEnableProgressEvent(false);
+  state_.isBusy = true;
+}
+
+void ImageWorkspace::endBusy() {
+  QApplication::restoreOverrideCursor();
+  state_.isBusy = false;
+  if (ImagePane* p = currentPane()) p->setAutoRepaint(true);
+}
+
+void ImageWorkspace::updateSaveAllVisibility() { host_.setSaveAllVisible(paneCount() >= 2); }
+
+// --- layout and zoom -----------------------------------------------------------------
+
+int ImageWorkspace::paneGapPixels() const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int screenWidth = s ? s->geometry().width() : 1024;
+  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+  return qRound(paneGapTwips(screenWidth) * dpi / 1440.0);
+}
+
+void ImageWorkspace::arrangeLead(int scrollLock) {
+  scrollLockLayout_ = scrollLock != 0;
+  host_.setMultiImageToolsVisible(fileList.fileCount() >= 2);
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int left = qRound(50.0 * (s ? s->logicalDotsPerInchX() : 96.0) / 1440.0);
+  container_->setGeometry(left, 0, qMax(0, width() - left), height());
+  const int n = paneCount();
+  const int cw = container_->width(), ch = container_->height();
+  if (n == 1) {
+    panes_[0]->setGeometry(0, 0, cw, ch);
+  } else {
+    const int gap = paneGapPixels();
+    const int w = cw / n;
+    for (int i = 0; i < n; ++i) panes_[i]->setGeometry(i * w - gap / 2 + (i == 0 ? gap / 2 : 0), gap / 2, w - gap, ch - gap);
+  }
+  container_->update();
+  applyZoom();
+}
+
+double ImageWorkspace::fitToWidthFactor(const ImagingControl& control) const {
+  if (!control.hasImage() || !host_.fitToWidthChecked()) return 1.0;
+  return double(control.width() - host_.menuBarHeight()) / double(control.bitmapWidth());
+}
+
+void ImageWorkspace::applyZoom() {
+  QString fixedText;
+  const double z = zoomListPercent(host_.zoomListText(), &fixedText);
+  if (!fixedText.isEmpty()) host_.setZoomListText(fixedText);
+  applyingZoom_ = true;
+  for (int i = 0; i < paneCount(); ++i) {
+    ImagePane* p = panes_[i];
+    p->setPaintZoomFactor(z * fitToWidthFactor(*p));
+    p->setAutoScroll(false);
+    p->setDstTop(-qRound((p->dstHeight() - p->scaleHeight()) * double(p->scrollFraction)));
+    if (i == leadCurrent && !host_.scrollLockChecked()) p->setAutoScroll(true);
+  }
+  applyingZoom_ = false;
+  ImagePane* c = currentPane();
+  if (c && c->isVisible() && c->isEnabled()) c->setFocus();
+}
+
+void ImageWorkspace::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int left = scrollLockLayout_ ? 0 : qRound(50.0 * (s ? s->logicalDotsPerInchX() : 96.0) / 1440.0);
+  container_->setGeometry(left, 0, qMax(0, width() - left), height());
+  const int n = paneCount();
+  const int w = n > 0 ? container_->width() / n : 0;
+  for (int i = 0; i < n; ++i) panes_[i]->setGeometry(i * w, 0, w, container_->height());
+  applyZoom();
+}
+
+void ImageWorkspace::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    state_.escPressed = true;
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool ImageWorkspace::eventFilter(QObject* watched, QEvent* event) {
+  // The workspace sees keys before its panes.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    state_.escPressed = true;
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qx

@@ -1,0 +1,99 @@
+#pragma once
+// The image workspace: the loaded log images side by side, one pane each, with exactly
+// one current pane on which the frame's commands act.
+
+#include "app/AppState.h"
+#include "workspace/FileList.h"
+#include "workspace/ui/ImagePane.h"
+
+#include <QList>
+#include <QWidget>
+
+namespace qx {
+
+class SettingsStore;
+class WorkspaceHost;
+
+class ImageWorkspace : public QWidget {
+  Q_OBJECT
+
+ public:
+  ImageWorkspace(SettingsStore& settings, AppState& state, WorkspaceHost& host, QWidget* parent = nullptr);
+  ~ImageWorkspace() override;
+
+  // --- the pane set ------------------------------------------------------------------
+  FileList fileList;
+  int leadCurrent = 0;
+  QString viewFile;
+  int leadTrans = -1;
+
+  int paneCount() const { return int(panes_.size()); }
+  ImagePane* pane(int i) const { return (i >= 0 && i < panes_.size()) ? panes_[i] : nullptr; }
+  ImagePane* currentPane() const { return pane(leadCurrent); }
+  ImagingControl& lead2() { return *lead2_; }
+  int loadedImageCount() const;
+
+  // Loads the set in fileList (the caller fills it).
+  void fillCrd();
+  int combineFiles();
+  // -1 loaded; 0 refused or failed; 2 cancelled.
+  int openThisFile(int i);
+  // mode 1 adds a pane right of the current one, any other mode replaces the current image.
+  void DoAddImageToList(const QString& path, int mode);
+  void makeMeCurrent();
+  void deleteImageFromList(int r);
+  // 1 left, 2 right.
+  void moveImageOver(int direction);
+  void resetLeads();
+  // mode: 0 ask, -1 do not ask (set to 1 when the file is large, -1 when the check failed).
+  bool checkImageMemory(const QString& path, int& mode);
+
+  // --- progress, busy state ------------------------------------------------------------
+  void beginProgress();
+  void endProgress();
+  void beginBusy();
+  void endBusy();
+  void updateSaveAllVisibility();
+
+  // --- layout and zoom ---------------------------------------------------------------
+  void arrangeLead(int scrollLock);
+  void applyZoom();
+  double fitToWidthFactor(const ImagingControl& control) const;
+  int paneGapPixels() const;
+
+  // The close request of the application: false refuses (busy, or the user cancelled
+  // the question about unsaved changes).
+  bool requestClose();
+
+  // Asks about unsaved changes of pane i (-1: every pane); false when the user cancels.
+  // Changed images can only arise once saving exists; until then nothing is asked.
+  virtual bool confirmSaveChanges(int i);
+
+ signals:
+  void currentPaneChanged(int index);
+  void paneCountChanged(int count);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ImagePane* createPane();
+  void destroyPane(int i);
+  void onProgress(ImagePane* pane, int percent);
+  void loadAnnotations(ImagePane* pane, const QString& path);
+  void matchResolutions();
+  void showFileError(const QString& path, int number, const QString& text);
+
+  SettingsStore& settings_;
+  AppState& state_;
+  WorkspaceHost& host_;
+  QWidget* container_ = nullptr;  // the pane container
+  QList<ImagePane*> panes_;
+  ImagingControl* lead2_ = nullptr;
+  bool scrollLockLayout_ = false;
+  bool applyingZoom_ = false;
+};
+
+}  // namespace qx

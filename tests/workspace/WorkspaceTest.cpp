@@ -1,0 +1,280 @@
+#include "WorkspaceFixture.h"
+
+#include "platform/imaging/annotations/AnnContainer.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QtEndian>
+#include <tiffio.h>
+
+using namespace qx;
+using namespace qx::test;
+
+namespace {
+
+// A TIFF whose header claims an image of the given size, with no pixel data behind it.
+QByteArray claimedTiff(quint32 width, quint32 height) {
+  QByteArray b("II*\0", 4);
+  auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  auto u32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+  u32(8);
+  const struct { quint16 tag, type; quint32 count, value; } entries[] = {
+      {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 2},
+      {273, 4, 1, 200}, {277, 3, 1, 3}, {278, 4, 1, height}, {279, 4, 1, width * 3},
+  };
+  u16(quint16(std::size(entries)));
+  for (const auto& e : entries) {
+    u16(e.tag), u16(e.type), u32(e.count);
+    if (e.type == 3) u16(quint16(e.value)), u16(0); else u32(e.value);
+  }
+  u32(0);
+  b.append(QByteArray(64, '\0'));
+  return b;
+}
+
+void writeLzwTiff(const QString& path) {
+  TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+  ASSERT_NE(t, nullptr);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, 4);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4);
+  unsigned char row[16] = {};
+  for (int y = 0; y < 4; ++y) TIFFWriteScanline(t, row, y, 0);
+  TIFFClose(t);
+}
+
+}  // namespace
+
+TEST_F(WorkspaceFixture, LoadsASetSideBySideAndMakesTheFirstCurrent) {
+  const QString a = makeImage("a.tif"), b = makeImage("b.tif"), c = makeImage("c.tif", 80, 50, 8);
+  EXPECT_EQ(loadSet({a, b, c}), 3);
+  EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "c.tif"}));
+  EXPECT_EQ(ws->leadCurrent, 0);
+  EXPECT_EQ(host.caption, "Tarvek Quorlex : " + a);
+  EXPECT_EQ(settings->get("tifFile"), c) << "every file opened is remembered";
+  EXPECT_TRUE(host.imageCommands);
+  EXPECT_TRUE(host.saveAllVisible);
+  EXPECT_TRUE(ws->fileList.folder().endsWith('/'));
+  EXPECT_EQ(ws->pane(2)->bitmapBits(), 8);
+  EXPECT_EQ(ws->pane(0)->bitmapBits(), 1);
+  // Side by side, left to right, none overlapping.
+  EXPECT_LT(ws->pane(0)->geometry().right(), ws->pane(1)->geometry().left());
+  EXPECT_LT(ws->pane(1)->geometry().right(), ws->pane(2)->geometry().left());
+  EXPECT_TRUE(host.statusCaption.startsWith(" Image Properties :  0.30 W x 0.45 H (in) :  60 W x 90 H (dots)  : 200 DPI : 1 bit color"))
+      << host.statusCaption.toStdString();
+  EXPECT_TRUE(prompts->records().isEmpty());
+}
+
+TEST_F(WorkspaceFixture, AddingPutsTheNewImageRightOfTheCurrentOne) {
+  const QString a = makeImage("a.tif"), b = makeImage("b.tif"), c = makeImage("c.tif"), n = makeImage("new.tif");
+  loadSet({a, b, c});
+  ws->leadCurrent = 1;
+  ws->makeMeCurrent();
+  ws->DoAddImageToList(n, 1);
+  EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "new.tif", "c.tif"}));
+  EXPECT_EQ(ws->leadCurrent, 2);
+  EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
+  EXPECT_EQ(host.caption, "Tarvek Quorlex : " + n);
+
+  // Replacing puts the file into the current pane.
+  ws->DoAddImageToList(a, 0);
+  EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "a.tif", "c.tif"}));
+  EXPECT_EQ(ws->leadCurrent, 2);
+}
+
+TEST_F(WorkspaceFixture, ClosingPanesChoosesTheNextCurrentPane) {
+  QStringList paths;
+  for (const char* n : {"A.tif", "B.tif", "C.tif", "D.tif"}) paths << makeImage(n);
+  const struct { int close; QStringList left; int current; } cases[] = {
+      {1, {"A.tif", "C.tif", "D.tif"}, 2},
+      {3, {"A.tif", "B.tif", "C.tif"}, 2},
+      {0, {"B.tif", "C.tif", "D.tif"}, 0},
+  };
+  for (const auto& c : cases) {
+    loadSet(paths);
+    ws->deleteImageFromList(c.close);
+    EXPECT_EQ(shownNames(), c.left) << c.close;
+    EXPECT_EQ(ws->leadCurrent, c.current) << c.close;
+    EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
+  }
+}
+
+TEST_F(WorkspaceFixture, ClosingTheOnlyImageLeavesAnEmptyHiddenPane) {
+  loadSet({makeImage("a.tif")});
+  ws->deleteImageFromList(0);
+  EXPECT_EQ(ws->paneCount(), 1);
+  EXPECT_FALSE(ws->pane(0)->hasImage());
+  EXPECT_FALSE(ws->pane(0)->isVisible());
+  EXPECT_EQ(host.caption, "Tarvek Quorlex");
+  EXPECT_EQ(host.statusCaption, "");
+  EXPECT_TRUE(ws->viewFile.isEmpty());
+  EXPECT_FALSE(host.imageCommands);
+}
+
+TEST_F(WorkspaceFixture, MovingSwapsNeighboursWithEverythingThatBelongsToThem) {
+  const QString a = makeImage("a.tif", 60, 400), b = makeImage("b.tif", 60, 400), c = makeImage("c.tif", 60, 400);
+  loadSet({a, b, c});
+  AnnObject note;
+  note.kind = AnnKind::Rectangle;
+  note.points = QPolygonF(QRectF(1, 1, 5, 5));
+  ws->pane(1)->annotations().append(note);
+  ws->fileList.setChanged(2, true);
+  ws->pane(1)->setDstTop(-50);
+  const int top = ws->pane(1)->dstTop();
+
+  ws->leadCurrent = 0;
+  ws->moveImageOver(1);  // first pane left: nothing happens
+  ws->leadCurrent = 2;
+  ws->moveImageOver(2);  // last pane right: nothing happens
+  EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "c.tif"}));
+
+  ws->leadCurrent = 1;
+  ws->moveImageOver(1);
+  EXPECT_EQ(shownNames(), QStringList({"b.tif", "a.tif", "c.tif"}));
+  EXPECT_EQ(ws->leadCurrent, 0);
+  EXPECT_EQ(ws->pane(0)->annotations().count(), 1);
+  EXPECT_TRUE(ws->pane(1)->annotations().isEmpty());
+  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_FALSE(ws->fileList.changed(2));
+  EXPECT_EQ(ws->pane(0)->dstTop(), top);
+
+  ws->moveImageOver(2);
+  EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "c.tif"}));
+  EXPECT_EQ(ws->leadCurrent, 1);
+}
+
+TEST_F(WorkspaceFixture, ASetStopsAtTheFirstFileThatFails) {
+  QStringList paths;
+  for (const char* n : {"1.tif", "2.tif"}) paths << makeImage(n);
+  const QString broken = dir.file("3.tif");
+  writeBytes(broken, "II*\0garbage");
+  paths << broken << makeImage("4.tif") << makeImage("5.tif");
+  loadSet(paths);
+  EXPECT_EQ(shownNames(), QStringList({"1.tif", "2.tif", "-", "-"}));
+  EXPECT_TRUE(prompts->titles().contains("File Opening Error"));
+  EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
+  EXPECT_TRUE(host.imageCommands) << "the images shown stay usable";
+}
+
+TEST_F(WorkspaceFixture, BadFilesEndInTheirMessageAndAUsableWorkspace) {
+  const QString zero = dir.file("zero.tif");
+  writeBytes(zero, {});
+  const QString folder = dir.file("folder.tif");
+  QDir().mkpath(folder);
+  const QString truncated = dir.file("truncated.tif");
+  const QString good = makeImage("good.tif", 200, 400, 8);
+  writeBytes(truncated, readBytes(good).left(300));
+  const QString huge = dir.file("huge.tif");
+  writeBytes(huge, claimedTiff(200000, 200000));
+  const QString lzw = dir.file("lzw.tif");
+  writeLzwTiff(lzw);
+  const QString jpeg = dir.file("bad.jpg");
+  writeBytes(jpeg, QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(20, 'x'));
+
+  const struct { QString path; QString title; } cases[] = {
+      {zero, "File Opening Error"},
+      {folder, "File Opening Error"},
+      {truncated, "File Opening Error"},
+      {jpeg, "File Opening Error"},
+      {huge, "Insufficient Memory To Load Image!"},
+      {lzw, "LZW/GIF Loading Not Available"},
+  };
+  for (const auto& c : cases) {
+    prompts->clear();
+    loadSet({c.path});
+    ASSERT_EQ(prompts->titles(), QStringList({c.title})) << c.path.toStdString();
+    EXPECT_FALSE(ws->pane(0)->hasImage());
+    // The workspace still loads the next set.
+    prompts->clear();
+    loadSet({good});
+    EXPECT_TRUE(ws->pane(0)->hasImage()) << c.path.toStdString();
+    EXPECT_TRUE(prompts->records().isEmpty());
+  }
+}
+
+TEST_F(WorkspaceFixture, InsufficientMemoryTextNamesTheSizeIn64Bits) {
+  const QString huge = dir.file("huge.tif");
+  writeBytes(huge, claimedTiff(200000, 200000));
+  loadSet({huge});
+  ASSERT_EQ(prompts->records().size(), 1);
+  EXPECT_TRUE(prompts->records()[0].text.startsWith("huge.tif requires ~120000")) << prompts->records()[0].text.toStdString();
+}
+
+TEST_F(WorkspaceFixture, LargeFileQuestion) {
+  const QString big = makeImage("big.tif", 1000, 2000, 8);  // 2 MB in memory
+  // No limit set: no question whatever the size.
+  loadSet({big});
+  EXPECT_TRUE(prompts->records().isEmpty());
+
+  settings->save("warnimageSize", "1");
+  prompts->planAnswer(Answer::No);
+  loadSet({big});
+  ASSERT_EQ(prompts->titles(), QStringList({"Please Confirm"}));
+  EXPECT_EQ(prompts->records()[0].message.helpTopic, 1111);
+  EXPECT_TRUE(prompts->records()[0].text.contains("is a 'Large' file, requiring 2 Mbytes of memory."));
+  EXPECT_FALSE(ws->pane(0)->hasImage());
+
+  prompts->clear();
+  prompts->planAnswer(Answer::Yes);
+  loadSet({big});
+  EXPECT_TRUE(ws->pane(0)->hasImage());
+}
+
+TEST_F(WorkspaceFixture, DifferentResolutionsAreResizedOnlyWhenTheUserAgrees) {
+  const QString a = makeImage("a.tif", 100, 100, 8, 200), b = makeImage("b.tif", 100, 100, 8, 100);
+  settings->save("DEF_DPIX", "50");
+  settings->save("DEF_DPIY", "50");
+  prompts->planAnswer(Answer::No);
+  loadSet({a, b});
+  ASSERT_EQ(prompts->titles(), QStringList({"Different Resolution! Must Resize"}));
+  EXPECT_EQ(ws->pane(0)->bitmapXRes(), 200);
+  EXPECT_EQ(ws->pane(1)->bitmapWidth(), 100);
+
+  prompts->clear();
+  prompts->planAnswer(Answer::Yes);
+  loadSet({a, b});
+  EXPECT_EQ(ws->pane(0)->bitmapWidth(), 25);
+  EXPECT_EQ(ws->pane(1)->bitmapWidth(), 50);
+  EXPECT_EQ(ws->pane(1)->bitmapXRes(), 50);
+}
+
+TEST_F(WorkspaceFixture, EscDuringALoadAsksAndYesCancels) {
+  const QString big = makeImage("big.tif", 2000, 6000, 1);
+  ws->fileList.reset();
+  ws->fileList.append(big);
+  ws->beginProgress();
+  bool posted = false;
+  QObject::connect(ws->pane(0), &ImagingControl::progress, ws.get(), [&](int percent) {
+    if (percent >= 5 && !posted) {
+      posted = true;
+      QCoreApplication::postEvent(ws.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    }
+  });
+  prompts->planAnswer(Answer::Yes);
+  EXPECT_EQ(ws->openThisFile(0), 2);
+  ws->endProgress();
+  ASSERT_EQ(prompts->titles(), QStringList({"Please Confirm"}));
+  EXPECT_EQ(prompts->records()[0].message.defaultAnswer, Answer::No);
+  EXPECT_FALSE(ws->pane(0)->hasImage());
+}
+
+TEST_F(WorkspaceFixture, CloseRequestIsRefusedWhileBusy) {
+  loadSet({makeImage("a.tif"), makeImage("b.tif")});
+  ws->beginBusy();
+  EXPECT_FALSE(ws->requestClose());
+  EXPECT_EQ(ws->loadedImageCount(), 2);
+  ws->endBusy();
+  EXPECT_TRUE(ws->requestClose());
+  EXPECT_EQ(ws->loadedImageCount(), 0);
+}
+
+TEST_F(WorkspaceFixture, FitToWidthScalesEachPaneToItsWidth) {
+  host.fitToWidth = true;
+  loadSet({makeImage("a.tif", 2550, 300)});
+  const double expected = 100.0 * (ws->pane(0)->width() - 19) / 2550.0;
+  EXPECT_NEAR(ws->pane(0)->paintZoomFactor(), expected, 0.01);
+}
