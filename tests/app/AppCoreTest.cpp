@@ -99,7 +99,9 @@ TEST(WindowPlacement, RestoreRules) {
   for (const auto& c : cases) {
     const WindowPlacement p = placementFromText(c.text, sw, sh);
     EXPECT_EQ(p.action, c.action) << c.text;
-    if (c.action == A::Normal) EXPECT_EQ(p.rect, c.rect) << c.text;
+    if (c.action == A::Normal) {
+      EXPECT_EQ(p.rect, c.rect) << c.text;
+    }
   }
   EXPECT_EQ(windowPlacementText(0, QRect(1230, 840, 7305, 6795)), "0|1230|840|7305|6795");
 }

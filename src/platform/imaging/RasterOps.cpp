@@ -93,7 +93,7 @@ Raster resample(const Raster& src, int width, int height, int flags, const Progr
   ProgressReporter reporter(progress, height);
   reporter.start();
 
-  std::vector<int> xmap(size_t(width));
+  std::vector<int> xmap(static_cast<size_t>(width));
   for (int x = 0; x < width; ++x) xmap[size_t(x)] = int(qMin<qint64>(src.width() - 1, (qint64(x) * 2 + 1) * src.width() / (2 * qint64(width))));
 
   // Area averaging for reductions of 8-bit grey, 12-bit and 24-bit images with a smooth
@@ -112,8 +112,8 @@ Raster resample(const Raster& src, int width, int height, int flags, const Progr
   }
 
   const int channels = src.bits() == 24 ? 3 : 1;
-  std::vector<quint32> sums(size_t(width) * channels);
-  std::vector<quint32> counts(size_t(width));
+  std::vector<quint32> sums(static_cast<size_t>(width) * channels);
+  std::vector<quint32> counts(static_cast<size_t>(width));
   for (int y = 0; y < height; ++y) {
     const int y0 = int(qint64(y) * src.height() / height);
     const int y1 = qMax(y0 + 1, int(qint64(y + 1) * src.height() / height));
@@ -162,7 +162,7 @@ Raster convertDepth(const Raster& src, int bits, const ProgressFn& progress) {
   dst.setResolution(src.xRes(), src.yRes());
   ProgressReporter reporter(progress, src.height());
   reporter.start();
-  std::vector<uchar> rgb(size_t(src.width()) * 3);
+  std::vector<uchar> rgb(static_cast<size_t>(src.width()) * 3);
   const int w = src.width();
   for (int y = 0; y < src.height(); ++y) {
     rowToRgb(src, y, rgb.data());

@@ -1,6 +1,6 @@
 #pragma once
 // The annotation objects of one image, kept in image coordinates (pixels of the image),
-// stored in the project's own versioned annotation text.
+// stored in the project's own versioned annotation text (see AnnTextFormat).
 
 #include "platform/imaging/annotations/AnnObject.h"
 
@@ -21,13 +21,22 @@ class AnnContainer {
   QList<AnnObject>& objects() { return objects_; }
   void append(const AnnObject& object) { objects_.append(object); }
 
+  // Selection of objects (design mode).
+  int selectedCount() const;
+  void setAllSelected(bool selected);
+  void removeSelected();
+
+  // The same objects with the same stored fields, in the same order.
+  bool operator==(const AnnContainer& other) const { return objects_ == other.objects_; }
+
   // The annotation text of these objects (current version of the format).
   QByteArray toText() const;
   // Parses an annotation text of any known version. Throws AppError(InvalidFormat) for
   // text that is not an annotation text, is damaged, or has an unknown version.
   static AnnContainer fromText(const QByteArray& text);
 
-  // Draws every object; imageToView maps image pixels to the painter's coordinates.
+  // Draws every object as it looks in run mode, then the handles of the selected ones;
+  // imageToView maps image pixels to the painter's coordinates.
   void paint(QPainter& painter, const QTransform& imageToView) const;
 
  private:

@@ -113,6 +113,13 @@ class ImagingControl : public QAbstractScrollArea {
  private:
   void updateScrollBars();
   void clampDisplay();
+  // Moves the display rectangle (clamped), keeps the scroll bars in step and reports it.
+  void applyDisplay(int left, int top);
+  int clampLeft(int left) const;
+  int clampTop(int top) const;
+  void requestRepaint();
+  void paintDirect(QPainter& painter, const QRect& visible);
+  QTransform imageToViewTransform() const;
 
   Raster bitmap_;
   FileInfo info_;
@@ -128,6 +135,7 @@ class ImagingControl : public QAbstractScrollArea {
   bool progressEnabled_ = false;
   bool syncingBars_ = false;
   QPoint panAnchor_;
+  QPoint panStart_;  // display left and top when the drag began
   bool panning_ = false;
   std::unique_ptr<ScaledTileCache> tiles_;
 };
