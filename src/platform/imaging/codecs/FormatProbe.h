@@ -1,0 +1,17 @@
+#pragma once
+// Tells an image file's kind from its first bytes, never from its name.
+
+#include <QString>
+
+namespace qx::imageio {
+
+enum class Container { Tiff, Jpeg, Bmp, Gif, Wmf, Emf };
+
+// Throws AppError: FileAccess when the path is missing, a folder or unreadable;
+// InvalidFormat when the file is empty or of no kind read here.
+Container probeContainer(const QString& path);
+
+// The size of the file in bytes (0 when it cannot be had).
+qint64 fileSizeOnDisk(const QString& path);
+
+}  // namespace qx::imageio

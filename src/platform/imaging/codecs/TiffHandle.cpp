@@ -1,0 +1,94 @@
+#include "platform/imaging/codecs/TiffHandle.h"
+
+#include "platform/core/AppError.h"
+#include "platform/imaging/codecs/FileText.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace qx::imageio {
+
+namespace {
+TIFFExtendProc parentExtender = nullptr;
+
+void extendTags(TIFF* tif) {
+  static TIFFFieldInfo fields[] = {{ttag_t(kAnnotationTag), TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM,
+                                    1, 1, const_cast<char*>("QuorlexAnnotations")}};
+  TIFFMergeFieldInfo(tif, fields, 1);
+  if (parentExtender) parentExtender(tif);
+}
+
+void setUpLibTiff() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    parentExtender = TIFFSetTagExtender(extendTags);
+    // Messages that reach no handle (there should be none) are dropped, never printed.
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+  });
+}
+
+int onError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+  auto* text = static_cast<std::string*>(user);
+  char buf[1024];
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  *text = module && *module ? std::string(module) + ": " + buf : std::string(buf);
+  return 1;
+}
+
+int onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// Largest single allocation libtiff may make on behalf of a file (hostile headers).
+constexpr tmsize_t kMaxLibTiffAlloc = tmsize_t(1) << 30;
+}  // namespace
+
+TiffHandle::TiffHandle(const QString& path, const char* mode) : messages_(std::make_unique<Messages>()), path_(path) {
+  setUpLibTiff();
+  TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(opts, onError, &messages_->error);
+  TIFFOpenOptionsSetWarningHandlerExtR(opts, onWarning, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxLibTiffAlloc);
+  tif_ = TIFFOpenExt(QFile::encodeName(path).constData(), mode, opts);
+  TIFFOpenOptionsFree(opts);
+  if (!tif_) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isReadable() || info.isDir())
+      throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot open %1").arg(path));
+    fail(mode[0] == 'r' ? ErrorCode::InvalidFormat : ErrorCode::FileAccess,
+         QStringLiteral("Cannot open %1 as a TIFF file").arg(info.fileName()));
+  }
+}
+
+TiffHandle::~TiffHandle() {
+  if (tif_) TIFFClose(tif_);
+}
+
+QString TiffHandle::lastError() const { return QString::fromStdString(messages_->error); }
+
+void TiffHandle::fail(int code, const QString& what) const {
+  const QString detail = lastError();
+  throw AppError(code, detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
+}
+
+void TiffHandle::close() {
+  if (!tif_) return;
+  messages_->error.clear();
+  TIFFFlush(tif_);
+  TIFFClose(tif_);
+  tif_ = nullptr;
+  if (!messages_->error.empty())
+    fail(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1").arg(QFileInfo(path_).fileName()));
+}
+
+QString tiffText(TIFF* tif, unsigned tag) {
+  const char* s = nullptr;
+  if (TIFFGetField(tif, ttag_t(tag), &s) != 1 || !s) return {};
+  return textFromFile(QByteArray(s));
+}
+
+}  // namespace qx::imageio
