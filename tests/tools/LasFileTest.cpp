@@ -1,0 +1,198 @@
+// The LAS reader over the fixtures in tests/data/las and the real wells of the samples.
+
+#include "LasFile.h"
+#include "platform/core/AppError.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace qx {
+namespace {
+
+QString fixture(const char* name) { return QStringLiteral(QX_TEST_DATA_DIR "/las/") + QLatin1String(name); }
+QString sampleSource(const char* name) { return QStringLiteral(QX_SAMPLE_LAS_DIR "/") + QLatin1String(name); }
+
+struct GoodCase {
+  const char* path;  // fixture or sample source, see kGood
+  bool sample;
+  const char* version;
+  bool wrapped;
+  const char* well;
+  int curves;
+  int rows;
+  double first, last;
+  const char* depthUnit;
+};
+
+const GoodCase kGood[] = {
+    {"sample.las", false, "1.2", false, "ANY ET AL OIL WELL #12", 8, 3, 1670.0, 1669.75, "M"},
+    {"sample_2.0.las", false, "2.0", false, "AAAAA_2", 8, 3, 1670.0, 1669.75, "M"},
+    {"sample_2.0_wrapped.las", false, "2.0", true, "ANY ET AL 12-34-12-34", 36, 2, 910.0, 909.875, "M"},
+    {"encodings_cp1252.las", false, "1.2", false, "ANY ET AL OIL WELL #12", 8, 3, 1670.0, 1669.75, "M"},
+    {"1001178549.las", false, "2.0", true, "1-28", 27, 5, 1783.5, 1784.5, "FT"},
+    {"6038187_v1.2.las", true, "2.0", false, "Scorpio E1", 9, 2732, 0.05, 136.6, "M"},
+};
+
+class LasGoodFiles : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(LasGoodFiles, ReadsHeaderAndData) {
+  const GoodCase& c = GetParam();
+  const LasFile las = LasFile::read(c.sample ? sampleSource(c.path) : fixture(c.path));
+  EXPECT_EQ(las.version(), QLatin1String(c.version));
+  EXPECT_EQ(las.wrapped(), c.wrapped);
+  EXPECT_EQ(las.wellName(), QLatin1String(c.well));
+  EXPECT_EQ(las.curveCount(), c.curves);
+  EXPECT_EQ(las.rowCount(), c.rows);
+  EXPECT_DOUBLE_EQ(las.firstDepth(), c.first);
+  EXPECT_DOUBLE_EQ(las.lastDepth(), c.last);
+  EXPECT_EQ(las.depthUnit(), QLatin1String(c.depthUnit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LasGoodFiles, ::testing::ValuesIn(kGood),
+                         [](const auto& info) {
+                           std::string n = info.param.path;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+TEST(LasFile, WellSectionItemsUnitsAndCurves) {
+  const LasFile las = LasFile::read(fixture("sample_2.0.las"));
+  EXPECT_DOUBLE_EQ(las.start(), 1670.0);
+  EXPECT_DOUBLE_EQ(las.stop(), 1669.75);
+  EXPECT_DOUBLE_EQ(las.step(), -0.125);
+  EXPECT_DOUBLE_EQ(las.nullValue(), -999.25);
+  EXPECT_EQ(las.wellValue(QStringLiteral("comp")), QStringLiteral("ANY OIL COMPANY INC."));
+  EXPECT_EQ(las.curves()[2].mnemonic, QStringLiteral("RHOB"));
+  EXPECT_EQ(las.curves()[2].unit, QStringLiteral("K/M3"));
+  EXPECT_EQ(las.curves()[2].description, QStringLiteral("3  BULK DENSITY"));
+  EXPECT_EQ(las.curveIndex(QStringLiteral("ild")), 7);
+  EXPECT_EQ(las.curveIndex(QStringLiteral("GR")), -1);
+  EXPECT_DOUBLE_EQ(las.value(1, 7), 105.6);
+
+  // LAS 1.2 keeps the value of descriptive items after the colon.
+  const LasFile old = LasFile::read(fixture("sample.las"));
+  EXPECT_EQ(old.wellValue(QStringLiteral("FLD")), QStringLiteral("EDAM"));
+  EXPECT_EQ(old.wellValue(QStringLiteral("STRT")), QStringLiteral("1670.000000"));
+  EXPECT_EQ(old.curves()[1].unit, QStringLiteral("US/M"));  // tabs inside the line
+}
+
+TEST(LasFile, NullValuesAreMissing) {
+  const LasFile wrapped = LasFile::read(fixture("sample_2.0_wrapped.las"));
+  EXPECT_TRUE(std::isnan(wrapped.value(0, 1)));   // DT -999.2500
+  EXPECT_DOUBLE_EQ(wrapped.value(0, 2), 2692.7075);
+
+  const LasFile scorpio = LasFile::read(sampleSource("6038187_v1.2.las"));
+  EXPECT_DOUBLE_EQ(scorpio.nullValue(), -99999);
+  const int gamn = scorpio.curveIndex(QStringLiteral("GAMN"));
+  EXPECT_TRUE(std::isnan(scorpio.value(0, gamn)));  // -99999.0 against NULL -99999
+  EXPECT_DOUBLE_EQ(scorpio.value(1, gamn), -2324.28);
+  EXPECT_FALSE(std::isnan(scorpio.value(scorpio.rowCount() - 1, 1)));
+}
+
+TEST(LasFile, WrappedDataEqualsTheSameDataOnOneLinePerStep) {
+  const LasFile wrapped = LasFile::read(fixture("sample_2.0_wrapped.las"));
+  const LasFile flat = LasFile::read(fixture("sample_2.0_unwrapped.las"));
+  ASSERT_TRUE(wrapped.wrapped());
+  ASSERT_FALSE(flat.wrapped());
+  ASSERT_EQ(wrapped.rowCount(), flat.rowCount());
+  ASSERT_EQ(wrapped.curveCount(), flat.curveCount());
+  for (int row = 0; row < flat.rowCount(); ++row)
+    for (int c = 0; c < flat.curveCount(); ++c) {
+      const double a = wrapped.value(row, c), b = flat.value(row, c);
+      EXPECT_TRUE((std::isnan(a) && std::isnan(b)) || a == b) << "row " << row << " curve " << c;
+    }
+  EXPECT_DOUBLE_EQ(wrapped.value(1, wrapped.curveCount() - 1), 0.0);
+  EXPECT_DOUBLE_EQ(wrapped.value(1, 27), 0.2646);
+}
+
+TEST(LasFile, TextThatIsNotUtf8IsReadAsWindows1252) {
+  // The ~O section of the fixture holds the byte 0xBA; a well name with 0x80 and 0xE9
+  // shows the two halves of the code page.
+  QByteArray bytes = qx::test::readBytes(fixture("sample_2.0.las"));
+  bytes.replace("AAAAA_2", "Caf\xE9 \x80 1");
+  const LasFile las = LasFile::parse(bytes, QStringLiteral("cp1252.las"));
+  EXPECT_EQ(las.wellName(), QString::fromUtf8("Caf\u00E9 \u20AC 1"));
+
+  QByteArray utf8 = qx::test::readBytes(fixture("sample_2.0.las"));
+  utf8.replace("AAAAA_2", "Caf\xC3\xA9");
+  EXPECT_EQ(LasFile::parse(utf8, QStringLiteral("utf8.las")).wellName(), QString::fromUtf8("Caf\u00E9"));
+}
+
+TEST(LasFile, AnyLineEndIsAccepted) {
+  QByteArray bytes = qx::test::readBytes(fixture("sample_2.0.las"));
+  QByteArray crlf = bytes, cr = bytes;
+  crlf.replace("\n", "\r\n");
+  cr.replace("\n", "\r");
+  for (const QByteArray& b : {crlf, cr}) {
+    const LasFile las = LasFile::parse(b, QStringLiteral("x.las"));
+    EXPECT_EQ(las.rowCount(), 3);
+    EXPECT_EQ(las.curves()[0].unit, QStringLiteral("M"));
+    EXPECT_DOUBLE_EQ(las.lastDepth(), 1669.75);
+  }
+}
+
+struct BadCase {
+  const char* name;
+  QByteArray bytes;  // empty: the fixture of that name
+  int error;
+  const char* inMessage;
+};
+
+class LasBadFiles : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(LasBadFiles, EndInAClearError) {
+  const BadCase& c = GetParam();
+  const QByteArray bytes = c.bytes.isEmpty() ? qx::test::readBytes(fixture(c.name)) : c.bytes;
+  try {
+    LasFile::parse(bytes, QLatin1String(c.name));
+    FAIL() << "no error for " << c.name;
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.number(), c.error) << e.what();
+    EXPECT_TRUE(e.text().contains(QLatin1String(c.inMessage))) << e.what();
+    EXPECT_TRUE(e.text().startsWith(QLatin1String(c.name))) << e.what();
+  }
+}
+
+QByteArray editedSample(const char* from, const char* to) {
+  QByteArray b = qx::test::readBytes(fixture("sample_2.0.las"));
+  b.replace(from, to);
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, LasBadFiles,
+    ::testing::Values(
+        BadCase{"not_a_las_file.las", {}, ErrorCode::InvalidFormat, "not a LAS file"},
+        BadCase{"header_only.las", {}, ErrorCode::CorruptFile, "data section (~A) is missing"},
+        BadCase{"missing_a_section.las", {}, ErrorCode::CorruptFile, "holds no values"},
+        BadCase{"empty.las", QByteArray("\n\n"), ErrorCode::InvalidFormat, "not a LAS file"},
+        BadCase{"binary.las", QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11), ErrorCode::InvalidFormat, "not a LAS file"},
+        BadCase{"short_row.las", editedSample("1669.875   123.450 2550.000", "1669.875   123.450"),
+                ErrorCode::CorruptFile, "line 46: 7 values where 8 curves"},
+        BadCase{"word_in_data.las", editedSample("110.200  105.600\n1669.750", "110.200  abc\n1669.750"),
+                ErrorCode::CorruptFile, "\"abc\" is not a number"},
+        BadCase{"no_curves.las", editedSample("~CURVE", "~XCURVE"), ErrorCode::CorruptFile, "lists no curves"},
+        BadCase{"curve_commented_out.las", editedSample(" DEPT   .M ", "#DEPT   .M "), ErrorCode::CorruptFile,
+                "8 values where 7 curves"},
+        BadCase{"las3.las", editedSample("2.0 :", "3.0 :"), ErrorCode::UnsupportedFeature, "version 3.0"},
+        BadCase{"truncated_wrap.las",
+                qx::test::readBytes(fixture("sample_2.0_wrapped.las")).chopped(60),
+                ErrorCode::CorruptFile, "ends inside a depth step"}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      return n.substr(0, n.find('.'));
+    });
+
+TEST(LasFile, MissingFileIsAnError) {
+  try {
+    LasFile::read(fixture("no_such_file.las"));
+    FAIL();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.number(), ErrorCode::FileNotFound);
+  }
+}
+
+}  // namespace
+}  // namespace qx
