@@ -1,0 +1,33 @@
+#!/bin/sh
+# Builds and runs the benchmarks on a 2550 x 120000 1-bit G4 log image.
+#   bench/run.sh [BUILD_DIR] [benchmark flags...]
+# BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The image is
+# made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused.
+set -eu
+
+BUILD=${1:-build}
+[ $# -gt 0 ] && shift
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  echo "run.sh: $BUILD is not a CMake build folder (make one with: cmake -S . -B $BUILD)" >&2
+  exit 2
+fi
+if ! cmake --build "$BUILD" --target quorlex_bench quorlex_make_log_image; then
+  echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
+  exit 1
+fi
+
+DIR=${QUORLEX_BENCH_DIR:-${TMPDIR:-/tmp}/quorlex-bench}
+IMAGE="$DIR/log_2550x120000_g4.tif"
+mkdir -p "$DIR"
+if [ ! -f "$IMAGE" ]; then
+  echo "Making $IMAGE ..."
+  "$BUILD/bench/quorlex_make_log_image" "$IMAGE" 2550 120000
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  QT_QPA_PLATFORM=offscreen
+  export QT_QPA_PLATFORM
+fi
+
+exec "$BUILD/bench/quorlex_bench" --image="$IMAGE" "$@"

@@ -1,0 +1,314 @@
+#include "platform/imaging/view/ImagingControl.h"
+
+#include "platform/imaging/view/ScaledTileCache.h"
+#include "platform/imaging/view/TileScaler.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTransform>
+#include <cmath>
+
+namespace qx {
+
+namespace {
+
+int buttonCode(Qt::MouseButtons buttons) {
+  int code = 0;
+  if (buttons & Qt::LeftButton) code |= 1;
+  if (buttons & Qt::RightButton) code |= 2;
+  if (buttons & Qt::MiddleButton) code |= 4;
+  return code;
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers) {
+  int code = 0;
+  if (modifiers & Qt::ShiftModifier) code |= 1;
+  if (modifiers & Qt::ControlModifier) code |= 2;
+  if (modifiers & Qt::AltModifier) code |= 4;
+  return code;
+}
+
+constexpr int kScrollStep = 20;
+
+}  // namespace
+
+ImagingControl::ImagingControl(QWidget* parent)
+    : QAbstractScrollArea(parent), tiles_(std::make_unique<ScaledTileCache>()) {
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  horizontalScrollBar()->setSingleStep(kScrollStep);
+  verticalScrollBar()->setSingleStep(kScrollStep);
+  updateScrollBars();
+}
+
+ImagingControl::~ImagingControl() = default;
+
+// --- the image ------------------------------------------------------------------------
+
+void ImagingControl::setBitmap(const Raster& image) {
+  bitmap_ = image;
+  bitmapChanged();
+}
+
+void ImagingControl::freeBitmap() {
+  bitmap_ = Raster();
+  bitmapChanged();
+}
+
+void ImagingControl::bitmapChanged() {
+  tiles_->clear();
+  updateScrollBars();
+  clampDisplay();
+  requestRepaint();
+}
+
+void ImagingControl::load(const QString& path) {
+  const bool reporting = progressEnabled_;
+  const ProgressFn progressFn = [this, reporting](int percent) {
+    if (!reporting || !progressEnabled_) return !reporting;
+    emit progress(percent);
+    return progressEnabled_;
+  };
+  Raster image = imageio::load(path, progressFn);
+  bitmap_ = std::move(image);
+  tiles_->clear();
+  updateScrollBars();
+  applyDisplay(0, 0);
+  requestRepaint();
+}
+
+FileInfo ImagingControl::getFileInfo(const QString& path) {
+  info_ = imageio::queryFileInfo(path);
+  return info_;
+}
+
+// --- comments and annotations ---------------------------------------------------------
+
+QString ImagingControl::comment(int index) const {
+  return index >= 0 && index < int(comments_.size()) ? comments_[size_t(index)] : QString();
+}
+
+void ImagingControl::setComment(int index, const QString& text) {
+  if (index >= 0 && index < int(comments_.size())) comments_[size_t(index)] = text;
+}
+
+void ImagingControl::setAnnUserMode(int mode) {
+  if (mode != 1 && mode != 2) return;
+  annUserMode_ = mode;
+  requestRepaint();
+}
+
+// --- display geometry -----------------------------------------------------------------
+
+void ImagingControl::setPaintZoomFactor(double percent) {
+  if (!(percent > 0)) percent = 100.0;
+  percent = qBound(TileScaler::kMinZoom, percent, TileScaler::kMaxZoom);
+  if (percent == zoom_) {
+    requestRepaint();
+    return;
+  }
+  // The point at the top-left of the view stays where it is in the image.
+  const double ratio = percent / zoom_;
+  const int left = int(std::lround(dstLeft_ * ratio));
+  const int top = int(std::lround(dstTop_ * ratio));
+  zoom_ = percent;
+  tiles_->clear();
+  updateScrollBars();
+  applyDisplay(left, top);
+  requestRepaint();
+}
+
+int ImagingControl::dstWidth() const { return hasImage() ? TileScaler::zoomedLength(bitmap_.width(), zoom_) : 0; }
+int ImagingControl::dstHeight() const { return hasImage() ? TileScaler::zoomedLength(bitmap_.height(), zoom_) : 0; }
+int ImagingControl::scaleWidth() const { return viewport()->width(); }
+int ImagingControl::scaleHeight() const { return viewport()->height(); }
+
+void ImagingControl::setDstTop(int top) { applyDisplay(dstLeft_, top); }
+void ImagingControl::setDstLeft(int left) { applyDisplay(left, dstTop_); }
+
+// The image never leaves a gap at the bottom or right. With scroll bars it never moves
+// past its top-left corner either; without them code may shift it down or right by up to
+// a view (panes scrolled in step keep their offsets that way).
+int ImagingControl::clampTop(int top) const {
+  const int lowest = qMin(0, scaleHeight() - dstHeight());
+  const int highest = autoScroll_ ? 0 : qMax(0, scaleHeight());
+  return qBound(lowest, top, highest);
+}
+
+int ImagingControl::clampLeft(int left) const {
+  const int lowest = qMin(0, scaleWidth() - dstWidth());
+  const int highest = autoScroll_ ? 0 : qMax(0, scaleWidth());
+  return qBound(lowest, left, highest);
+}
+
+void ImagingControl::clampDisplay() { applyDisplay(dstLeft_, dstTop_); }
+
+void ImagingControl::applyDisplay(int left, int top) {
+  left = clampLeft(left);
+  top = clampTop(top);
+  const bool changed = left != dstLeft_ || top != dstTop_;
+  dstLeft_ = left;
+  dstTop_ = top;
+  if (autoScroll_) {
+    syncingBars_ = true;
+    horizontalScrollBar()->setValue(-dstLeft_);
+    verticalScrollBar()->setValue(-dstTop_);
+    syncingBars_ = false;
+  }
+  if (!changed) return;
+  emit displayPositionChanged();
+  requestRepaint();
+}
+
+void ImagingControl::updateScrollBars() {
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  syncingBars_ = true;
+  const Qt::ScrollBarPolicy policy = autoScroll_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+  if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
+  if (autoScroll_ && hasImage()) {
+    h->setRange(0, qMax(0, dstWidth() - scaleWidth()));
+    h->setPageStep(qMax(1, scaleWidth()));
+    h->setValue(-dstLeft_);
+    v->setRange(0, qMax(0, dstHeight() - scaleHeight()));
+    v->setPageStep(qMax(1, scaleHeight()));
+    v->setValue(-dstTop_);
+  } else {
+    h->setRange(0, 0);
+    v->setRange(0, 0);
+  }
+  syncingBars_ = false;
+}
+
+void ImagingControl::setAutoScroll(bool on) {
+  autoScroll_ = on;
+  updateScrollBars();
+  clampDisplay();
+}
+
+void ImagingControl::setAutoPan(bool on) {
+  autoPan_ = on;
+  if (!on) panning_ = false;
+}
+
+void ImagingControl::setAutoRepaint(bool on) {
+  autoRepaint_ = on;
+  if (on) viewport()->update();
+}
+
+void ImagingControl::forceRepaint() { viewport()->update(); }
+
+void ImagingControl::requestRepaint() {
+  if (autoRepaint_) viewport()->update();
+}
+
+QTransform ImagingControl::imageToViewTransform() const {
+  const double z = zoom_ / 100.0;
+  return QTransform(z, 0, 0, z, dstLeft_, dstTop_);
+}
+
+QPointF ImagingControl::viewToImage(const QPointF& p) const {
+  const double z = zoom_ / 100.0;
+  return {(p.x() - dstLeft_) / z, (p.y() - dstTop_) / z};
+}
+
+QPointF ImagingControl::imageToView(const QPointF& p) const { return imageToViewTransform().map(p); }
+
+// --- painting -------------------------------------------------------------------------
+
+void ImagingControl::render(QPainter& painter, const QRect& viewRect) {
+  const QColor back = palette().color(QPalette::Window);
+  const QRect imageArea = hasImage() ? QRect(dstLeft_, dstTop_, dstWidth(), dstHeight()) : QRect();
+  const QRect visible = imageArea.intersected(viewRect);
+  const QRegion outside = QRegion(viewRect).subtracted(QRegion(visible));
+  for (const QRect& r : outside) painter.fillRect(r, back);
+  if (visible.isEmpty()) return;
+  if (zoom_ < 100.0)
+    tiles_->paint(painter, bitmap_, zoom_, QPoint(dstLeft_, dstTop_), visible);
+  else
+    paintDirect(painter, visible);
+  if (!annotations_.isEmpty()) {
+    painter.save();
+    painter.setClipRect(viewRect, Qt::IntersectClip);
+    annotations_.paint(painter, imageToViewTransform());
+    painter.restore();
+  }
+}
+
+// 100 % and above: convert only the image pixels under the visible part and repeat them.
+void ImagingControl::paintDirect(QPainter& painter, const QRect& visible) {
+  const double z = zoom_ / 100.0;
+  const int x0 = qMax(0, int(std::floor((visible.left() - dstLeft_) / z)));
+  const int y0 = qMax(0, int(std::floor((visible.top() - dstTop_) / z)));
+  const int x1 = qMin(bitmap_.width(), int(std::ceil((visible.right() + 1 - dstLeft_) / z)));
+  const int y1 = qMin(bitmap_.height(), int(std::ceil((visible.bottom() + 1 - dstTop_) / z)));
+  if (x1 <= x0 || y1 <= y0) return;
+  const QImage part = TileScaler::convertRect(bitmap_, QRect(x0, y0, x1 - x0, y1 - y0));
+  if (zoom_ == 100.0) {
+    painter.drawImage(QPoint(dstLeft_ + x0, dstTop_ + y0), part);
+    return;
+  }
+  painter.save();
+  painter.setClipRect(visible, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QRectF(dstLeft_ + x0 * z, dstTop_ + y0 * z, (x1 - x0) * z, (y1 - y0) * z), part);
+  painter.restore();
+}
+
+void ImagingControl::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  render(painter, event->rect());
+}
+
+void ImagingControl::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollBars();
+  clampDisplay();
+}
+
+void ImagingControl::scrollContentsBy(int, int) {
+  if (syncingBars_ || !autoScroll_) return;
+  const int left = -horizontalScrollBar()->value();
+  const int top = -verticalScrollBar()->value();
+  if (left == dstLeft_ && top == dstTop_) return;
+  dstLeft_ = left;
+  dstTop_ = top;
+  emit displayPositionChanged();
+  requestRepaint();
+}
+
+// --- mouse ----------------------------------------------------------------------------
+
+void ImagingControl::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
+  // A handler may have switched panning off for this very press.
+  if (autoPan_ && event->button() == Qt::LeftButton && hasImage()) {
+    panning_ = true;
+    panAnchor_ = p;
+    panStart_ = QPoint(dstLeft_, dstTop_);
+  }
+}
+
+void ImagingControl::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (panning_ && (event->buttons() & Qt::LeftButton)) {
+    const QPoint delta = p - panAnchor_;
+    applyDisplay(panStart_.x() + delta.x(), panStart_.y() + delta.y());
+  }
+  emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), p.x(), p.y());
+}
+
+void ImagingControl::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) panning_ = false;
+  emit mouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
+}
+
+void ImagingControl::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+
+}  // namespace qx
