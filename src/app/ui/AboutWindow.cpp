@@ -1,6 +1,6 @@
 #include "app/ui/AboutWindow.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
