@@ -31,6 +31,9 @@ class WorkspaceHost {
   virtual bool scrollLockChecked() const = 0;
   virtual void setMultiImageToolsVisible(bool visible) = 0;  // scroll lock, overlay, combine
 
+  virtual bool panWindowChecked() const = 0;   // the pan window tool
+  virtual bool printPreviewOpen() const = 0;
+
   // Height of a menu bar in pixels: the allowance of fit to width.
   virtual int menuBarHeight() const = 0;
 };

@@ -27,6 +27,7 @@ class RecordingHost : public WorkspaceHost {
   QString zoomText = QStringLiteral("100");
   bool multiImageTools = false;
   int segmentationCleared = 0;
+  bool scrollLock = false;
 
   void setFrameCaption(const QString& c) override { caption = c; }
   void setStatusVisible(bool v) override { statusVisible = v; }
@@ -41,8 +42,10 @@ class RecordingHost : public WorkspaceHost {
   void setZoomListText(const QString& t) override { zoomText = t; }
   void releaseZoomQualityAndScrollLock() override {}
   bool overlayChecked() const override { return false; }
-  bool scrollLockChecked() const override { return false; }
+  bool scrollLockChecked() const override { return scrollLock; }
   void setMultiImageToolsVisible(bool v) override { multiImageTools = v; }
+  bool panWindowChecked() const override { return false; }
+  bool printPreviewOpen() const override { return false; }
   int menuBarHeight() const override { return 19; }
 };
 

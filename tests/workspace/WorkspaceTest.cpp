@@ -2,6 +2,7 @@
 
 #include "platform/imaging/annotations/AnnContainer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QtEndian>

@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   bool overlayChecked() const override { return false; }
   bool scrollLockChecked() const override { return false; }
   void setMultiImageToolsVisible(bool) override {}
+  bool panWindowChecked() const override { return false; }
+  bool printPreviewOpen() const override { return false; }
   int menuBarHeight() const override;
 
   void showAbout();

@@ -3,6 +3,8 @@
 #include "app/PathHelpers.h"
 #include "app/SettingsStore.h"
 #include "platform/help/HelpContext.h"
+#include "platform/help/HelpTopics.h"
+#include "platform/help/HelpViewer.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/RasterOps.h"
@@ -11,15 +13,15 @@
 #include "workspace/WorkspaceHost.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QScreen>
 
 namespace qx {
 
 namespace {
 const QColor kImageBackColor(0, 51, 102);
-constexpr int kHelpWorkspace = 1073;
-constexpr int kHelpLargeImage = 1111;
 
 bool isTiffFamilyCode(int code) {
   switch (code) {
@@ -42,10 +44,20 @@ void setBackground(QWidget* w, const QColor& c) {
 ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, WorkspaceHost& host, QWidget* parent)
     : QWidget(parent), settings_(settings), state_(state), host_(host) {
   setObjectName(QStringLiteral("combine"));
-  HelpContext::setHelpContext(this, kHelpWorkspace);
+  HelpContext::setHelpContext(this, HelpId::Workspace);
   container_ = new QWidget(this);
   container_->setObjectName(QStringLiteral("el"));
   setBackground(container_, Qt::white);
+  strip_ = new QWidget(this);
+  strip_->setObjectName(QStringLiteral("el1"));
+  strip_->hide();
+  scrLck_ = new QScrollBar(Qt::Vertical, strip_);
+  scrLck_->setObjectName(QStringLiteral("scrLck"));
+  scrLck_->setRange(0, 10000);
+  scrLck_->setSingleStep(100);
+  connect(scrLck_, &QScrollBar::valueChanged, this, &ImageWorkspace::onScrollLockBar);
+  HelpContext::setHelpContext(container_, HelpId::StatusPanel);
+  HelpContext::setHelpContext(strip_, HelpId::StatusPanel);
   lead2_ = new ImagingControl(this);
   lead2_->setObjectName(QStringLiteral("LEAD2"));
   lead2_->hide();
@@ -249,7 +261,7 @@ bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
       return false;
     }
     const Answer a = prompts().message({largeFileQuestion(path, needed), QStringLiteral("Please Confirm"), Buttons::YesNoHelp,
-                                        Icon::Question, Answer::Yes, kHelpLargeImage});
+                                        Icon::Question, Answer::Yes, HelpId::LargeImage});
     return a != Answer::No;
   }
   return true;
@@ -451,12 +463,25 @@ int ImageWorkspace::paneGapPixels() const {
   return qRound(paneGapTwips(screenWidth) * dpi / 1440.0);
 }
 
+void ImageWorkspace::layoutContainer() {
+  if (scrollLockLayout_) {
+    const int bar = scrLck_->sizeHint().width();
+    strip_->setGeometry(width() - 2 * bar, 0, 2 * bar, height());
+    scrLck_->setGeometry(bar, 0, bar, height());
+    strip_->show();
+    container_->setGeometry(0, 0, qMax(0, width() - 2 * bar), height());
+  } else {
+    strip_->hide();
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int left = qRound(50.0 * (s ? s->logicalDotsPerInchX() : 96.0) / 1440.0);
+    container_->setGeometry(left, 0, qMax(0, width() - left), height());
+  }
+}
+
 void ImageWorkspace::arrangeLead(int scrollLock) {
   scrollLockLayout_ = scrollLock != 0;
   host_.setMultiImageToolsVisible(fileList.fileCount() >= 2);
-  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  const int left = qRound(50.0 * (s ? s->logicalDotsPerInchX() : 96.0) / 1440.0);
-  container_->setGeometry(left, 0, qMax(0, width() - left), height());
+  layoutContainer();
   const int n = paneCount();
   const int cw = container_->width(), ch = container_->height();
   if (n == 1) {
@@ -467,7 +492,12 @@ void ImageWorkspace::arrangeLead(int scrollLock) {
     for (int i = 0; i < n; ++i) panes_[i]->setGeometry(i * w - gap / 2 + (i == 0 ? gap / 2 : 0), gap / 2, w - gap, ch - gap);
   }
   container_->update();
+  if (scrollLockLayout_) {
+    const int range = maxBottom - minTop;
+    scrLck_->setPageStep(qMax(1, qRound(range / 20.0)));
+  }
   applyZoom();
+  if (scrollLockLayout_) computeScrPos();
 }
 
 double ImageWorkspace::fitToWidthFactor(const ImagingControl& control) const {
@@ -494,29 +524,128 @@ void ImageWorkspace::applyZoom() {
 
 void ImageWorkspace::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  const int left = scrollLockLayout_ ? 0 : qRound(50.0 * (s ? s->logicalDotsPerInchX() : 96.0) / 1440.0);
-  container_->setGeometry(left, 0, qMax(0, width() - left), height());
+  layoutContainer();
   const int n = paneCount();
   const int w = n > 0 ? container_->width() / n : 0;
   for (int i = 0; i < n; ++i) panes_[i]->setGeometry(i * w, 0, w, container_->height());
   applyZoom();
+  computeDST();
+}
+
+// --- scrolling in step -----------------------------------------------------------------
+
+void ImageWorkspace::computeDST() {
+  minTop = 0;
+  maxBottom = 0;
+  paneOffsets.resize(paneCount());
+  for (int i = 0; i < paneCount(); ++i) {
+    const ImagePane* p = panes_[i];
+    paneOffsets[i] = p->dstTop();
+    if (p->dstTop() < minTop) {
+      minTop = p->dstTop();
+      topRefPane = i;
+    }
+    if (p->dstTop() + p->dstHeight() > maxBottom) {
+      maxBottom = p->dstTop() + p->dstHeight();
+      bottomRefPane = i;
+    }
+  }
+  topRefPane = qBound(0, topRefPane, qMax(0, paneCount() - 1));
+  bottomRefPane = qBound(0, bottomRefPane, qMax(0, paneCount() - 1));
+}
+
+void ImageWorkspace::computeScrPos() {
+  const ImagePane* ref = pane(topRefPane);
+  const int range = maxBottom - minTop - (paneCount() ? panes_[0]->scaleHeight() : 0);
+  int value = 0;
+  if (ref && ref->dstTop() != 0 && range > 0) value = qBound(0, int(-qint64(ref->dstTop()) * 10000 / range), 10000);
+  settingBar_ = true;
+  scrLck_->setValue(value);
+  settingBar_ = false;
+}
+
+void ImageWorkspace::onScrollLockBar(int value) {
+  if (settingBar_ || paneOffsets.size() != paneCount() || paneCount() == 0) return;
+  const double fraction = value / 10000.0;
+  const int range = maxBottom - minTop - panes_[0]->scaleHeight();
+  for (int i = 0; i < paneCount(); ++i)
+    panes_[i]->setDstTop(paneOffsets[i] - paneOffsets[topRefPane] - qRound(range * fraction));
+}
+
+void ImageWorkspace::scrollLockedBy(int change, bool up) {
+  if (paneCount() == 0) return;
+  const ImagePane* top = pane(topRefPane);
+  const ImagePane* bottom = pane(bottomRefPane);
+  int move = change;
+  if (up && top && top->dstTop() + change > 0) {
+    move = -top->dstTop();
+  } else if (!up && bottom && change != 0) {
+    const int bottomEdge = bottom->dstTop() + bottom->dstHeight();
+    if (bottomEdge <= bottom->scaleHeight()) return;
+    if (bottomEdge + change < bottom->scaleHeight()) move = bottom->scaleHeight() - bottomEdge;
+  }
+  for (ImagePane* p : panes_) p->setDstTop(p->dstTop() + move);
+  computeScrPos();
+}
+
+void ImageWorkspace::setScrollLock(bool on) {
+  if (on) {
+    for (ImagePane* p : panes_) p->setAutoScroll(false);
+    computeDST();
+    arrangeLead(1);
+    setFocus();
+    return;
+  }
+  arrangeLead(0);
+  QVector<int> tops;
+  for (ImagePane* p : panes_) tops << p->dstTop();
+  if (ImagePane* c = currentPane()) c->setAutoScroll(true);
+  for (int i = 0; i < paneCount(); ++i) panes_[i]->setDstTop(tops[i]);
+}
+
+bool ImageWorkspace::handleKey(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_F1) {
+    HelpViewer::instance()->showTopic(host_.panWindowChecked() ? HelpId::PanWindow : HelpId::Workspace);
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    state_.escPressed = true;
+    return true;
+  }
+  if (state_.selectionMode != 0 || host_.printPreviewOpen()) return true;
+  const int s = (event->modifiers() & Qt::ShiftModifier) ? 15 : 5;
+  int change = 0;
+  bool up = false, handled = true;
+  switch (key) {
+    case Qt::Key_Up: change = s, up = true; break;
+    case Qt::Key_Down: change = -s; break;
+    case Qt::Key_PageUp: change = 30 * s, up = true; break;
+    case Qt::Key_PageDown: change = -30 * s; break;
+    default: handled = false;
+  }
+  if (host_.scrollLockChecked() && scrollLockLayout_) {
+    scrollLockedBy(change, up);
+    return true;
+  }
+  ImagePane* c = currentPane();
+  if (!c) return false;
+  if (key == Qt::Key_Home || key == Qt::Key_End) {
+    c->setDstTop(key == Qt::Key_Home ? 0 : -c->dstHeight());
+    c->setPaintZoomFactor(c->paintZoomFactor());
+    return true;
+  }
+  Q_UNUSED(handled);
+  return false;  // arrows and pages go to the pane's own scroll bars
 }
 
 void ImageWorkspace::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    state_.escPressed = true;
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!handleKey(event)) QWidget::keyPressEvent(event);
 }
 
 bool ImageWorkspace::eventFilter(QObject* watched, QEvent* event) {
   // The workspace sees keys before its panes.
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    state_.escPressed = true;
-    return true;
-  }
+  if (event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
   return QWidget::eventFilter(watched, event);
 }
 

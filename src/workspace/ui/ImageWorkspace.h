@@ -9,6 +9,8 @@
 #include <QList>
 #include <QWidget>
 
+class QScrollBar;
+
 namespace qx {
 
 class SettingsStore;
@@ -61,6 +63,23 @@ class ImageWorkspace : public QWidget {
   double fitToWidthFactor(const ImagingControl& control) const;
   int paneGapPixels() const;
 
+  // --- scrolling in step ------------------------------------------------------------
+  // Records every pane's display top and the panes that reach highest and lowest.
+  void computeDST();
+  // Sets the scroll-lock bar from the panes without moving them.
+  void computeScrPos();
+  // Switches scroll lock on (panes scroll together by the bar and keys) or off.
+  void setScrollLock(bool on);
+  bool scrollLockLayout() const { return scrollLockLayout_; }
+  QScrollBar* scrollLockBar() const { return scrLck_; }
+  // Moves the display tops by a key step the way scroll lock moves them.
+  void scrollLockedBy(int change, bool up);
+  QVector<int> paneOffsets;
+  int topRefPane = 0;
+  int bottomRefPane = 0;
+  int minTop = 0;
+  int maxBottom = 0;
+
   // The close request of the application: false refuses (busy, or the user cancelled
   // the question about unsaved changes).
   bool requestClose();
@@ -85,11 +104,17 @@ class ImageWorkspace : public QWidget {
   void loadAnnotations(ImagePane* pane, const QString& path);
   void matchResolutions();
   void showFileError(const QString& path, int number, const QString& text);
+  bool handleKey(QKeyEvent* event);
+  void onScrollLockBar(int value);
+  void layoutContainer();
 
   SettingsStore& settings_;
   AppState& state_;
   WorkspaceHost& host_;
   QWidget* container_ = nullptr;  // the pane container
+  QWidget* strip_ = nullptr;      // holds the scroll-lock bar
+  QScrollBar* scrLck_ = nullptr;
+  bool settingBar_ = false;
   QList<ImagePane*> panes_;
   ImagingControl* lead2_ = nullptr;
   bool scrollLockLayout_ = false;

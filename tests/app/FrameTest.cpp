@@ -1,0 +1,103 @@
+#include "app/ProgramFolder.h"
+#include "app/SettingsStore.h"
+#include "app/ui/MainWindow.h"
+#include "platform/core/ScriptedPrompts.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+#include "support/TestSupport.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+namespace {
+
+class FrameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings = std::make_unique<SettingsStore>(dir.file("settings.ini"));
+    for (const QString& name : {ProgramFile::LinksTable, ProgramFile::LinksDefault, ProgramFile::ToolbarSave})
+      QFile::remove(programFile(name));
+  }
+  QString makeImage(const QString& name) {
+    const QString path = dir.file(name);
+    imageio::save(test::patternRaster(40, 80, 1), path, FileFormat::TiffG4, 1);
+    return path;
+  }
+  test::TempFolder dir;
+  std::unique_ptr<SettingsStore> settings;
+  ScopedScriptedPrompts prompts;
+};
+
+}  // namespace
+
+TEST_F(FrameFixture, FirstRunStartsWithDefaultsAndNoImages) {
+  MainWindow frame(*settings);
+  ASSERT_TRUE(frame.startupSequence(QString()));
+  EXPECT_FALSE(frame.fitToWidth);
+  EXPECT_TRUE(frame.showStatusLine);
+  EXPECT_EQ(frame.segmentGap, "0");
+  EXPECT_EQ(frame.workspace()->loadedImageCount(), 0);
+  EXPECT_FALSE(frame.workspace()->pane(0)->isVisible());
+  EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(FrameFixture, ABadFitToWidthSettingEndsStartUpWithTheLoadError) {
+  settings->save("DPIComp", "yes");
+  MainWindow frame(*settings);
+  EXPECT_FALSE(frame.startupSequence(QString()));
+  ASSERT_EQ(prompts.titles(), QStringList({"Error!"}));
+  EXPECT_TRUE(prompts.records()[0].text.startsWith("Unexpected error during Quorlex load. Error was :"));
+}
+
+TEST_F(FrameFixture, ProgramFolderFilesAtStartUp) {
+  test::writeBytes(programFile(ProgramFile::ToolbarSave), "stale");
+  test::writeBytes(programFile(ProgramFile::LinksTable), "first");
+  {
+    MainWindow frame(*settings);
+    ASSERT_TRUE(frame.startupSequence(QString()));
+  }
+  EXPECT_FALSE(QFile::exists(programFile(ProgramFile::ToolbarSave)));
+  EXPECT_EQ(test::readBytes(programFile(ProgramFile::LinksDefault)), "first");
+  // The defaults copy is made once and never overwritten.
+  test::writeBytes(programFile(ProgramFile::LinksTable), "second");
+  MainWindow again(*settings);
+  ASSERT_TRUE(again.startupSequence(QString()));
+  EXPECT_EQ(test::readBytes(programFile(ProgramFile::LinksDefault)), "first");
+}
+
+TEST_F(FrameFixture, CommandLineFilesOpenAsASet) {
+  const QString a = makeImage("a.tif");
+  const QString b = makeImage("b b.tif");
+  MainWindow frame(*settings);
+  ASSERT_TRUE(frame.startupSequence(a + " \"" + b + "\""));
+  ImageWorkspace* ws = frame.workspace();
+  ASSERT_EQ(ws->paneCount(), 2);
+  // Quoted paths come first.
+  EXPECT_EQ(ws->fileList.path(1), b);
+  EXPECT_EQ(ws->fileList.path(2), a);
+  EXPECT_EQ(frame.windowTitle(), "Tarvek Quorlex : " + b);
+  EXPECT_FALSE(settings->get("tifFile").isEmpty());
+}
+
+TEST_F(FrameFixture, ClosingWhileBusyLeavesEverythingOpen) {
+  MainWindow frame(*settings);
+  ASSERT_TRUE(frame.startupSequence(makeImage("a.tif")));
+  frame.workspace()->beginBusy();
+  QCloseEvent refused;
+  QCoreApplication::sendEvent(&frame, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  EXPECT_EQ(frame.workspace()->loadedImageCount(), 1);
+  frame.workspace()->endBusy();
+
+  HelpViewer::instance()->showContents();
+  QCloseEvent accepted;
+  QCoreApplication::sendEvent(&frame, &accepted);
+  EXPECT_TRUE(accepted.isAccepted());
+  EXPECT_EQ(frame.workspace()->loadedImageCount(), 0);
+  EXPECT_FALSE(HelpViewer::isRunning()) << "the help viewer quits with the frame";
+}
