@@ -192,6 +192,18 @@ TEST(TiffCodec, CentimetreResolutionIsConvertedToDpi) {
   EXPECT_NEAR(io::load(dir.file("cm.tif")).yRes(), 254, 1e-3);
 }
 
+TEST(TiffCodec, TiledFilesRead) {
+  TempFolder dir;
+  for (int bits : {1, 4, 12, 24}) {
+    const Raster image = patternRaster(37, 23, bits);
+    const QString strips = dir.file(QString("s%1.tif").arg(bits)), tiles = dir.file(QString("t%1.tif").arg(bits));
+    io::save(image, strips, FileFormat::TiffDeflate, 0);
+    runTool("tiffcp", {"-t", "-w", "16", "-l", "16", strips, tiles});
+    ASSERT_TRUE(runTool("tiffinfo", {tiles}).contains("Tile Width: 16")) << bits;
+    EXPECT_TRUE(sameImage(image, io::load(tiles))) << bits;
+  }
+}
+
 TEST(TiffCodec, PagesAreCounted) {
   TempFolder dir;
   TiffSpec s;
@@ -205,8 +217,9 @@ TEST(TiffCodec, PagesAreCounted) {
 // same bytes, progress must reach 100 and a stop request must end the load.
 TEST(TiffCodec, ManyStripImageDecodesWholeAndCanBeCancelled) {
   TempFolder dir;
-  const Raster image = bigMonoRaster(2550, 16000);
-  for (int format : {FileFormat::TiffG4, FileFormat::Tiff}) {
+  // 2550 pixels: rows go through a strip buffer; 2560: rows are decoded in place.
+  for (auto [format, width] : {std::pair{FileFormat::TiffG4, 2550}, std::pair{FileFormat::Tiff, 2560}}) {
+    const Raster image = bigMonoRaster(width, 16000);
     const QString path = dir.file(QString("big%1.tif").arg(format));
     io::save(image, path, format, 1);
     int last = -1;
