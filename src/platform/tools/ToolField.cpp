@@ -1,0 +1,207 @@
+#include "platform/tools/ToolField.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace qx {
+
+namespace {
+
+const QString kCaptionName = QStringLiteral("caption");
+
+// The character code of a typed key, as field key filters see it: 8 Backspace, 13 Enter,
+// 27 Esc, else the typed character; 0 for keys that type nothing (arrows, shortcuts).
+int typedKey(const QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+  }
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+  const QString text = event->text();
+  if (text.isEmpty() || text.at(0).unicode() < 32) return 0;
+  return text.at(0).unicode();
+}
+
+}  // namespace
+
+ToolField::ToolField(const ToolSpec& spec, QObject* parent)
+    : QWidgetAction(parent), kind_(spec.kind), width_(spec.width), text_(spec.text), items_(spec.items) {
+  connect(this, &QAction::changed, this, &ToolField::refreshDecor);
+}
+
+QString ToolField::fieldText() const { return kind_ == ToolKind::Label ? QAction::text() : text_; }
+
+void ToolField::setFieldText(const QString& text) {
+  if (kind_ == ToolKind::Label) {
+    QAction::setText(text);
+    return;
+  }
+  text_ = text;
+  syncAll();
+}
+
+void ToolField::setSelectedIndex(int index) {
+  if (index < -1 || index >= items_.size()) return;
+  index_ = index;
+  if (index >= 0) text_ = items_.at(index);
+  syncAll();
+}
+
+void ToolField::addItem(const QString& item) {
+  items_.append(item);
+  syncAll();
+}
+
+void ToolField::clearItems() {
+  items_.clear();
+  index_ = -1;
+  syncAll();
+}
+
+void ToolField::setCaptionIn(QWidget* container, const QString& caption) {
+  captionIn_.insert(container, caption);
+  refreshDecor();
+}
+
+QString ToolField::captionIn(QWidget* container) const { return captionIn_.value(container, QAction::text()); }
+
+void ToolField::clearCaptionOverrides() {
+  captionIn_.clear();
+  refreshDecor();
+}
+
+QWidget* ToolField::createWidget(QWidget* parent) {
+  if (kind_ == ToolKind::Label) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(kCaptionName);
+    label->setContentsMargins(4, 0, 4, 0);
+    syncWidget(label);
+    return label;
+  }
+
+  auto* box = new QWidget(parent);
+  auto* layout = new QHBoxLayout(box);
+  layout->setContentsMargins(4, 0, 4, 0);
+  auto* caption = new QLabel(box);
+  caption->setObjectName(kCaptionName);
+  layout->addWidget(caption);
+
+  QLineEdit* edit = nullptr;
+  QWidget* focusTarget = nullptr;
+  if (kind_ == ToolKind::Combo) {
+    auto* combo = new QComboBox(box);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);  // the text is exactly what was typed
+    combo->setFixedWidth(width_);
+    layout->addWidget(combo);
+    edit = combo->lineEdit();
+    focusTarget = combo;
+    combo->installEventFilter(this);
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, combo](int index) { takeIndexFrom(combo, index); });
+    connect(combo, &QComboBox::activated, this, [this](int index) { emit selected(index); });
+  } else {
+    edit = new QLineEdit(box);
+    edit->setFixedWidth(width_);
+    layout->addWidget(edit);
+    focusTarget = edit;
+  }
+  caption->setBuddy(focusTarget);
+  edit->installEventFilter(this);
+  focusTarget->setProperty("qxFieldFocus", true);
+
+  connect(edit, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+    text_ = text;
+    syncAll(box);
+    emit edited(text);
+  });
+  connect(edit, &QLineEdit::textChanged, this, [this, box](const QString& text) {
+    if (text_ == text || syncing_) return;
+    text_ = text;
+    syncAll(box);
+  });
+
+  syncWidget(box);
+  return box;
+}
+
+void ToolField::takeIndexFrom(QComboBox* source, int index) {
+  if (syncing_) return;
+  index_ = index;
+  text_ = source->currentText();
+  syncAll(source->parentWidget());
+}
+
+bool ToolField::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget) return false;
+  if (event->type() == QEvent::FocusOut && widget->property("qxFieldFocus").toBool()) {
+    emit left();
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+
+  QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
+  if (!edit) {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    edit = combo ? combo->lineEdit() : nullptr;
+  }
+  if (!edit) return false;
+  const int key = typedKey(static_cast<QKeyEvent*>(event));
+  if (key == 0) return false;
+  const int result = filter_ ? filter_(edit->text(), key) : key;
+  if (result == 0) return true;
+  emit keyTyped(result);
+  if (result == key) return false;
+  // The filter replaced the key: type the replacement instead.
+  if (result >= 32) edit->insert(QString(QChar(result)));
+  return true;
+}
+
+void ToolField::syncAll(QWidget* except) {
+  for (QWidget* w : createdWidgets()) {
+    if (w != except) syncWidget(w);
+  }
+}
+
+void ToolField::syncWidget(QWidget* w) {
+  syncing_ = true;
+  if (auto* combo = w->findChild<QComboBox*>()) {
+    const QSignalBlocker block(combo);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown.append(combo->itemText(i));
+    if (shown != items_) {
+      combo->clear();
+      combo->addItems(items_);
+    }
+    if (combo->currentIndex() != index_) combo->setCurrentIndex(index_);
+    if (combo->currentText() != text_) combo->setEditText(text_);
+  } else if (auto* edit = w->findChild<QLineEdit*>()) {
+    if (edit->text() != text_) edit->setText(text_);
+  }
+  syncing_ = false;
+  // Caption, tooltip and availability follow the action.
+  auto* caption = qobject_cast<QLabel*>(w);
+  if (!caption) caption = w->findChild<QLabel*>(kCaptionName);
+  if (caption) {
+    const QString shown = captionIn(w->parentWidget());
+    caption->setText(shown);
+    if (kind_ != ToolKind::Label) caption->setVisible(!shown.isEmpty());
+  }
+  w->setToolTip(toolTip());
+  w->setEnabled(isEnabled());
+}
+
+void ToolField::refreshDecor() {
+  for (QWidget* w : createdWidgets()) syncWidget(w);
+}
+
+}  // namespace qx
