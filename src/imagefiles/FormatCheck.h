@@ -1,0 +1,23 @@
+#pragma once
+// Whether a file is an image this program loads: LZW-compressed TIFF and GIF are refused
+// with their own message, formats of no accepted code with another; files that are missing
+// or cannot be identified drop out without a word.
+
+#include <QString>
+
+namespace qx {
+
+enum class FormatVerdict { Accepted, LzwOrGif, Unsupported };
+
+// The treatment of a file format code.
+FormatVerdict formatVerdict(int formatCode);
+
+// True when the file exists and its format is accepted. Shows the refusal message of a
+// refused format; false without a message when the file is missing or not identified.
+bool checkImageFormat(const QString& path);
+
+// The verdict on a file already identified as formatCode, with the refusal message shown
+// for the file at path.
+bool acceptFormatCode(const QString& path, int formatCode);
+
+}  // namespace qx
