@@ -1,0 +1,53 @@
+#pragma once
+// Depth indexing of the current pane's image: reading the index from the file, making a
+// pick, checking the order of the picks and writing the index back. The frame connects
+// these to the pick fields of the pane's popup menu; nothing here needs a window beyond
+// the image control that holds the comment fields.
+
+#include "imagefiles/comments/CommentTransfer.h"
+#include "interpretation/DepthIndex.h"
+
+#include <QString>
+
+namespace qx {
+
+class ImagingControl;
+
+// Reads comment 1 of the file through the holder (cleared, then read) and parses it. The
+// row rule uses the holder's image height when it holds an image. A failed read gives an
+// unset index.
+DepthIndex readDepthIndex(ImagingControl& holder, const QString& path);
+
+// Puts the stored text into comment 1 of the holder and, for a file of the TIFF family,
+// writes it into the file: the holder is cleared, the file's other comments read, comment
+// 1 set and the comments written, so the other values are kept. Files of other formats
+// keep the index in memory only. False when the write failed.
+bool writeDepthIndex(ImagingControl& holder, const QString& path, const DepthIndex& index,
+                     const ClearReadOnlyFn& clearReadOnly = {});
+
+// After the popup menu closed: when the picks are out of order, the error box is shown,
+// all four fields are unset and the cleared index is written to the file. Returns false
+// when the index was cleared (the caller then shows the empty pick fields).
+bool validateDepthIndex(DepthIndex& index, ImagingControl& holder, const QString& path,
+                        const ClearReadOnlyFn& clearReadOnly = {});
+
+// What the Top Depth and Base Depth fields show: the pick's depth "0.00", or nothing
+// while the pick is unset.
+QString topDepthFieldText(const DepthIndex& index);
+QString baseDepthFieldText(const DepthIndex& index);
+
+// A pick made when a pick field is left: the row is the right-click's row in twips at 100 %
+// zoom divided by the twips per pixel; the depth is the number typed (its leading number),
+// or unset when the field is blank.
+void setTopPick(DepthIndex& index, double pickRowTwips, double twipsPerPixel, const QString& typed);
+void setBasePick(DepthIndex& index, double pickRowTwips, double twipsPerPixel, const QString& typed);
+
+// The note shown before the log direction is reversed while any pick field is set.
+namespace DepthIndexText {
+inline const QString FlipNote = QStringLiteral(
+    "Note: Remember to first apply Depth Indexed markup items with image orientation \r\n"
+    "such that shallow depths are nearer the top of the image prior to flipping the image.");
+inline const QString FlipNoteTitle = QStringLiteral("FYI");
+}  // namespace DepthIndexText
+
+}  // namespace qx

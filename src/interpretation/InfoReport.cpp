@@ -1,0 +1,83 @@
+#include "interpretation/InfoReport.h"
+
+#include "app/PathHelpers.h"
+#include "imagefiles/comments/CommentTransfer.h"
+#include "imagefiles/comments/ImageComments.h"
+#include "platform/core/AppError.h"
+#include "platform/imaging/FileFormat.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace qx {
+
+namespace {
+QString oneLine(const QString& value) {
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+  QString text = value;
+  return text.replace(lineBreak, QStringLiteral(" "));
+}
+
+void line(QTextStream& out, const char* key, const QString& value) {
+  out << key << ": " << oneLine(value) << '\n';
+}
+
+QString number(double v) { return QString::number(v, 'g', 10); }
+
+// One file's block; false after an error line.
+bool reportFile(const QString& path, QTextStream& out) {
+  line(out, "file", path);
+  FileInfo info;
+  try {
+    info = imageio::queryFileInfo(path);
+  } catch (const AppError& e) {
+    line(out, "error", fileOpeningErrorText(path, e.number(), e.text()));
+    return false;
+  }
+  if (info.format == FileFormat::Gif || info.format == FileFormat::TiffLzw) {
+    line(out, "error", fileOpeningErrorText(path, ErrorCode::LzwOrGif, {}));
+    return false;
+  }
+  imageio::CommentFields fields;
+  QString error;
+  if (!transferImageComments(fields, nullptr, path, CommentMode::Read, {}, &error)) {
+    line(out, "error", fileOpeningErrorText(path, 0, error));
+    return false;
+  }
+  const int cls = formatClass(info.format);
+  const bool packed = cls == FormatClass::Jpeg || cls == FormatClass::Gif;
+  const ImageComments values = commentsFromFields(fields, cls);
+  // The packed form's fourth field is "width^height" as stored.
+  const QString logicalSize = packed ? fields[CommentField::WellName].split(QLatin1Char('|')).value(3)
+                                     : fields[CommentField::LogicalSize];
+  line(out, "format", QString::number(info.format));
+  line(out, "width", QString::number(info.width));
+  line(out, "height", QString::number(info.height));
+  line(out, "bits", QString::number(info.bits));
+  line(out, "dpi", number(info.xRes) + QStringLiteral(" x ") + number(info.yRes));
+  line(out, "logical size", logicalSize);
+  line(out, "well name", values.wellName);
+  line(out, "comments", values.comments);
+  line(out, "depth index", values.depthIndex);
+  return true;
+}
+}  // namespace
+
+QString fileOpeningErrorText(const QString& path, int errorNumber, const QString& errorText) {
+  if (errorNumber == ErrorCode::LzwOrGif)
+    return fileNameOf(path) + QStringLiteral(" uses LZW compression or is a GIF file. Quorlex cannot open this file. "
+                                             "Non-LZW TIFF, JPG, BMP and WMF are supported formats. ");
+  return QStringLiteral("Error opening image file. Error was :") + errorText;
+}
+
+int writeInfoReport(const QStringList& files, QTextStream& out) {
+  int result = 0;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    if (i > 0) out << '\n';
+    if (!reportFile(files.at(i), out)) result = 1;
+  }
+  out.flush();
+  return result;
+}
+
+}  // namespace qx

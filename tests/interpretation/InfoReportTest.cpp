@@ -1,0 +1,98 @@
+// The command-line file report.
+
+#include "InterpretationTestSupport.h"
+#include "interpretation/InfoReport.h"
+#include "support/TestSupport.h"
+
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using namespace qx;
+using namespace qx::test;
+namespace io = qx::imageio;
+
+namespace {
+
+QString report(const QStringList& files, int* result) {
+  QString text;
+  QTextStream out(&text);
+  *result = writeInfoReport(files, out);
+  return text;
+}
+
+TEST(InfoReport, TiffAndJpegBlocksListTheFileAndItsComments) {
+  TempFolder dir;
+  const QString tif = dir.file("north 1.tif");
+  io::CommentFields tags;
+  tags[0] = QStringLiteral("8.25^11");
+  tags[1] = QStringLiteral("120.00^500.00^420.00^530.00");
+  tags[3] = QStringLiteral("North 1");
+  tags[7] = QStringLiteral("cored\r\nsecond line");
+  writeImage(tif, FileFormat::TiffG4, 1, tags);  // 24 x 16 at 200 dpi
+  const QString jpg = dir.file("north.jpg");
+  io::CommentFields packed;
+  packed[3] = QStringLiteral("North 1|||8.25^11");
+  writeImage(jpg, FileFormat::JpegColor, 24, packed);
+
+  int result = -1;
+  const QString text = report({tif, jpg}, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(text, QStringLiteral("file: %1\n"
+                                 "format: 29\n"
+                                 "width: 24\n"
+                                 "height: 16\n"
+                                 "bits: 1\n"
+                                 "dpi: 200 x 200\n"
+                                 "logical size: 8.25^11\n"
+                                 "well name: North 1\n"
+                                 "comments: cored second line\n"
+                                 "depth index: 120.00^500.00^420.00^530.00\n"
+                                 "\n"
+                                 "file: %2\n"
+                                 "format: 21\n"
+                                 "width: 24\n"
+                                 "height: 16\n"
+                                 "bits: 24\n"
+                                 "dpi: 200 x 200\n"
+                                 "logical size: 8.25^11\n"
+                                 "well name: North 1\n"
+                                 "comments: \n"
+                                 "depth index: \n")
+                      .arg(tif, jpg));
+}
+
+TEST(InfoReport, UnreadableFilesGiveTheWorkspaceMessage) {
+  TempFolder dir;
+  const QString plain = dir.file("plain.tif");
+  writeImage(plain, FileFormat::Tiff, 8);
+  const QString lzw = dir.file("packed.tif");
+  runProgram("tiffcp", {"-c", "lzw", plain, lzw});
+  ASSERT_EQ(io::queryFileInfo(lzw).format, FileFormat::TiffLzw);
+  const QString missing = dir.file("missing.tif");
+  const QString text = dir.file("notes.tif");
+  writeBytes(text, "not an image\n");
+
+  int result = -1;
+  const QString out = report({lzw, missing, text}, &result);
+  EXPECT_EQ(result, 1);
+  const QStringList blocks = out.split(QStringLiteral("\n\n"));
+  ASSERT_EQ(blocks.size(), 3) << out.toStdString();
+  EXPECT_EQ(blocks[0], QStringLiteral("file: %1\nerror: packed.tif uses LZW compression or is a GIF file. Quorlex cannot "
+                                      "open this file. Non-LZW TIFF, JPG, BMP and WMF are supported formats. ")
+                           .arg(lzw));
+  EXPECT_TRUE(blocks[1].startsWith(QStringLiteral("file: %1\nerror: Error opening image file. Error was :").arg(missing)))
+      << blocks[1].toStdString();
+  EXPECT_TRUE(blocks[1].contains(QStringLiteral("File not found")));
+  EXPECT_TRUE(blocks[2].startsWith(QStringLiteral("file: %1\nerror: Error opening image file. Error was :").arg(text)));
+  EXPECT_TRUE(out.endsWith(QLatin1Char('\n')) && !out.endsWith(QStringLiteral("\n\n")));
+
+  // One unreadable file among readable ones still makes the result 1; all readable gives 0.
+  EXPECT_NE(report({plain, missing}, &result).indexOf(QStringLiteral("\n\nfile: ")), -1);
+  EXPECT_EQ(result, 1);
+  const QString bmp = dir.file("plain.bmp");
+  writeImage(bmp, FileFormat::BmpWindows, 8);
+  EXPECT_TRUE(report({bmp}, &result).endsWith(QStringLiteral("logical size: \nwell name: \ncomments: \ndepth index: \n")));
+  EXPECT_EQ(result, 0);
+}
+
+}  // namespace
