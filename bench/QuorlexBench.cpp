@@ -3,6 +3,7 @@
 //
 //   quorlex_bench --image=LOG.tif [benchmark flags]
 
+#include "BenchSummary.h"
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/imaging/view/ImagingControl.h"
@@ -119,37 +120,8 @@ BENCHMARK(BM_Paint)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Keeps each benchmark's mean real time in milliseconds for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  // Colours only on a terminal, so that logs and pipes stay plain text.
-  SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      ms[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000.0;
-    }
-  }
-};
-
-double find(const std::map<std::string, double>& ms, const std::string& prefix) {
-  for (const auto& [name, value] : ms)
-    if (name.rfind(prefix, 0) == 0) return value;
-  return -1;
-}
-
-void printRow(const char* what, double value, const char* unit, double ratio, const char* target, bool ok) {
-  if (value < 0) {
-    std::printf("  %-34s %12s\n", what, "not run");
-    return;
-  }
-  if (ratio >= 0)
-    std::printf("  %-34s %10.2f %-3s %7.3fx  %-16s %s\n", what, value, unit, ratio, target, ok ? "ok" : "MISSED");
-  else
-    std::printf("  %-34s %10.2f %-3s %8s  %-16s %s\n", what, value, unit, "", target, target[0] ? (ok ? "ok" : "MISSED") : "");
-}
+using qxbench::find;
+using qxbench::printRow;
 
 }  // namespace
 
@@ -176,7 +148,7 @@ int main(int argc, char** argv) {
   const qint64 rssGrowth = residentBytes() - rssBefore;
   const double packed = double(g_raster.width()) * g_raster.height() / 8.0;
 
-  SummaryReporter reporter;
+  qxbench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -188,7 +160,7 @@ int main(int argc, char** argv) {
   const double cached100 = find(reporter.ms, "BM_Paint/zoom:100/first:0");
   std::printf("\nSummary: %d x %d, %d bit, %s\n", g_raster.width(), g_raster.height(), g_raster.bits(),
               g_image.c_str());
-  std::printf("  %-34s %14s %9s  %-16s\n", "figure", "value", "ratio", "target");
+  qxbench::printHeader();
   printRow("libtiff strip decode (floor)", floorMs, "ms", -1, "", true);
   printRow("decode into Raster (imageio::load)", loadMs, "ms", floorMs > 0 ? loadMs / floorMs : -1,
            "<= 1.2x floor", floorMs > 0 && loadMs / floorMs <= 1.2);

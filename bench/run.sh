@@ -1,5 +1,7 @@
 #!/bin/sh
-# Builds and runs the benchmarks on a 2550 x 120000 1-bit G4 log image.
+# Builds and runs the benchmarks on a 2550 x 120000 1-bit G4 log image: decoding, memory
+# and painting (quorlex_bench), then scrolling three copies of it in step
+# (quorlex_scroll_bench). Each prints a summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
 # BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The image is
 # made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused.
@@ -12,7 +14,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   echo "run.sh: $BUILD is not a CMake build folder (make one with: cmake -S . -B $BUILD)" >&2
   exit 2
 fi
-if ! cmake --build "$BUILD" --target quorlex_bench quorlex_make_log_image; then
+if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_make_log_image; then
   echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
   exit 1
 fi
@@ -30,4 +32,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM
 fi
 
-exec "$BUILD/bench/quorlex_bench" --image="$IMAGE" "$@"
+"$BUILD/bench/quorlex_bench" --image="$IMAGE" "$@"
+echo
+exec "$BUILD/bench/quorlex_scroll_bench" --image="$IMAGE" "$@"

@@ -1,5 +1,7 @@
 #include "platform/imaging/view/ImagingControl.h"
 
+#include "platform/imaging/view/MagnifierLens.h"
+#include "platform/imaging/view/PanWindow.h"
 #include "platform/imaging/view/ScaledTileCache.h"
 #include "platform/imaging/view/TileScaler.h"
 
@@ -60,6 +62,7 @@ void ImagingControl::freeBitmap() {
 
 void ImagingControl::bitmapChanged() {
   tiles_->clear();
+  if (panWin_) panWin_->imageChanged();
   updateScrollBars();
   clampDisplay();
   requestRepaint();
@@ -75,6 +78,7 @@ void ImagingControl::load(const QString& path) {
   Raster image = imageio::load(path, progressFn);
   bitmap_ = std::move(image);
   tiles_->clear();
+  if (panWin_) panWin_->imageChanged();
   updateScrollBars();
   applyDisplay(0, 0);
   requestRepaint();
@@ -203,6 +207,8 @@ void ImagingControl::setAutoRepaint(bool on) {
 void ImagingControl::forceRepaint() { viewport()->update(); }
 
 void ImagingControl::requestRepaint() {
+  // Every change of zoom, position or pixels passes here: the pan window follows.
+  if (panWin_) panWin_->followControl();
   if (autoRepaint_) viewport()->update();
 }
 
@@ -268,6 +274,7 @@ void ImagingControl::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollBars();
   clampDisplay();
+  if (panWin_) panWin_->followControl();
 }
 
 void ImagingControl::scrollContentsBy(int, int) {
@@ -281,9 +288,83 @@ void ImagingControl::scrollContentsBy(int, int) {
   requestRepaint();
 }
 
+// --- pan window -----------------------------------------------------------------------
+
+PanWindow& ImagingControl::ensurePanWin() {
+  if (!panWin_) {
+    panWin_ = new PanWindow(*this);
+    connect(panWin_, &PanWindow::closed, this, [this] {
+      if (!panWinShown_) return;
+      panWinShown_ = false;
+      emit panWindowNotify(2);
+    });
+  }
+  return *panWin_;
+}
+
+void ImagingControl::showPanWin(bool show) {
+  if (!show) {
+    if (panWin_ && panWinShown_) panWin_->close();
+    return;
+  }
+  PanWindow& w = ensurePanWin();
+  if (w.isVisible()) {
+    w.raise();
+  } else {
+    w.imageChanged();
+    w.show();
+  }
+  if (panWinShown_) return;
+  panWinShown_ = true;
+  emit panWindowNotify(0);
+}
+
+bool ImagingControl::panWinShown() const { return panWinShown_; }
+QPoint ImagingControl::panWinPosition() const { return panWin_ ? panWin_->pos() : QPoint(-1, -1); }
+void ImagingControl::setPanWinPosition(const QPoint& pos) { ensurePanWin().move(pos); }
+int ImagingControl::panWinHeight() const { return panWin_ ? panWin_->drawingHeight() : PanWindow::kDefaultHeight; }
+void ImagingControl::setPanWinHeight(int height) { ensurePanWin().setDrawingHeight(height); }
+void ImagingControl::setPanWinTitle(const QString& title) { ensurePanWin().setWindowTitle(title); }
+void ImagingControl::setPanWinIcon(const QIcon& icon) { ensurePanWin().setWindowIcon(icon); }
+void ImagingControl::setPanWinCursor(const QCursor& cursor) { ensurePanWin().setCursor(cursor); }
+
+// --- magnifier ------------------------------------------------------------------------
+
+void ImagingControl::startMagGlass(int width, int height, int zoomPercent, const QColor& background) {
+  if (!lens_) lens_ = new MagnifierLens(*this, viewport());
+  lens_->configure(width, height, zoomPercent, background);
+  magActive_ = true;
+  panning_ = false;
+}
+
+void ImagingControl::stopMagGlass() {
+  magActive_ = false;
+  if (lens_) lens_->hide();
+}
+
+bool ImagingControl::magnifierMouse(QMouseEvent* event) {
+  if (!magActive_ || !lens_) return false;
+  const QPoint p = event->position().toPoint();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (event->button() == Qt::LeftButton && hasImage()) lens_->showAt(p);
+      return true;
+    case QEvent::MouseMove:
+      if (lens_->isVisible() && (event->buttons() & Qt::LeftButton)) lens_->showAt(p);
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (event->button() == Qt::LeftButton) lens_->hide();
+      return false;  // the release is still reported
+    default:
+      return false;
+  }
+}
+
 // --- mouse ----------------------------------------------------------------------------
 
 void ImagingControl::mousePressEvent(QMouseEvent* event) {
+  if (magnifierMouse(event)) return;
   const QPoint p = event->position().toPoint();
   emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
   // A handler may have switched panning off for this very press.
@@ -295,6 +376,7 @@ void ImagingControl::mousePressEvent(QMouseEvent* event) {
 }
 
 void ImagingControl::mouseMoveEvent(QMouseEvent* event) {
+  if (magnifierMouse(event)) return;
   const QPoint p = event->position().toPoint();
   if (panning_ && (event->buttons() & Qt::LeftButton)) {
     const QPoint delta = p - panAnchor_;
@@ -304,11 +386,15 @@ void ImagingControl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImagingControl::mouseReleaseEvent(QMouseEvent* event) {
+  magnifierMouse(event);
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton) panning_ = false;
   emit mouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
 }
 
-void ImagingControl::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+void ImagingControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (magnifierMouse(event)) return;
+  emit doubleClicked();
+}
 
 }  // namespace qx

@@ -15,6 +15,8 @@
 
 namespace qx {
 
+class MagnifierLens;
+class PanWindow;
 class ScaledTileCache;
 
 class ImagingControl : public QAbstractScrollArea {
@@ -91,6 +93,32 @@ class ImagingControl : public QAbstractScrollArea {
   // and tests, and by the paint event).
   void render(QPainter& painter, const QRect& viewRect);
 
+  // --- pan window --------------------------------------------------------------------
+  // A tool window with the whole image and the visible area outlined; dragging the
+  // outline scrolls this control. Showing it reports panWindowNotify(0), closing it
+  // (here or with its close box) panWindowNotify(2).
+  void showPanWin(bool show);
+  bool panWinShown() const;
+  // Position of the window on the screen in pixels; (-1, -1) before it was ever placed.
+  QPoint panWinPosition() const;
+  void setPanWinPosition(const QPoint& pos);
+  int panWinHeight() const;
+  void setPanWinHeight(int height);  // pixels of the drawing area; the width follows the image
+  void setPanWinTitle(const QString& title);
+  void setPanWinIcon(const QIcon& icon);
+  void setPanWinCursor(const QCursor& cursor);
+  PanWindow* panWindow() const { return panWin_; }  // null until first configured or shown
+
+  // --- magnifier ---------------------------------------------------------------------
+  // While the magnifier is on, a left press shows a lens of width x height centred at the
+  // pointer with the image at zoomPercent of its actual size, following the pointer while
+  // the button is held. Panning is off then and mouseDown, mouseMove and doubleClicked
+  // are not reported; mouseUp still is.
+  void startMagGlass(int width, int height, int zoomPercent, const QColor& background);
+  void stopMagGlass();
+  bool magGlassActive() const { return magActive_; }
+  MagnifierLens* magnifierLens() const { return lens_; }  // null until first started
+
  signals:
   void progress(int percent);
   void displayPositionChanged();
@@ -100,6 +128,8 @@ class ImagingControl : public QAbstractScrollArea {
   void doubleClicked();
   void annotationChanged();
   void annotationDrawn();
+  // 0: the pan window was created (shown); 2: it was destroyed (closed).
+  void panWindowNotify(int code);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -120,6 +150,9 @@ class ImagingControl : public QAbstractScrollArea {
   void requestRepaint();
   void paintDirect(QPainter& painter, const QRect& visible);
   QTransform imageToViewTransform() const;
+  PanWindow& ensurePanWin();
+  // Mouse handling while the magnifier is on; true when the event was taken.
+  bool magnifierMouse(QMouseEvent* event);
 
   Raster bitmap_;
   FileInfo info_;
@@ -138,6 +171,10 @@ class ImagingControl : public QAbstractScrollArea {
   QPoint panStart_;  // display left and top when the drag began
   bool panning_ = false;
   std::unique_ptr<ScaledTileCache> tiles_;
+  PanWindow* panWin_ = nullptr;  // a child window, deleted with the control
+  bool panWinShown_ = false;
+  MagnifierLens* lens_ = nullptr;  // a child of the viewport
+  bool magActive_ = false;
 };
 
 }  // namespace qx

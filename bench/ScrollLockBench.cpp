@@ -1,0 +1,228 @@
+// Scrolling three copies of one log in step at fit to width: the time of one step of the
+// scroll-lock bar, from moving the bar to all three panes repainted, with the panes' scaled
+// tiles kept (warm) and emptied before every step (cold). The workspace runs in a real
+// window (offscreen when there is no display) with a minimal host.
+//
+//   quorlex_scroll_bench --image=LOG.tif [benchmark flags]
+
+#include "BenchSummary.h"
+#include "app/AppState.h"
+#include "app/SettingsStore.h"
+#include "platform/core/ScriptedPrompts.h"
+#include "workspace/WorkspaceHost.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPanes = 3;
+constexpr int kWindowWidth = 1900;
+constexpr int kWindowHeight = 1000;
+
+// The frame as the workspace sees it: fit to width on, zoom list at 100.
+class BenchHost : public qx::WorkspaceHost {
+ public:
+  bool scrollLock = false;
+  QString zoomText = QStringLiteral("100");
+
+  void setFrameCaption(const QString&) override {}
+  void setStatusVisible(bool) override {}
+  void setStatusProgress(int, bool) override {}
+  void setStatusCaption(const QString&) override {}
+  bool showStatusLineChecked() const override { return false; }
+  void enableImageCommands(bool) override {}
+  void setToolEnabled(const QString&, bool) override {}
+  void clearSegmentationModes() override {}
+  void setSaveAllVisible(bool) override {}
+  bool fitToWidthChecked() const override { return true; }
+  QString zoomListText() const override { return zoomText; }
+  void setZoomListText(const QString& text) override { zoomText = text; }
+  void releaseZoomQualityAndScrollLock() override { scrollLock = false; }
+  bool overlayChecked() const override { return false; }
+  bool scrollLockChecked() const override { return scrollLock; }
+  void setMultiImageToolsVisible(bool) override {}
+  bool panWindowChecked() const override { return false; }
+  void setPanWindowChecked(bool) override {}
+  QRect frameRect() const override { return {0, 0, kWindowWidth, kWindowHeight}; }
+  void showPaneMenu(const QPoint&) override {}
+  bool printPreviewOpen() const override { return false; }
+  int menuBarHeight() const override { return 19; }
+};
+
+struct Scene {
+  QTemporaryDir dir;
+  std::unique_ptr<qx::SettingsStore> settings;
+  qx::AppState state;
+  BenchHost host;
+  std::unique_ptr<qx::ScopedScriptedPrompts> prompts;
+  std::unique_ptr<qx::ImageWorkspace> ws;
+  std::vector<int> positions;  // bar values, down the log a page step at a time and back
+  size_t next = 0;
+};
+
+std::string g_image;
+Scene* g_scene = nullptr;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Builds the window, loads the log three times and switches scroll lock on.
+bool buildScene(Scene& s, QString& error) {
+  if (!s.dir.isValid()) {
+    error = QStringLiteral("no temporary folder");
+    return false;
+  }
+  s.settings = std::make_unique<qx::SettingsStore>(s.dir.filePath(QStringLiteral("settings.ini")));
+  s.prompts = std::make_unique<qx::ScopedScriptedPrompts>();
+  s.ws = std::make_unique<qx::ImageWorkspace>(*s.settings, s.state, s.host);
+  s.ws->resize(kWindowWidth, kWindowHeight);
+  s.ws->show();
+  const QString path = QFileInfo(QString::fromStdString(g_image)).absoluteFilePath();
+  s.ws->fileList.reset();
+  s.ws->fileList.setFolder(QFileInfo(path).absolutePath());
+  for (int i = 0; i < kPanes; ++i) s.ws->fileList.append(path);
+  s.ws->fillCrd();
+  if (!s.prompts->texts().isEmpty()) {
+    error = s.prompts->texts().join(QStringLiteral(" / "));
+    return false;
+  }
+  if (s.ws->paneCount() != kPanes || s.ws->loadedImageCount() != kPanes) {
+    error = QStringLiteral("the three images did not load");
+    return false;
+  }
+  s.host.scrollLock = true;
+  s.ws->setScrollLock(true);
+  QApplication::processEvents();
+
+  QScrollBar* bar = s.ws->scrollLockBar();
+  const int step = std::max(1, bar->pageStep());
+  for (int v = 0; v < bar->maximum(); v += step) s.positions.push_back(v);
+  s.positions.push_back(bar->maximum());
+  for (size_t i = s.positions.size() - 1; i-- > 1;) s.positions.push_back(s.positions[i]);
+  if (s.positions.size() < 2) {
+    error = QStringLiteral("the scroll-lock bar has no range");
+    return false;
+  }
+  return true;
+}
+
+void stepAndRepaint(Scene& s);
+
+// One step must move every pane and paint each exactly once, or the figures mean nothing.
+bool checkStep(Scene& s, QString& error) {
+  std::vector<std::unique_ptr<PaintCounter>> counters;
+  std::vector<int> tops;
+  for (int i = 0; i < kPanes; ++i) {
+    counters.push_back(std::make_unique<PaintCounter>());
+    s.ws->pane(i)->viewport()->installEventFilter(counters.back().get());
+    tops.push_back(s.ws->pane(i)->dstTop());
+  }
+  s.next = 1;
+  stepAndRepaint(s);
+  for (int i = 0; i < kPanes; ++i) {
+    s.ws->pane(i)->viewport()->removeEventFilter(counters[size_t(i)].get());
+    if (counters[size_t(i)]->paints != 1 || s.ws->pane(i)->dstTop() == tops[size_t(i)]) {
+      error = QStringLiteral("pane %1: %2 paints, display top %3 -> %4")
+                  .arg(i)
+                  .arg(counters[size_t(i)]->paints)
+                  .arg(tops[size_t(i)])
+                  .arg(s.ws->pane(i)->dstTop());
+      return false;
+    }
+  }
+  return true;
+}
+
+// One step of the bar, then the panes painted at once (the pane container repaints its
+// dirty children in one pass, so each pane is painted exactly once).
+void stepAndRepaint(Scene& s) {
+  s.ws->scrollLockBar()->setValue(s.positions[s.next]);
+  s.next = (s.next + 1) % s.positions.size();
+  s.ws->pane(0)->parentWidget()->repaint();
+}
+
+// state.range(0): 1 empties every pane's scaled tiles before each step (cold), 0 keeps
+// them after one warming round over the same positions (warm).
+void BM_ScrollLockStep(benchmark::State& state) {
+  Scene& s = *g_scene;
+  const bool cold = state.range(0) != 0;
+  s.next = 0;
+  if (!cold)
+    for (size_t i = 0; i < s.positions.size(); ++i) stepAndRepaint(s);
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      for (int i = 0; i < kPanes; ++i) s.ws->pane(i)->bitmapChanged();
+      state.ResumeTiming();
+    }
+    stepAndRepaint(s);
+  }
+  QApplication::processEvents();
+}
+
+BENCHMARK(BM_ScrollLockStep)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty() && qgetenv("QT_QPA_PLATFORM").isEmpty())
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--image=", 8) == 0) g_image = argv[i] + 8;
+  if (g_image.empty()) {
+    std::fprintf(stderr, "usage: %s --image=LOG.tif [benchmark flags]\n", argv[0]);
+    return 2;
+  }
+  QTemporaryDir home;
+  if (qgetenv("QUORLEX_HOME").isEmpty()) qputenv("QUORLEX_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+
+  Scene scene;
+  QString error;
+  if (!buildScene(scene, error) || !checkStep(scene, error)) {
+    std::fprintf(stderr, "cannot set up the workspace with %s: %s\n", g_image.c_str(), qPrintable(error));
+    return 1;
+  }
+  g_scene = &scene;
+  const qx::ImagePane* first = scene.ws->pane(0);
+  const QScrollBar* bar = scene.ws->scrollLockBar();
+
+  qxbench::SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const double warm = qxbench::find(reporter.ms, "BM_ScrollLockStep/cold:0");
+  const double cold = qxbench::find(reporter.ms, "BM_ScrollLockStep/cold:1");
+  const int range = scene.ws->maxBottom - scene.ws->minTop - first->scaleHeight();
+  std::printf("\nSummary: scrolling %d panes in step, %d x %d window, panes %d x %d at %.2f %%, "
+              "page step %d of %d (%d pixels)\n",
+              kPanes, kWindowWidth, kWindowHeight, first->scaleWidth(), first->scaleHeight(),
+              first->paintZoomFactor(), bar->pageStep(), bar->maximum(),
+              int(qint64(range) * bar->pageStep() / std::max(1, bar->maximum())));
+  qxbench::printHeader();
+  qxbench::printRow("scroll-lock step, 3 panes, warm", warm, "ms", -1, "< 16 ms", warm >= 0 && warm < 16);
+  qxbench::printRow("scroll-lock step, 3 panes, cold", cold, "ms", -1, "< 16 ms", cold >= 0 && cold < 16);
+  scene.ws.reset();
+  return 0;
+}
