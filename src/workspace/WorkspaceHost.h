@@ -3,6 +3,8 @@
 // the states of the frame's tools. The frame implements it; the workspace never reaches
 // into the frame otherwise.
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace qx {
@@ -21,6 +23,7 @@ class WorkspaceHost {
 
   // Tool states the workspace reads and sets.
   virtual void enableImageCommands(bool on) = 0;
+  virtual void setToolEnabled(const QString& id, bool on) = 0;
   virtual void clearSegmentationModes() = 0;
   virtual void setSaveAllVisible(bool visible) = 0;
   virtual bool fitToWidthChecked() const = 0;  // "Fit to Width"
@@ -32,6 +35,9 @@ class WorkspaceHost {
   virtual void setMultiImageToolsVisible(bool visible) = 0;  // scroll lock, overlay, combine
 
   virtual bool panWindowChecked() const = 0;   // the pan window tool
+  virtual void setPanWindowChecked(bool checked) = 0;
+  virtual QRect frameRect() const = 0;         // the frame window on the screen, pixels
+  virtual void showPaneMenu(const QPoint& globalPos) = 0;  // the panes' context menu
   virtual bool printPreviewOpen() const = 0;
 
   // Height of a menu bar in pixels: the allowance of fit to width.

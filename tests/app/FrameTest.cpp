@@ -1,6 +1,7 @@
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
 #include "app/ui/MainWindow.h"
+#include "platform/tools/ToolCatalogue.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -38,9 +39,9 @@ class FrameFixture : public ::testing::Test {
 TEST_F(FrameFixture, FirstRunStartsWithDefaultsAndNoImages) {
   MainWindow frame(*settings);
   ASSERT_TRUE(frame.startupSequence(QString()));
-  EXPECT_FALSE(frame.fitToWidth);
-  EXPECT_TRUE(frame.showStatusLine);
-  EXPECT_EQ(frame.segmentGap, "0");
+  EXPECT_EQ(frame.tools().state("ID_DPIComp"), 0);
+  EXPECT_EQ(frame.tools().state("ID_ShowStatusLine"), 1);
+  EXPECT_EQ(frame.tools().text("ID_SegmentGap"), "0");
   EXPECT_EQ(frame.workspace()->loadedImageCount(), 0);
   EXPECT_FALSE(frame.workspace()->pane(0)->isVisible());
   EXPECT_TRUE(prompts.records().isEmpty());

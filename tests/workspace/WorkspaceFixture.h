@@ -28,6 +28,8 @@ class RecordingHost : public WorkspaceHost {
   bool multiImageTools = false;
   int segmentationCleared = 0;
   bool scrollLock = false;
+  bool panWindow = false;
+  int paneMenus = 0;
 
   void setFrameCaption(const QString& c) override { caption = c; }
   void setStatusVisible(bool v) override { statusVisible = v; }
@@ -35,6 +37,7 @@ class RecordingHost : public WorkspaceHost {
   void setStatusCaption(const QString& c) override { statusCaption = c; }
   bool showStatusLineChecked() const override { return statusLine; }
   void enableImageCommands(bool on) override { imageCommands = on; }
+  void setToolEnabled(const QString&, bool) override {}
   void clearSegmentationModes() override { ++segmentationCleared; }
   void setSaveAllVisible(bool v) override { saveAllVisible = v; }
   bool fitToWidthChecked() const override { return fitToWidth; }
@@ -44,7 +47,10 @@ class RecordingHost : public WorkspaceHost {
   bool overlayChecked() const override { return false; }
   bool scrollLockChecked() const override { return scrollLock; }
   void setMultiImageToolsVisible(bool v) override { multiImageTools = v; }
-  bool panWindowChecked() const override { return false; }
+  bool panWindowChecked() const override { return panWindow; }
+  void setPanWindowChecked(bool checked) override { panWindow = checked; }
+  QRect frameRect() const override { return QRect(0, 0, 1200, 900); }
+  void showPaneMenu(const QPoint&) override { ++paneMenus; }
   bool printPreviewOpen() const override { return false; }
   int menuBarHeight() const override { return 19; }
 };

@@ -1,6 +1,9 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/CommandLine.h"
+#include "app/FrameCatalogue.h"
+#include "app/ui/FrameCommands.h"
+#include "platform/tools/ToolCatalogue.h"
 #include "app/PathHelpers.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
@@ -16,16 +19,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace qx {
 
-MainWindow::MainWindow(SettingsStore& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), tools_(std::make_unique<ToolCatalogue>(frameCatalogue())) {
   setObjectName(QStringLiteral("Main"));
   setWindowTitle(QStringLiteral("Tarvek Quorlex"));
+  tools_->install(this);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -35,21 +39,15 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent) : QMainWindow(p
   layout->addWidget(workspace_, 1);
   layout->addWidget(status_);
   setCentralWidget(central);
-  buildMenus();
+  commands_ = new FrameCommands(*tools_, *workspace_, settings_, state_, this);
+  connect(commands_, &FrameCommands::exitRequested, this, &QWidget::close);
+  connect(commands_, &FrameCommands::aboutRequested, this, &MainWindow::showAbout);
+  connect(commands_, &FrameCommands::statusLineToggled, status_, &QWidget::setVisible);
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help->addAction(QStringLiteral("&Help Topics"), this, &MainWindow::showHelpContents);
-  help->addAction(QStringLiteral("&About Quorlex"), this, &MainWindow::showAbout);
-}
-
-int MainWindow::menuBarHeight() const { return menuBar()->sizeHint().height(); }
+int MainWindow::menuBarHeight() const { return menuBar() ? menuBar()->sizeHint().height() : 19; }
 
 void MainWindow::setFrameCaption(const QString& caption) { setWindowTitle(caption); }
 
@@ -62,17 +60,46 @@ void MainWindow::setStatusProgress(int percent, bool whiteText) {
 
 void MainWindow::setStatusCaption(const QString& caption) { status_->setCaption(caption); }
 
-void MainWindow::enableImageCommands(bool on) {
-  for (QAction* a : imageActions_) a->setEnabled(on);
+bool MainWindow::showStatusLineChecked() const { return tools_->state(QStringLiteral("ID_ShowStatusLine")) == 1; }
+
+void MainWindow::enableImageCommands(bool on) { commands_->enableImageCommands(on); }
+
+void MainWindow::setToolEnabled(const QString& id, bool on) { tools_->setEnabled(id, on && FrameCommands::isWired(id)); }
+
+void MainWindow::clearSegmentationModes() { commands_->clearSegmentationModes(); }
+
+void MainWindow::setSaveAllVisible(bool visible) { tools_->setVisible(QStringLiteral("ID_SaveAllAs"), visible); }
+
+bool MainWindow::fitToWidthChecked() const { return tools_->state(QStringLiteral("ID_DPIComp")) == 1; }
+
+QString MainWindow::zoomListText() const { return tools_->text(QStringLiteral("ID_ZoomList")); }
+
+void MainWindow::setZoomListText(const QString& text) { tools_->setText(QStringLiteral("ID_ZoomList"), text); }
+
+void MainWindow::releaseZoomQualityAndScrollLock() {
+  tools_->setState(QStringLiteral("ID_ZoomQuality"), 0);
+  tools_->setState(QStringLiteral("ID_ScrollLock"), 0);
 }
+
+bool MainWindow::overlayChecked() const { return tools_->state(QStringLiteral("ID_Transparent")) == 1; }
+
+bool MainWindow::scrollLockChecked() const { return tools_->state(QStringLiteral("ID_ScrollLock")) == 1; }
+
+void MainWindow::setMultiImageToolsVisible(bool visible) {
+  for (const char* id : {"ID_ScrollLock", "ID_Transparent", "ID_Combine"}) tools_->setVisible(QString::fromLatin1(id), visible);
+}
+
+bool MainWindow::panWindowChecked() const { return tools_->state(QStringLiteral("ID_ViewPanWindow")) == 1; }
+
+void MainWindow::setPanWindowChecked(bool checked) { tools_->setState(QStringLiteral("ID_ViewPanWindow"), checked ? 1 : 0); }
+
+void MainWindow::showPaneMenu(const QPoint& globalPos) { tools_->popupMenu(QStringLiteral("ID_PopUpImage"), globalPos); }
 
 void MainWindow::showAbout() {
   auto* about = new AboutWindow(this);
   about->setAttribute(Qt::WA_DeleteOnClose);
   about->show();
 }
-
-void MainWindow::showHelpContents() { HelpViewer::instance()->showContents(); }
 
 bool MainWindow::startupSequence(const QString& commandLine) {
   try {
@@ -92,7 +119,6 @@ bool MainWindow::startupSequence(const QString& commandLine) {
     const QString linksDefault = programFile(ProgramFile::LinksDefault);
     if (QFile::exists(linksTable) && !QFile::exists(linksDefault)) QFile::copy(linksTable, linksDefault);
     // 10, 11: no image yet; nothing runs.
-    enableImageCommands(false);
     state_.isBusy = false;
     // 12: the restore position is centred on the screen.
     if (const QScreen* s = screen()) {
@@ -102,16 +128,11 @@ bool MainWindow::startupSequence(const QString& commandLine) {
                         size.width(), size.height()));
       setWindowState(windowState() | Qt::WindowMaximized);
     }
-    // 15, 16: the segment gap field and "Fit to Width" from their settings.
-    segmentGap = settings_.get(QStringLiteral("Segmentgap"), QStringLiteral("0"));
-    bool ok = false;
-    const int dpiComp = strictInteger(settings_.get(QStringLiteral("DPIComp"), QStringLiteral("0")), &ok);
-    if (!ok)
-      throw AppError(13, QStringLiteral("Type mismatch: DPIComp = ") + settings_.get(QStringLiteral("DPIComp")));
-    fitToWidth = dpiComp != 0;
-    // 17: the status panel is hidden until the next long operation.
+    // 6: the curve values bar starts hidden.
+    tools_->setToolBarVisible(kCurveValuesToolBar, false);
+    // 10, 14 to 17: tool states; the status panel is hidden until the next long operation.
+    commands_->applyStartupStates();
     status_->hide();
-    showStatusLine = int(leadingNumber(settings_.get(QStringLiteral("showstatus"), QStringLiteral("1")))) != 0;
     // 19: the workspace is shown.
     workspace_->show();
     // 20: files named on the command line open as a set.

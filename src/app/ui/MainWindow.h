@@ -1,17 +1,20 @@
 #pragma once
-// The frame window "Main": the workspace, the status panel, the menus, start-up and
-// shutdown.
+// The frame window "Main": the menus and toolbars of its tool catalogue, the workspace,
+// the status panel, start-up and shutdown.
 
 #include "app/AppState.h"
 #include "workspace/WorkspaceHost.h"
 
 #include <QMainWindow>
+#include <memory>
 
 namespace qx {
 
+class FrameCommands;
 class ImageWorkspace;
 class SettingsStore;
 class StatusPanel;
+class ToolCatalogue;
 
 class MainWindow : public QMainWindow, public WorkspaceHost {
   Q_OBJECT
@@ -25,50 +28,49 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   bool startupSequence(const QString& commandLine);
 
   ImageWorkspace* workspace() const { return workspace_; }
+  ToolCatalogue& tools() const { return *tools_; }
+  FrameCommands& commands() const { return *commands_; }
   AppState& state() { return state_; }
   StatusPanel* statusPanel() const { return status_; }
-
-  // Tool states kept by the frame.
-  bool fitToWidth = false;
-  bool showStatusLine = true;
-  QString segmentGap = QStringLiteral("0");
 
   // WorkspaceHost
   void setFrameCaption(const QString& caption) override;
   void setStatusVisible(bool visible) override;
   void setStatusProgress(int percent, bool whiteText) override;
   void setStatusCaption(const QString& caption) override;
-  bool showStatusLineChecked() const override { return showStatusLine; }
+  bool showStatusLineChecked() const override;
   void enableImageCommands(bool on) override;
-  void clearSegmentationModes() override { state_.selectionMode = 0; }
-  void setSaveAllVisible(bool) override {}
-  bool fitToWidthChecked() const override { return fitToWidth; }
-  QString zoomListText() const override { return zoomText_; }
-  void setZoomListText(const QString& text) override { zoomText_ = text; }
-  void releaseZoomQualityAndScrollLock() override {}
-  bool overlayChecked() const override { return false; }
-  bool scrollLockChecked() const override { return false; }
-  void setMultiImageToolsVisible(bool) override {}
-  bool panWindowChecked() const override { return false; }
+  void setToolEnabled(const QString& id, bool on) override;
+  void clearSegmentationModes() override;
+  void setSaveAllVisible(bool visible) override;
+  bool fitToWidthChecked() const override;
+  QString zoomListText() const override;
+  void setZoomListText(const QString& text) override;
+  void releaseZoomQualityAndScrollLock() override;
+  bool overlayChecked() const override;
+  bool scrollLockChecked() const override;
+  void setMultiImageToolsVisible(bool visible) override;
+  bool panWindowChecked() const override;
+  void setPanWindowChecked(bool checked) override;
   bool printPreviewOpen() const override { return false; }
+  QRect frameRect() const override { return frameGeometry(); }
+  void showPaneMenu(const QPoint& globalPos) override;
   int menuBarHeight() const override;
 
   void showAbout();
-  void showHelpContents();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void buildMenus();
   void shutdownSequence();
 
   SettingsStore& settings_;
   AppState state_;
+  std::unique_ptr<ToolCatalogue> tools_;
   ImageWorkspace* workspace_ = nullptr;
   StatusPanel* status_ = nullptr;
-  QString zoomText_ = QStringLiteral("100");
-  QList<QAction*> imageActions_;
+  FrameCommands* commands_ = nullptr;
 };
 
 }  // namespace qx

@@ -239,4 +239,57 @@ void flipVertical(Raster& image) {
   }
 }
 
+void mirrorHorizontal(Raster& image) {
+  if (image.isNull()) return;
+  const int w = image.width();
+  for (int y = 0; y < image.height(); ++y) {
+    if (image.bits() == 8 || image.bits() == 24 || image.bits() == 12) {
+      uchar* row = image.scanLine(y);
+      const int bpp = Raster::storageBits(image.bits()) / 8;
+      for (int a = 0, b = w - 1; a < b; ++a, --b)
+        for (int k = 0; k < bpp; ++k) std::swap(row[a * bpp + k], row[b * bpp + k]);
+      continue;
+    }
+    for (int a = 0, b = w - 1; a < b; ++a, --b) {
+      const uint pa = image.pixelIndex(a, y), pb = image.pixelIndex(b, y);
+      image.setPixelIndex(a, y, pb);
+      image.setPixelIndex(b, y, pa);
+    }
+  }
+}
+
+Raster rotate90(const Raster& src, const ProgressFn& progress) {
+  if (src.isNull()) return {};
+  const int w = src.width(), h = src.height();
+  Raster dst(h, w, src.bits());
+  dst.setPalette(src.palette());
+  dst.setResolution(src.yRes(), src.xRes());
+  ProgressReporter reporter(progress, h);
+  reporter.start();
+  // Source pixel (x, y) goes to (h - 1 - y, x).
+  for (int y = 0; y < h; ++y) {
+    const uchar* s = src.constScanLine(y);
+    const int dx = h - 1 - y;
+    switch (src.bits()) {
+      case 1: {
+        const uchar mask = uchar(0x80 >> (dx & 7));
+        for (int x = 0; x < w; ++x)
+          if ((s[x >> 3] >> (7 - (x & 7))) & 1) dst.scanLine(x)[dx >> 3] |= mask;
+        break;
+      }
+      case 8:
+        for (int x = 0; x < w; ++x) dst.scanLine(x)[dx] = s[x];
+        break;
+      case 24:
+        for (int x = 0; x < w; ++x) std::memcpy(dst.scanLine(x) + 3 * dx, s + 3 * x, 3);
+        break;
+      default:
+        for (int x = 0; x < w; ++x) dst.setPixelIndex(dx, x, src.pixelIndex(x, y));
+    }
+    if ((y & 1023) == 0) checkProgress(reporter, y);
+  }
+  reporter.update(h);
+  return dst;
+}
+
 }  // namespace qx

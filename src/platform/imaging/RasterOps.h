@@ -31,7 +31,11 @@ void copyRect(const Raster& src, const QRect& rect, Raster& dst, int x, int y);
 void copyPalette(const Raster& src, Raster& dst);
 void copyResolution(const Raster& src, Raster& dst);
 
-// Top and bottom swapped (the log direction reversed).
+// Top and bottom swapped; left and right swapped.
 void flipVertical(Raster& image);
+void mirrorHorizontal(Raster& image);
+
+// The image turned by 90 degrees clockwise, same depth, palette and (swapped) resolution.
+Raster rotate90(const Raster& src, const ProgressFn& progress = {});
 
 }  // namespace qx

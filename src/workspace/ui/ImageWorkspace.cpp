@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStyle>
 
 namespace qx {
 
@@ -96,11 +97,20 @@ ImagePane* ImageWorkspace::createPane() {
     const int i = int(panes_.indexOf(p));
     if (i >= 0 && p->hasImage() && i + 1 < fileList.size()) fileList.setChanged(i + 1, true);
   });
-  connect(p, &ImagingControl::mouseDown, this, [this, p](int, int, int, int) {
+  connect(p, &ImagingControl::mouseDown, this, [this, p](int button, int, int x, int y) {
     const int i = int(panes_.indexOf(p));
     if (i >= 0 && i != leadCurrent) {
       leadCurrent = i;
       makeMeCurrent();
+    }
+    if (button == 2 && p->hasImage() && state_.selectionMode == 0) host_.showPaneMenu(p->viewport()->mapToGlobal(QPoint(x, y)));
+  });
+  connect(p, &ImagingControl::panWindowNotify, this, [this](int code) {
+    if (code == 0) {
+      host_.setPanWindowChecked(true);
+    } else if (code == 2) {
+      state_.panWindowShown = false;
+      host_.setPanWindowChecked(false);
     }
   });
   panes_.append(p);
@@ -352,6 +362,37 @@ void ImageWorkspace::makeMeCurrent() {
     for (int i = 0; i < paneCount(); ++i) panes_[i]->setAutoScroll(i == leadCurrent);
   ImagePane* p = currentPane();
   if (p && p->isVisible() && p->isEnabled()) p->setFocus();
+  if (paneCount() > 1 && state_.panWindowShown) {
+    hidePanWindows();
+    ShowPanWindow();
+  }
+}
+
+void ImageWorkspace::ShowPanWindow() {
+  ImagePane* p = currentPane();
+  if (!p || !p->hasImage()) return;
+  const QStringList stored = settings_.get(QStringLiteral("PanWinPosition"), QStringLiteral("-1|-1")).split(QLatin1Char('|'));
+  const QRect frame = host_.frameRect();
+  const int storedX = stored.isEmpty() ? -1 : int(leadingNumber(stored[0]));
+  int x = storedX != -1 ? storedX : frame.left() + qAbs(mapTo(window(), QPoint(0, 0)).x());
+  int y = frame.top();
+  host_.enableImageCommands(false);
+  host_.setToolEnabled(QStringLiteral("ID_ViewPanWindow"), true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  p->setPanWinHeight(qMax(100, frame.height() - 2 * scrollBarHeight));
+  if (x > frame.width()) x = frame.left();
+  if (y > frame.height()) y = frame.top();
+  p->setPanWinPosition(QPoint(x, y));
+  p->showPanWin(true);
+  QApplication::restoreOverrideCursor();
+  state_.panWindowShown = true;
+}
+
+void ImageWorkspace::hidePanWindows() {
+  for (ImagePane* p : panes_) p->showPanWin(false);
+  state_.panWindowShown = false;
+  host_.enableImageCommands(true);
 }
 
 void ImageWorkspace::deleteImageFromList(int r) {

@@ -80,6 +80,10 @@ class ImageWorkspace : public QWidget {
   int minTop = 0;
   int maxBottom = 0;
 
+  // --- pan window ----------------------------------------------------------------------
+  void ShowPanWindow();
+  void hidePanWindows();
+
   // The close request of the application: false refuses (busy, or the user cancelled
   // the question about unsaved changes).
   bool requestClose();

@@ -121,3 +121,18 @@ TEST(RasterOps, ResampleReportsProgressAndStops) {
   int calls = 0;
   EXPECT_THROW(resample(r, 50, 2500, ResizeFlag::Plain, [&](int) { return ++calls < 2; }), AppError);
 }
+
+TEST_P(RasterDepth, RotateAndMirror) {
+  const int bits = GetParam();
+  Raster r = test::patternRaster(13, 7, bits, 100);
+  r.setResolution(100, 50);
+  Raster turned = rotate90(r);
+  ASSERT_EQ(turned.width(), 7);
+  ASSERT_EQ(turned.height(), 13);
+  EXPECT_EQ(turned.xRes(), 50);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 13; ++x) ASSERT_EQ(turned.pixel(6 - y, x), r.pixel(x, y)) << x << "," << y;
+  Raster mirrored = r;
+  mirrorHorizontal(mirrored);
+  for (int x = 0; x < 13; ++x) ASSERT_EQ(mirrored.pixel(x, 3), r.pixel(12 - x, 3));
+}

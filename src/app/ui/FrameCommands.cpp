@@ -1,0 +1,297 @@
+#include "app/ui/FrameCommands.h"
+
+#include "app/AppState.h"
+#include "app/FrameCatalogue.h"
+#include "app/KeyFilter.h"
+#include "app/SettingsStore.h"
+#include "imagefiles/AddImageFile.h"
+#include "imagefiles/OpenDialog.h"
+#include "imagefiles/OpenList.h"
+#include "platform/core/AppError.h"
+#include "platform/core/Prompts.h"
+#include "platform/help/HelpTopics.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/imaging/RasterOps.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QApplication>
+#include <QSet>
+
+namespace qx {
+
+namespace {
+
+// Tools whose actions exist. Every other tool of the frame stays disabled.
+const QSet<QString>& wiredIds() {
+  static const QSet<QString> ids = [] {
+    QSet<QString> s;
+    for (const char* id :
+         {"ID_FileMN", "ID_Editmn", "ID_Viewmn", "ID_OptionsMN", "ID_Toolsmn", "ID_Helpmn", "ID_PopUpImage", "ID_Open",
+          "ID_Exit", "ID_New", "ID_Refresh", "ID_Rotate", "ID_DPIComp", "ID_ZoomList", "ID_ShowStatusLine",
+          "ID_ViewPanWindow", "ID_ViewMagnifier", "ID_ScrollLock", "ID_Help", "ID_TechnicalSupport", "ID_About",
+          "ID_OpenImage", "ID_AddImage", "ID_DeleteImage", "ID_MoveLeft", "ID_MoveRight", "ID_SegmentGap"})
+      s.insert(QString::fromLatin1(id).toLower());
+    return s;
+  }();
+  return ids;
+}
+
+bool skippable(int number) { return number == 91 || number == 438 || number == 75 || number == 20136; }
+
+}  // namespace
+
+FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, AppState& state,
+                             QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state) {
+  connect(&tools_, &ToolCatalogue::toolClicked, this, &FrameCommands::toolClickDispatch);
+  connect(&tools_, &ToolCatalogue::menuAboutToShow, this, [this](const QString& id) {
+    if (id.compare(QLatin1String("ID_Editmn"), Qt::CaseInsensitive) == 0) setEditMenuEnable();
+  });
+  // The zoom field takes digits only; Enter or a chosen entry applies it; leaving it with
+  // a value outside 10..400 puts "100" back.
+  tools_.setKeyFilter(QStringLiteral("ID_ZoomList"),
+                      [](const QString&, int key) { return filterKey(key, KeyMode::Digits); });
+  connect(&tools_, &ToolCatalogue::keyPressed, this, [this](const QString& id, int key) {
+    if (id.compare(QLatin1String("ID_ZoomList"), Qt::CaseInsensitive) == 0 && key == 13) applyZoomField();
+  });
+  connect(&tools_, &ToolCatalogue::selectionChanged, this, [this](const QString& id, int) {
+    if (id.compare(QLatin1String("ID_ZoomList"), Qt::CaseInsensitive) == 0) applyZoomField();
+  });
+  connect(&tools_, &ToolCatalogue::fieldLeft, this, [this](const QString& id) {
+    if (id.compare(QLatin1String("ID_ZoomList"), Qt::CaseInsensitive) != 0) return;
+    const double v = tools_.text(id).trimmed().toDouble();
+    if (v < 10 || v > 400) tools_.setText(id, QStringLiteral("100"));
+  });
+  connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString& text) {
+    if (id.compare(QLatin1String("ID_SegmentGap"), Qt::CaseInsensitive) == 0) settings_.save(QStringLiteral("Segmentgap"), text);
+  });
+  chooseFiles = [this](int maxOpen, bool* cancelled) {
+    const OpenAnswer answer = open_Raster(maxOpen, settings_, false);
+    *cancelled = answer.cancelled;
+    return answer.paths;
+  };
+}
+
+bool FrameCommands::isWired(const QString& id) { return wiredIds().contains(id.toLower()); }
+
+void FrameCommands::step(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const AppError& e) {
+    if (!skippable(e.number())) throw;
+  }
+}
+
+void FrameCommands::toolClickDispatch(const QString& id) {
+  const QString key = id.toLower();
+  try {
+    if (key != QLatin1String("id_editmn") && key != QLatin1String("id_copy") && key != QLatin1String("id_paste"))
+      step([this] {
+        if (ImagePane* p = ws_.currentPane()) p->setAnnUserMode(2);
+      });
+    runAction(key);
+  } catch (const AppError& e) {
+    // A failing step of these kinds is skipped; nothing after it depends on it here.
+    if (!skippable(e.number()) && e.number() != ErrorCode::Cancelled)
+      prompts().inform(QStringLiteral("Error in sstools.toolclick was ") + e.text() + QStringLiteral(", # ") +
+                         QString::number(e.number()),
+                     QStringLiteral("Error"), Icon::None);
+  } catch (const std::bad_alloc&) {
+    prompts().inform(QStringLiteral("Error in sstools.toolclick was Out of memory, # 7"), QStringLiteral("Error"), Icon::None);
+  }
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void FrameCommands::runAction(const QString& id) {
+  const int state = tools_.state(id);
+  if (id == QLatin1String("id_open")) {
+    openCommand();
+  } else if (id == QLatin1String("id_exit")) {
+    emit exitRequested();
+  } else if (id == QLatin1String("id_new")) {
+    for (int i = ws_.paneCount() - 1; i >= 0; --i) step([this, i] { ws_.deleteImageFromList(i); });
+  } else if (id == QLatin1String("id_refresh")) {
+    for (int i = 0; i < ws_.paneCount(); ++i)
+      if (ImagePane* p = ws_.pane(i); p->hasImage()) p->setPaintZoomFactor(p->paintZoomFactor());
+  } else if (id == QLatin1String("id_rotate")) {
+    ImagePane* p = ws_.currentPane();
+    if (!p || !p->hasImage()) return;
+    ws_.beginBusy();
+    try {
+      p->setBitmap(rotate90(p->bitmap()));
+      // The turned image differs from its file: it is offered for saving.
+      ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+    } catch (...) {
+      ws_.endBusy();
+      throw;
+    }
+    ws_.endBusy();
+    ws_.applyZoom();
+  } else if (id == QLatin1String("id_dpicomp")) {
+    tools_.setTooltip(id, state == 1 ? QStringLiteral("Show Images at Native Width") : QStringLiteral("Fit Images to Full Screen Width"));
+    settings_.save(QStringLiteral("DPIComp"), QString::number(state));
+    if (ws_.currentPane() && ws_.currentPane()->hasImage()) ws_.applyZoom();
+  } else if (id == QLatin1String("id_showstatusline")) {
+    emit statusLineToggled(state == 1);
+    settings_.save(QStringLiteral("showstatus"), QString::number(state));
+  } else if (id == QLatin1String("id_viewpanwindow")) {
+    panWindowCommand(state == 1);
+  } else if (id == QLatin1String("id_viewmagnifier")) {
+    magnifierCommand(state == 1);
+  } else if (id == QLatin1String("id_scrolllock")) {
+    scrollLockCommand(state == 1);
+  } else if (id == QLatin1String("id_help")) {
+    HelpViewer::instance()->showContents();
+  } else if (id == QLatin1String("id_technicalsupport")) {
+    HelpViewer::instance()->showTopic(HelpId::TechnicalSupport);
+  } else if (id == QLatin1String("id_about")) {
+    emit aboutRequested();
+  } else if (id == QLatin1String("id_openimage")) {
+    AddImageToList(0);
+  } else if (id == QLatin1String("id_addimage")) {
+    AddImageToList(1);
+  } else if (id == QLatin1String("id_deleteimage")) {
+    ws_.deleteImageFromList(ws_.leadCurrent);
+  } else if (id == QLatin1String("id_moveleft")) {
+    ws_.moveImageOver(1);
+  } else if (id == QLatin1String("id_moveright")) {
+    ws_.moveImageOver(2);
+  }
+}
+
+void FrameCommands::applyZoomField() {
+  if (ws_.currentPane() && ws_.currentPane()->hasImage()) ws_.applyZoom();
+}
+
+void FrameCommands::openCommand() {
+  bool cancelled = false;
+  const QStringList answer = chooseFiles(0, &cancelled);
+  if (cancelled || answer.isEmpty()) return;
+  clearSegmentationModes();
+  for (const char* tool : {"ID_AnnSelect", "ID_Transparent"}) tools_.setState(QString::fromLatin1(tool), 0);
+  if (tools_.state(QStringLiteral("ID_ViewMagnifier"))) {
+    tools_.setState(QStringLiteral("ID_ViewMagnifier"), 0);
+    magnifierCommand(false);
+  }
+  if (tools_.state(QStringLiteral("ID_ViewPanWindow"))) {
+    tools_.setState(QStringLiteral("ID_ViewPanWindow"), 0);
+    panWindowCommand(false);
+  }
+  const FileList list = buildOpenList(answer);
+  if (!list.hasFiles()) return;
+  if (!ws_.confirmSaveChanges(-1)) return;
+  ws_.fileList = list;
+  ws_.fillCrd();
+}
+
+void FrameCommands::AddImageToList(int mode) {
+  const QString path = getAddImageFile(settings_, false);
+  if (path == QLatin1String(" ") || path.trimmed().isEmpty()) {
+    ws_.endProgress();
+    return;
+  }
+  ws_.DoAddImageToList(path, mode);
+  clearSegmentationModes();
+  ws_.updateSaveAllVisibility();
+  ws_.endProgress();
+}
+
+void FrameCommands::scrollLockCommand(bool on) {
+  tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
+  const QString id = QStringLiteral("ID_ScrollLock");
+  if (on) {
+    tools_.setTooltip(id, QStringLiteral("Unlock Window Scrolling"));
+    if (tools_.state(QStringLiteral("ID_ViewPanWindow"))) {
+      tools_.setState(QStringLiteral("ID_ViewPanWindow"), 0);
+      panWindowCommand(false);
+    }
+    tools_.setEnabled(QStringLiteral("ID_Transparent"), false);
+    enableImageCommands(false);
+    tools_.setEnabled(id, true);
+    if (!scrollLockHintShown_) {
+      scrollLockHintShown_ = true;
+      prompts().inform(QStringLiteral("Use the scroll bar, Page Up/Down keys, or the Up/Down arrow keys to scroll all "
+                                      "images in sync. "),
+                       QStringLiteral("Scroll Lock On"));
+    }
+    tools_.setState(QStringLiteral("ID_DPIComp"), 0);
+    ws_.setScrollLock(true);
+    return;
+  }
+  tools_.setTooltip(id, QStringLiteral("Lock Window Scrolling"));
+  enableImageCommands(true);
+  tools_.setEnabled(QStringLiteral("ID_Transparent"), isWired(QStringLiteral("ID_Transparent")));
+  ws_.setScrollLock(false);
+}
+
+void FrameCommands::panWindowCommand(bool on) {
+  const QString id = QStringLiteral("ID_ViewPanWindow");
+  if (on) {
+    tools_.setTooltip(id, QStringLiteral("Close Pan Window"));
+    ws_.ShowPanWindow();
+    return;
+  }
+  tools_.setTooltip(id, QStringLiteral("Show Pan Window"));
+  if (ImagePane* p = ws_.currentPane(); p && p->panWinShown()) {
+    const QPoint pos = p->panWinPosition();
+    settings_.save(QStringLiteral("PanWinPosition"), QString::number(pos.x()) + QLatin1Char('|') + QString::number(pos.y()));
+  }
+  ws_.hidePanWindows();
+}
+
+void FrameCommands::magnifierCommand(bool on) {
+  tools_.setTooltip(QStringLiteral("ID_ViewMagnifier"), on ? QStringLiteral("Turn Magnifier Off") : QStringLiteral("Turn Magnifier On"));
+  for (int i = 0; i < ws_.paneCount(); ++i) {
+    ImagePane* p = ws_.pane(i);
+    if (on) {
+      p->setAutoPan(false);
+      p->startMagGlass(150, 100, 200, p->palette().color(QPalette::Window));
+      p->forceRepaint();
+    } else {
+      p->stopMagGlass();
+      p->setAutoPan(true);
+    }
+  }
+}
+
+void FrameCommands::enableImageCommands(bool on) {
+  for (const QString& id : imageCommandIds()) tools_.setEnabled(id, on && isWired(id));
+}
+
+void FrameCommands::clearSegmentationModes() {
+  for (const QString& id : segmentationToolIds()) tools_.setState(id, 0);
+  state_.selectionMode = 0;
+}
+
+void FrameCommands::setEditMenuEnable() {
+  const ImagePane* p = ws_.currentPane();
+  tools_.setEnabled(QStringLiteral("ID_Copy"), p && p->hasImage() && isWired(QStringLiteral("ID_Copy")));
+  tools_.setEnabled(QStringLiteral("ID_Paste"), isWired(QStringLiteral("ID_Paste")));
+}
+
+void FrameCommands::resetMousePointer() {
+  if (ImagePane* c = ws_.currentPane()) c->setAutoScroll(true);
+  for (int i = 0; i < ws_.paneCount(); ++i) ws_.pane(i)->viewport()->unsetCursor();
+}
+
+void FrameCommands::applyStartupStates() {
+  // Tools whose actions are not built stay visible and disabled.
+  for (const QString& id : tools_.ids())
+    if (!isWired(id)) tools_.setEnabled(id, false);
+  enableImageCommands(false);
+  for (const char* id : {"ID_PopUpImage", "ID_ScrollLock", "ID_Combine", "ID_Interpretation", "ID_Transparent",
+                         "ID_TopDepth", "ID_BaseDepth"})
+    tools_.setVisible(QString::fromLatin1(id), false);
+  tools_.setEnabled(QStringLiteral("ID_Copy"), false);
+  tools_.setVisible(QStringLiteral("ID_Values"), true);
+  tools_.setText(QStringLiteral("ID_SegmentGap"), settings_.get(QStringLiteral("Segmentgap"), QStringLiteral("0")));
+  bool ok = false;
+  const int dpiComp = strictInteger(settings_.get(QStringLiteral("DPIComp"), QStringLiteral("0")), &ok);
+  if (!ok) throw AppError(13, QStringLiteral("Type mismatch"));
+  tools_.setState(QStringLiteral("ID_DPIComp"), dpiComp != 0 ? 1 : 0);
+  tools_.setState(QStringLiteral("ID_ShowStatusLine"),
+                  int(leadingNumber(settings_.get(QStringLiteral("showstatus"), QStringLiteral("1")))) != 0 ? 1 : 0);
+}
+
+}  // namespace qx

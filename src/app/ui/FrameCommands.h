@@ -1,0 +1,68 @@
+#pragma once
+// The frame's command dispatch: every click on a tool of the frame (menu entry, toolbar
+// button, context-menu entry) arrives in toolClickDispatch, which runs the action bound to
+// the tool's id with the common error treatment. Also the enabling rules of the frame's
+// tools.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace qx {
+
+class ImageWorkspace;
+class SettingsStore;
+class ToolCatalogue;
+struct AppState;
+
+class FrameCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, AppState& state,
+                QObject* parent = nullptr);
+
+  void toolClickDispatch(const QString& id);
+
+  // Whether the action of a tool is built; the others stay disabled.
+  static bool isWired(const QString& id);
+
+  // Enabling helpers of the frame's tools.
+  void enableImageCommands(bool on);
+  void clearSegmentationModes();
+  void setEditMenuEnable();
+  void resetMousePointer();
+
+  // The tool states of start-up: hidden and disabled tools, the fields from the settings.
+  void applyStartupStates();
+
+  // Opens one file into the current pane (mode 0) or a new pane right of it (mode 1).
+  void AddImageToList(int mode);
+  void openCommand();
+
+  // The file-dialog answer used by the open commands; replaced by tests.
+  std::function<QStringList(int maxOpen, bool* cancelled)> chooseFiles;
+
+ signals:
+  void exitRequested();
+  void aboutRequested();
+  void statusLineToggled(bool visible);
+
+ private:
+  // Runs one step of an action: errors 91, 438, 75 and 20136 skip the step, any other
+  // error ends the action (rethrown).
+  void step(const std::function<void()>& fn);
+  void runAction(const QString& id);
+  void scrollLockCommand(bool on);
+  void panWindowCommand(bool on);
+  void magnifierCommand(bool on);
+  void applyZoomField();
+
+  ToolCatalogue& tools_;
+  ImageWorkspace& ws_;
+  SettingsStore& settings_;
+  AppState& state_;
+  bool scrollLockHintShown_ = false;
+};
+
+}  // namespace qx

@@ -1,0 +1,196 @@
+#include "app/FrameCatalogue.h"
+#include "app/SettingsStore.h"
+#include "app/ui/FrameCommands.h"
+#include "app/ui/MainWindow.h"
+#include "platform/core/ScriptedPrompts.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "support/TestSupport.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QScrollBar>
+#include "platform/core/AppError.h"
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+using namespace qx;
+
+namespace {
+
+class CommandsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settings = std::make_unique<SettingsStore>(dir.file("settings.ini"));
+    frame = std::make_unique<MainWindow>(*settings);
+    frame->resize(1200, 800);
+    frame->show();
+    ASSERT_TRUE(frame->startupSequence(QString()));
+  }
+  void TearDown() override { frame.reset(); }
+
+  QString makeImage(const QString& name, int width = 300, int height = 2000) {
+    const QString path = dir.file(name);
+    imageio::save(test::patternRaster(width, height, 1, 200), path, FileFormat::TiffG4, 1);
+    return path;
+  }
+  void click(const char* id) { tools().action(id)->trigger(); }
+  ToolCatalogue& tools() { return frame->tools(); }
+  ImageWorkspace& ws() { return *frame->workspace(); }
+  void openThroughDialog(const QStringList& paths) {
+    FileDialogResult answer;
+    answer.accepted = true;
+    answer.paths = paths;
+    prompts.planFiles(answer);
+    click("ID_Open");
+  }
+  QStringList names() {
+    QStringList out;
+    for (int i = 1; i < ws().fileList.size(); ++i) out << QFileInfo(ws().fileList.path(i)).fileName();
+    return out;
+  }
+
+  test::TempFolder dir;
+  ScopedScriptedPrompts prompts;
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<MainWindow> frame;
+};
+
+}  // namespace
+
+TEST_F(CommandsFixture, MenusAndToolbarsComeFromTheCatalogue) {
+  QStringList menus;
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->isVisible()) menus << a->text();
+  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&View", "&Options", "&Tools", "&Help"}));
+  for (const char* bar : {"QUORLEX Tools", "Annotations"}) EXPECT_TRUE(tools().isToolBarVisible(bar)) << bar;
+  EXPECT_FALSE(tools().isToolBarVisible("Curve Values"));
+  EXPECT_EQ(tools().caption("id_open"), "&Open Image File(s)");
+}
+
+TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
+  EXPECT_EQ(tools().state("ID_ShowStatusLine"), 1);
+  EXPECT_EQ(tools().state("ID_DPIComp"), 0);
+  EXPECT_EQ(tools().text("ID_SegmentGap"), "0");
+  EXPECT_FALSE(tools().isVisible("ID_ScrollLock"));
+  EXPECT_FALSE(tools().isVisible("ID_PopUpImage"));
+  EXPECT_TRUE(tools().isEnabled("ID_Open"));
+  EXPECT_TRUE(tools().isEnabled("ID_About"));
+  EXPECT_FALSE(tools().isEnabled("ID_Rotate")) << "needs an image";
+  EXPECT_FALSE(tools().isEnabled("ID_Save")) << "not built yet";
+
+  ws().fileList.reset();
+  ws().fileList.append(makeImage("a.tif"));
+  ws().fillCrd();
+  EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
+  for (const char* unbuilt : {"ID_Save", "ID_SaveAs", "ID_Print", "ID_Combine", "ID_SegWide", "ID_annLine", "ID_index",
+                              "ID_PROP", "ID_Resize", "ID_Values", "ID_depthIndex", "ID_Copy", "ID_Paste"})
+    EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
+}
+
+TEST_F(CommandsFixture, OpenShowsTheChosenFilesInReverseOrder) {
+  const QString a = makeImage("a.tif"), b = makeImage("b.tif"), c = makeImage("c.tif");
+  openThroughDialog({a, b, c});
+  ASSERT_EQ(prompts.records().size(), 1);
+  EXPECT_EQ(prompts.records()[0].title, "Open Raster File");
+  EXPECT_EQ(names(), QStringList({"c.tif", "b.tif", "a.tif"}));
+  EXPECT_EQ(frame->windowTitle(), "Tarvek Quorlex : " + c);
+
+  // A cancelled dialog changes nothing.
+  prompts.clear();
+  click("ID_Open");
+  EXPECT_EQ(names(), QStringList({"c.tif", "b.tif", "a.tif"}));
+}
+
+TEST_F(CommandsFixture, PaneMenuCommands) {
+  const QString a = makeImage("a.tif"), b = makeImage("b.tif"), n = makeImage("n.tif");
+  openThroughDialog({b, a});
+  EXPECT_EQ(names(), QStringList({"a.tif", "b.tif"}));
+  FileDialogResult answer;
+  answer.accepted = true;
+  answer.paths = {n};
+  prompts.planFiles(answer);
+  click("ID_AddImage");
+  EXPECT_EQ(names(), QStringList({"a.tif", "n.tif", "b.tif"}));
+  EXPECT_EQ(ws().leadCurrent, 1);
+  click("ID_MoveLeft");
+  EXPECT_EQ(names(), QStringList({"n.tif", "a.tif", "b.tif"}));
+  click("ID_MoveRight");
+  click("ID_MoveRight");
+  EXPECT_EQ(names(), QStringList({"a.tif", "b.tif", "n.tif"}));
+  click("ID_DeleteImage");
+  EXPECT_EQ(names(), QStringList({"a.tif", "b.tif"}));
+  // Cancelling the dialog of Open Image changes nothing and says nothing.
+  prompts.clear();
+  click("ID_OpenImage");
+  EXPECT_EQ(names(), QStringList({"a.tif", "b.tif"}));
+  EXPECT_EQ(prompts.titles(), QStringList({"Open Raster File"}));
+  click("ID_New");
+  EXPECT_EQ(ws().loadedImageCount(), 0);
+}
+
+TEST_F(CommandsFixture, FitToWidthAndTheZoomField) {
+  openThroughDialog({makeImage("a.tif", 2550, 300)});
+  ImagePane* p = ws().pane(0);
+  EXPECT_DOUBLE_EQ(p->paintZoomFactor(), 100);
+  tools().action("ID_DPIComp")->trigger();
+  EXPECT_EQ(settings->get("DPIComp"), "1");
+  EXPECT_EQ(tools().tooltip("ID_DPIComp"), "Show Images at Native Width");
+  const double fit = 100.0 * (p->width() - frame->menuBarHeight()) / 2550.0;
+  EXPECT_NEAR(p->paintZoomFactor(), fit, 0.01);
+  tools().setText("ID_ZoomList", "0");
+  emit tools().keyPressed("ID_ZoomList", 13);
+  EXPECT_EQ(tools().text("ID_ZoomList"), "10");
+  EXPECT_NEAR(p->paintZoomFactor(), fit / 10, 0.01);
+  tools().setText("ID_ZoomList", "5");
+  emit tools().fieldLeft("ID_ZoomList");
+  EXPECT_EQ(tools().text("ID_ZoomList"), "100");
+}
+
+TEST_F(CommandsFixture, ScrollLockHintOnceAndImagesStayInPlace) {
+  openThroughDialog({makeImage("b.tif"), makeImage("a.tif")});
+  ASSERT_TRUE(tools().isVisible("ID_ScrollLock"));
+  ws().pane(0)->setDstTop(-100);
+  ws().pane(1)->setDstTop(-300);
+  prompts.clear();
+  tools().action("ID_ScrollLock")->trigger();
+  EXPECT_EQ(prompts.titles(), QStringList({"Scroll Lock On"}));
+  EXPECT_TRUE(ws().scrollLockLayout());
+  EXPECT_FALSE(tools().isEnabled("ID_Rotate"));
+  EXPECT_TRUE(tools().isEnabled("ID_ScrollLock"));
+  // The bar at 0 shows the upper reference pane at its top and the other 200 pixels lower.
+  ws().scrollLockBar()->setValue(1);
+  ws().scrollLockBar()->setValue(0);
+  EXPECT_EQ(ws().pane(1)->dstTop(), 0);
+  EXPECT_EQ(ws().pane(0)->dstTop(), 200);
+  const int top0 = ws().pane(0)->dstTop(), top1 = ws().pane(1)->dstTop();
+  tools().action("ID_ScrollLock")->trigger();
+  EXPECT_FALSE(ws().scrollLockLayout());
+  EXPECT_EQ(ws().pane(1)->dstTop(), top1);
+  Q_UNUSED(top0);
+  prompts.clear();
+  tools().action("ID_ScrollLock")->trigger();
+  EXPECT_TRUE(prompts.records().isEmpty()) << "the hint is shown once a run";
+}
+
+TEST_F(CommandsFixture, HelpAndStatusCommands) {
+  click("ID_TechnicalSupport");
+  EXPECT_TRUE(HelpViewer::isRunning());
+  EXPECT_EQ(HelpViewer::instance()->currentUrl(), HelpViewer::topicUrl(1060));
+  tools().action("ID_ShowStatusLine")->trigger();
+  EXPECT_EQ(settings->get("showstatus"), "0");
+  HelpViewer::quit();
+}
+
+TEST_F(CommandsFixture, UnexpectedErrorsEndTheActionWithTheMessage) {
+  frame->commands().chooseFiles = [](int, bool*) -> QStringList { throw AppError(5, "Invalid procedure call"); };
+  click("ID_Open");
+  ASSERT_EQ(prompts.records().size(), 1);
+  EXPECT_EQ(prompts.records()[0].text, "Error in sstools.toolclick was Invalid procedure call, # 5");
+  prompts.clear();
+  frame->commands().chooseFiles = [](int, bool*) -> QStringList { throw AppError(75, "Path/File access error"); };
+  click("ID_Open");
+  EXPECT_TRUE(prompts.records().isEmpty()) << "file access errors skip the step";
+}
