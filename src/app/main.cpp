@@ -3,13 +3,29 @@
 #include "app/CommandLine.h"
 #include "app/SettingsStore.h"
 #include "app/ui/MainWindow.h"
+#include "interpretation/InfoReport.h"
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/ui/QtPrompts.h"
 
 #include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+// "quorlex --info FILE...": a report of each file for scripts and support, no window.
+int infoReport(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  const int rc = qx::writeInfoReport(QCoreApplication::arguments().mid(2), out);
+  out.flush();
+  return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && qstrcmp(argv[1], "--info") == 0) return infoReport(argc, argv);
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Quorlex"));
   QCoreApplication::setApplicationName(QStringLiteral("Quorlex"));

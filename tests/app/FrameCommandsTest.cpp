@@ -1,6 +1,8 @@
 #include "app/FrameCatalogue.h"
 #include "app/SettingsStore.h"
 #include "app/ui/FrameCommands.h"
+#include "app/ui/InterpretationCommands.h"
+#include "imagefiles/comments/CommentTransfer.h"
 #include "app/ui/MainWindow.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/help/HelpViewer.h"
@@ -86,7 +88,7 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   ws().fillCrd();
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
   for (const char* unbuilt : {"ID_Save", "ID_SaveAs", "ID_Print", "ID_Combine", "ID_SegWide", "ID_annLine", "ID_index",
-                              "ID_PROP", "ID_Resize", "ID_Values", "ID_depthIndex", "ID_Copy", "ID_Paste"})
+                              "ID_PROP", "ID_Resize", "ID_Copy", "ID_Paste"})
     EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
 }
 
@@ -193,4 +195,73 @@ TEST_F(CommandsFixture, UnexpectedErrorsEndTheActionWithTheMessage) {
   frame->commands().chooseFiles = [](int, bool*) -> QStringList { throw AppError(75, "Path/File access error"); };
   click("ID_Open");
   EXPECT_TRUE(prompts.records().isEmpty()) << "file access errors skip the step";
+}
+
+TEST_F(CommandsFixture, DepthPicksAreWrittenIntoTheFileAndReadBack) {
+  const QString a = makeImage("a.tif", 300, 2000);
+  openThroughDialog({a});
+  InterpretationCommands& interp = frame->commands().interpretation();
+  prompts.clear();
+  tools().action("ID_depthIndex")->trigger();
+  EXPECT_EQ(prompts.titles(), QStringList({"Depth Indexing Information"}));
+  EXPECT_EQ(prompts.records()[0].message.helpTopic, 1010);
+  EXPECT_EQ(tools().menuCaption("ID_Toolsmn", "ID_depthIndex"), "Depth Indexing in Progress...");
+  EXPECT_TRUE(tools().isVisible("ID_TopDepth"));
+
+  frame->state().pickRow = 120;
+  tools().setText("ID_TopDepth", "500");
+  emit tools().fieldLeft("ID_TopDepth");
+  frame->state().pickRow = 420;
+  tools().setText("ID_BaseDepth", "530");
+  emit tools().fieldLeft("ID_BaseDepth");
+  interp.validateDepthIndex();
+  EXPECT_EQ(imageio::readComments(a)[1], "120.00^500.00^420.00^530.00");
+
+  // Closing and reopening shows the picks again.
+  click("ID_New");
+  openThroughDialog({a});
+  EXPECT_EQ(tools().text("ID_TopDepth"), "500.00");
+  EXPECT_EQ(tools().text("ID_BaseDepth"), "530.00");
+  ASSERT_TRUE(interp.depthIndex().rowOfDepth(515).has_value());
+  EXPECT_DOUBLE_EQ(*interp.depthIndex().rowOfDepth(515), 270);
+
+  // A base above the top is refused and cleared in the file.
+  frame->state().pickRow = 10;
+  tools().setText("ID_BaseDepth", "400");
+  emit tools().fieldLeft("ID_BaseDepth");
+  prompts.clear();
+  interp.validateDepthIndex();
+  EXPECT_EQ(prompts.titles(), QStringList({"Depth Indexing Error!"}));
+  EXPECT_EQ(imageio::readComments(a)[1], "-999.25^-999.25^-999.25^-999.25");
+  EXPECT_EQ(tools().text("ID_TopDepth"), "");
+
+  tools().action("ID_depthIndex")->trigger();
+  EXPECT_EQ(tools().menuCaption("ID_Toolsmn", "ID_depthIndex"), "Apply Depth Indexing");
+  EXPECT_FALSE(tools().isVisible("ID_TopDepth"));
+}
+
+TEST_F(CommandsFixture, CurveValueReadOut) {
+  openThroughDialog({makeImage("a.tif", 1000, 400)});
+  tools().action("ID_Values")->trigger();
+  EXPECT_TRUE(tools().isToolBarVisible("Curve Values"));
+  ASSERT_GE(tools().itemCount("ID_Curve"), 21);
+  EXPECT_EQ(tools().items("ID_Curve").first(), "Gamma Ray");
+  tools().setText("ID_Curve", "Gamma Ray");
+  emit tools().selectionChanged("ID_Curve", 0);
+  EXPECT_EQ(tools().text("ID_ScaleRight"), "150.00");
+  InterpretationCommands& interp = frame->commands().interpretation();
+  ImagePane* p = ws().pane(0);
+  p->setDstTop(0);
+  interp.valueReadout(*p, 248);
+  EXPECT_EQ(tools().caption("ID_Value"), "Gamma Ray =75.00");
+  EXPECT_EQ(tools().caption("ID_Inch"), "Mouse @=1.25 in");
+
+  // Equal track positions switch the read-out off.
+  tools().setText("ID_RightPos", "0");
+  emit tools().textChanged("ID_RightPos", "0");
+  interp.valueReadout(*p, 248);
+  EXPECT_EQ(tools().caption("ID_Value"), "");
+
+  tools().action("ID_Values")->trigger();
+  EXPECT_FALSE(tools().isToolBarVisible("Curve Values"));
 }

@@ -4,6 +4,7 @@
 #include "app/FrameCatalogue.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsStore.h"
+#include "app/ui/InterpretationCommands.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
 #include "imagefiles/OpenList.h"
@@ -32,6 +33,7 @@ const QSet<QString>& wiredIds() {
           "ID_ViewPanWindow", "ID_ViewMagnifier", "ID_ScrollLock", "ID_Help", "ID_TechnicalSupport", "ID_About",
           "ID_OpenImage", "ID_AddImage", "ID_DeleteImage", "ID_MoveLeft", "ID_MoveRight", "ID_SegmentGap"})
       s.insert(QString::fromLatin1(id).toLower());
+    for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -43,7 +45,9 @@ bool skippable(int number) { return number == 91 || number == 438 || number == 7
 
 FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, AppState& state,
                              QObject* parent)
-    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state) {
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
+      interpretation_(new InterpretationCommands(tools, workspace, state, this)) {
+  connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   connect(&tools_, &ToolCatalogue::toolClicked, this, &FrameCommands::toolClickDispatch);
   connect(&tools_, &ToolCatalogue::menuAboutToShow, this, [this](const QString& id) {
     if (id.compare(QLatin1String("ID_Editmn"), Qt::CaseInsensitive) == 0) setEditMenuEnable();
@@ -141,6 +145,10 @@ void FrameCommands::runAction(const QString& id) {
     magnifierCommand(state == 1);
   } else if (id == QLatin1String("id_scrolllock")) {
     scrollLockCommand(state == 1);
+  } else if (id == QLatin1String("id_depthindex")) {
+    interpretation_->depthIndexCommand(state == 1);
+  } else if (id == QLatin1String("id_values")) {
+    interpretation_->valuesCommand(state == 1);
   } else if (id == QLatin1String("id_help")) {
     HelpViewer::instance()->showContents();
   } else if (id == QLatin1String("id_technicalsupport")) {

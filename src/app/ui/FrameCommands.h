@@ -11,6 +11,7 @@
 namespace qx {
 
 class ImageWorkspace;
+class InterpretationCommands;
 class SettingsStore;
 class ToolCatalogue;
 struct AppState;
@@ -23,6 +24,7 @@ class FrameCommands : public QObject {
                 QObject* parent = nullptr);
 
   void toolClickDispatch(const QString& id);
+  InterpretationCommands& interpretation() const { return *interpretation_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -62,6 +64,7 @@ class FrameCommands : public QObject {
   ImageWorkspace& ws_;
   SettingsStore& settings_;
   AppState& state_;
+  InterpretationCommands* interpretation_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

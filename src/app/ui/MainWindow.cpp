@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameCatalogue.h"
 #include "app/ui/FrameCommands.h"
+#include "app/ui/InterpretationCommands.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "app/PathHelpers.h"
 #include "app/ProgramFolder.h"
@@ -111,6 +112,8 @@ bool MainWindow::startupSequence(const QString& commandLine) {
     HelpContext::setHelpContext(this, HelpId::Frame);
     HelpContext::setHelpContext(workspace_, HelpId::Workspace);
     HelpContext::setHelpContext(status_, HelpId::StatusPanel);
+    // 7: the curve scales file and the curve list.
+    commands_->interpretation().loadScales();
     // 8: a stale toolbar layout is removed.
     const QString toolbarSave = programFile(ProgramFile::ToolbarSave);
     if (QFile::exists(toolbarSave)) QFile::remove(toolbarSave);

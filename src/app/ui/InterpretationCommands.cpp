@@ -1,0 +1,163 @@
+#include "app/ui/InterpretationCommands.h"
+
+#include "app/AppState.h"
+#include "app/FrameCatalogue.h"
+#include "app/KeyFilter.h"
+#include "imagefiles/ReadOnlyCheck.h"
+#include "interpretation/DepthIndexing.h"
+#include "platform/core/Prompts.h"
+#include "platform/help/HelpTopics.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QToolBar>
+
+namespace qx {
+
+namespace {
+const QString kTopDepth = QStringLiteral("ID_TopDepth");
+const QString kBaseDepth = QStringLiteral("ID_BaseDepth");
+const QString kCurve = QStringLiteral("ID_Curve");
+const QString kLogLin = QStringLiteral("ID_LogLin");
+const QStringList kScaleFields = {QStringLiteral("ID_ScaleLeft"), QStringLiteral("ID_ScaleRight"),
+                                  QStringLiteral("ID_LeftPos"), QStringLiteral("ID_RightPos")};
+bool is(const QString& id, const QString& name) { return id.compare(name, Qt::CaseInsensitive) == 0; }
+constexpr double kTwipsPerPixel = 15.0;  // pick rows are kept in image pixels; the twips cancel
+}  // namespace
+
+QStringList InterpretationCommands::toolIds() {
+  return {QStringLiteral("ID_depthIndex"), kTopDepth, kBaseDepth, QStringLiteral("ID_Values"), QStringLiteral("ID_Value"),
+          kCurve, kScaleFields[0], kScaleFields[1], kScaleFields[2], kScaleFields[3], QStringLiteral("ID_Inch"), kLogLin};
+}
+
+InterpretationCommands::InterpretationCommands(ToolCatalogue& tools, ImageWorkspace& workspace, AppState& state, QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), state_(state) {
+  // Depth and scale fields take digits, "." and "-", with at most one ".".
+  const ToolKeyFilter decimal = [](const QString& text, int key) {
+    return rejectSecondDot(text, filterKey(key, KeyMode::SignedDecimal));
+  };
+  for (const QString& id : QStringList{kTopDepth, kBaseDepth} + kScaleFields) tools_.setKeyFilter(id, decimal);
+  connect(&tools_, &ToolCatalogue::fieldLeft, this, [this](const QString& id) {
+    if (is(id, kTopDepth)) pickFieldLeft(true);
+    if (is(id, kBaseDepth)) pickFieldLeft(false);
+    if (is(id, kCurve)) showValueTools(true);
+  });
+  connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString&) {
+    for (const QString& f : kScaleFields)
+      if (is(id, f)) recalculate();
+  });
+  connect(&tools_, &ToolCatalogue::selectionChanged, this, [this](const QString& id, int index) {
+    if (is(id, kCurve)) curveChosen(index);
+  });
+  connect(&tools_, &ToolCatalogue::toolClicked, this, [this](const QString& id) {
+    if (is(id, kLogLin)) recalculate();
+  });
+  if (QToolBar* bar = tools_.toolBar(kCurveValuesToolBar))
+    connect(bar, &QToolBar::visibilityChanged, this, [this](bool visible) {
+      if (!visible && tools_.state(QStringLiteral("ID_Values"))) tools_.setState(QStringLiteral("ID_Values"), 0);
+    });
+}
+
+void InterpretationCommands::loadScales() {
+  scales_ = loadCurveScales(curveScalesPath());
+  tools_.clearItems(kCurve);
+  for (const QString& name : curveNames(scales_)) tools_.addItem(kCurve, name);
+}
+
+// --- depth indexing ----------------------------------------------------------------------
+
+void InterpretationCommands::depthIndexCommand(bool on) {
+  const QString id = QStringLiteral("ID_depthIndex");
+  if (on) {
+    tools_.setMenuCaption(QStringLiteral("ID_Toolsmn"), id, QStringLiteral("Depth Indexing in Progress..."));
+    prompts().message({QStringLiteral("To depth index the image, go near a shallow depth of a log section, right click on a "
+                                      "known depth line, then enter the corresponding log depth in the 'Top Depth' field. "
+                                      "Repeat at a deep depth line near the end of the same log section, this time fill the "
+                                      "'Base Depth' field.") +
+                           QStringLiteral("\r\n\r\n") + QStringLiteral("Click Help for complete instructions."),
+                       QStringLiteral("Depth Indexing Information"), Buttons::Ok, Icon::Information, Answer::Ok,
+                       HelpId::DepthIndexing});
+  } else {
+    tools_.setMenuCaption(QStringLiteral("ID_Toolsmn"), id, QStringLiteral("Apply Depth Indexing"));
+  }
+  tools_.setVisible(kTopDepth, on);
+  tools_.setVisible(kBaseDepth, on);
+}
+
+void InterpretationCommands::refreshDepthIndex() {
+  ImagePane* p = ws_.currentPane();
+  index_ = (p && !ws_.viewFile.isEmpty()) ? readDepthIndex(*p, ws_.viewFile) : DepthIndex();
+  tools_.setText(kTopDepth, topDepthFieldText(index_));
+  tools_.setText(kBaseDepth, baseDepthFieldText(index_));
+}
+
+void InterpretationCommands::pickFieldLeft(bool top) {
+  ImagePane* p = ws_.currentPane();
+  if (!p || !p->hasImage()) return;
+  const double rowTwips = state_.pickRow * kTwipsPerPixel;
+  if (top)
+    setTopPick(index_, rowTwips, kTwipsPerPixel, tools_.text(kTopDepth));
+  else
+    setBasePick(index_, rowTwips, kTwipsPerPixel, tools_.text(kBaseDepth));
+  writeDepthIndex(*p, ws_.viewFile, index_, clearReadOnly);
+}
+
+void InterpretationCommands::validateDepthIndex() {
+  ImagePane* p = ws_.currentPane();
+  if (!p || !p->hasImage()) return;
+  if (!qx::validateDepthIndex(index_, *p, ws_.viewFile, clearReadOnly)) {
+    tools_.setText(kTopDepth, topDepthFieldText(index_));
+    tools_.setText(kBaseDepth, baseDepthFieldText(index_));
+  }
+}
+
+// --- curve values ------------------------------------------------------------------------
+
+void InterpretationCommands::valuesCommand(bool on) {
+  tools_.setToolBarVisible(kCurveValuesToolBar, on);
+  if (on) {
+    tools_.dockToolBar(kCurveValuesToolBar);
+    showValueTools(false);
+  }
+}
+
+void InterpretationCommands::showValueTools(bool visible) {
+  for (const QString& id : kScaleFields + QStringList{kLogLin, QStringLiteral("ID_Value"), QStringLiteral("ID_Inch")})
+    tools_.setVisible(id, visible);
+  tools_.setCaption(QStringLiteral("ID_Value"), valueToolCaption(tools_.text(kCurve)));
+  tools_.setCaption(QStringLiteral("ID_Inch"), kInchToolCaption);
+}
+
+void InterpretationCommands::curveChosen(int index) {
+  if (index < 0 || index >= scales_.size()) return;
+  const CurveScale& s = scales_[index];
+  tools_.setText(kScaleFields[0], s.leftValue);
+  tools_.setText(kScaleFields[1], s.rightValue);
+  tools_.setText(kScaleFields[2], s.leftPos);
+  tools_.setText(kScaleFields[3], s.rightPos);
+  tools_.setState(kLogLin, s.isLinear() ? 0 : 1);
+  recalculate();
+  showValueTools(true);
+}
+
+void InterpretationCommands::recalculate() {
+  line_ = calcValMB(tools_.text(kScaleFields[0]), tools_.text(kScaleFields[1]), tools_.text(kScaleFields[2]),
+                    tools_.text(kScaleFields[3]), tools_.state(kLogLin) == 1);
+}
+
+void InterpretationCommands::valueReadout(ImagePane& pane, int x) {
+  if (!pane.hasImage()) return;
+  // The pointer is taken in image pixels, so that zoom and scrolling do not change the value.
+  const double imageX = pane.viewToImage(QPointF(x, 0)).x();
+  const CurveReadout r = curveReadout(line_, tools_.state(kLogLin) == 1, tools_.text(kCurve), imageX,
+                                      pane.bitmapXRes() > 0 ? pane.bitmapXRes() : 1);
+  if (!r.shown) {
+    if (!tools_.caption(QStringLiteral("ID_Value")).isEmpty()) tools_.setCaption(QStringLiteral("ID_Value"), QString());
+    if (!tools_.caption(QStringLiteral("ID_Inch")).isEmpty()) tools_.setCaption(QStringLiteral("ID_Inch"), QString());
+    return;
+  }
+  tools_.setCaption(QStringLiteral("ID_Value"), r.valueCaption);
+  tools_.setCaption(QStringLiteral("ID_Inch"), r.inchCaption);
+}
+
+}  // namespace qx

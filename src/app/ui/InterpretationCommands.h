@@ -1,0 +1,59 @@
+#pragma once
+// The frame's depth indexing and curve value tools: the depth-indexing switch and the
+// pick fields of the pane menu, the "Curve Values" toolbar and the value read-out under
+// the pointer.
+
+#include "interpretation/CurveScale.h"
+#include "interpretation/CurveValue.h"
+#include "interpretation/DepthIndex.h"
+
+#include <QObject>
+
+namespace qx {
+
+class ImagePane;
+class ImageWorkspace;
+class ToolCatalogue;
+struct AppState;
+
+class InterpretationCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  InterpretationCommands(ToolCatalogue& tools, ImageWorkspace& workspace, AppState& state, QObject* parent = nullptr);
+
+  // Loads the scales file (written with its defaults when missing) and fills the curve list.
+  void loadScales();
+
+  void depthIndexCommand(bool on);
+  void valuesCommand(bool on);
+
+  // The index of the current pane's file, read again and shown in the pick fields.
+  void refreshDepthIndex();
+  const DepthIndex& depthIndex() const { return index_; }
+  // After the pane menu closed: out-of-order picks are refused and cleared.
+  void validateDepthIndex();
+  // A pick field was left: the pick takes the row of the last right click.
+  void pickFieldLeft(bool top);
+
+  // The read-out for a pointer at view position x over the pane.
+  void valueReadout(ImagePane& pane, int x);
+  const ScaleLine& scaleLine() const { return line_; }
+
+  // Ids this class handles, for the frame's list of built tools.
+  static QStringList toolIds();
+
+ private:
+  void curveChosen(int index);
+  void showValueTools(bool visible);
+  void recalculate();
+
+  ToolCatalogue& tools_;
+  ImageWorkspace& ws_;
+  AppState& state_;
+  DepthIndex index_;
+  QList<CurveScale> scales_;
+  ScaleLine line_;
+};
+
+}  // namespace qx
