@@ -634,6 +634,10 @@ void ImageWorkspace::setScrollLock(bool on) {
     for (ImagePane* p : panes_) p->setAutoScroll(false);
     computeDST();
     arrangeLead(1);
+    // The narrower layout may have changed the zoom: record the geometry the bar maps onto.
+    computeDST();
+    scrLck_->setPageStep(qMax(1, qRound((maxBottom - minTop) / 20.0)));
+    computeScrPos();
     setFocus();
     return;
   }
