@@ -15,6 +15,7 @@
 #include "platform/imaging/RasterOps.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "workspace/ui/ImageWorkspace.h"
+#include "workspace/ui/PointerInteraction.h"
 
 #include <QApplication>
 #include <QSet>
@@ -48,6 +49,13 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
       interpretation_(new InterpretationCommands(tools, workspace, state, this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
+  PointerInteraction& pointer = ws_.pointer();
+  pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
+  pointer.annSelectChecked = [this] { return tools_.state(QStringLiteral("ID_AnnSelect")) == 1; };
+  pointer.showValueAt = [this](ImagePane* p, int x) {
+    if (p) interpretation_->valueReadout(*p, x);
+  };
+  pointer.validateDepthIndex = [this] { interpretation_->validateDepthIndex(); };
   connect(&tools_, &ToolCatalogue::toolClicked, this, &FrameCommands::toolClickDispatch);
   connect(&tools_, &ToolCatalogue::menuAboutToShow, this, [this](const QString& id) {
     if (id.compare(QLatin1String("ID_Editmn"), Qt::CaseInsensitive) == 0) setEditMenuEnable();

@@ -11,6 +11,7 @@
 #include "platform/imaging/annotations/AnnotationFiles.h"
 #include "workspace/MemoryCheck.h"
 #include "workspace/WorkspaceHost.h"
+#include "workspace/ui/PointerInteraction.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, Workspa
   connect(scrLck_, &QScrollBar::valueChanged, this, &ImageWorkspace::onScrollLockBar);
   HelpContext::setHelpContext(container_, HelpId::StatusPanel);
   HelpContext::setHelpContext(strip_, HelpId::StatusPanel);
+  pointer_ = new PointerInteraction(*this, settings_, state_, host_, this);
   lead2_ = new ImagingControl(this);
   lead2_->setObjectName(QStringLiteral("LEAD2"));
   lead2_->hide();
@@ -97,14 +99,13 @@ ImagePane* ImageWorkspace::createPane() {
     const int i = int(panes_.indexOf(p));
     if (i >= 0 && p->hasImage() && i + 1 < fileList.size()) fileList.setChanged(i + 1, true);
   });
-  connect(p, &ImagingControl::mouseDown, this, [this, p](int button, int, int x, int y) {
-    const int i = int(panes_.indexOf(p));
-    if (i >= 0 && i != leadCurrent) {
-      leadCurrent = i;
-      makeMeCurrent();
-    }
-    if (button == 2 && p->hasImage() && state_.selectionMode == 0) host_.showPaneMenu(p->viewport()->mapToGlobal(QPoint(x, y)));
-  });
+  connect(p, &ImagingControl::mouseDown, pointer_,
+          [this, p](int button, int shift, int x, int y) { pointer_->mouseDown(p, button, shift, x, y); });
+  connect(p, &ImagingControl::mouseMove, pointer_,
+          [this, p](int button, int shift, int x, int y) { pointer_->mouseMove(p, button, shift, x, y); });
+  connect(p, &ImagingControl::mouseUp, pointer_,
+          [this, p](int button, int shift, int x, int y) { pointer_->mouseUp(p, button, shift, x, y); });
+  connect(p, &ImagingControl::doubleClicked, pointer_, [this, p] { pointer_->doubleClick(p); });
   connect(p, &ImagingControl::panWindowNotify, this, [this](int code) {
     if (code == 0) {
       host_.setPanWindowChecked(true);

@@ -13,6 +13,7 @@ class QScrollBar;
 
 namespace qx {
 
+class PointerInteraction;
 class SettingsStore;
 class WorkspaceHost;
 
@@ -33,6 +34,8 @@ class ImageWorkspace : public QWidget {
   ImagePane* pane(int i) const { return (i >= 0 && i < panes_.size()) ? panes_[i] : nullptr; }
   ImagePane* currentPane() const { return pane(leadCurrent); }
   ImagingControl& lead2() { return *lead2_; }
+  // The mouse on the panes: making panes current, the pane menu, picks and selections.
+  PointerInteraction& pointer() const { return *pointer_; }
   int loadedImageCount() const;
 
   // Loads the set in fileList (the caller fills it).
@@ -121,6 +124,7 @@ class ImageWorkspace : public QWidget {
   bool settingBar_ = false;
   QList<ImagePane*> panes_;
   ImagingControl* lead2_ = nullptr;
+  PointerInteraction* pointer_ = nullptr;
   bool scrollLockLayout_ = false;
   bool applyingZoom_ = false;
 };
