@@ -1,5 +1,7 @@
 #include "platform/imaging/view/ImagingControl.h"
 
+#include "platform/imaging/annotations/AnnotationBurnIn.h"
+#include "platform/imaging/view/AnnotationEditor.h"
 #include "platform/imaging/view/MagnifierLens.h"
 #include "platform/imaging/view/PanWindow.h"
 #include "platform/imaging/view/ScaledTileCache.h"
@@ -44,9 +46,11 @@ ImagingControl::ImagingControl(QWidget* parent)
   horizontalScrollBar()->setSingleStep(kScrollStep);
   verticalScrollBar()->setSingleStep(kScrollStep);
   updateScrollBars();
+  annEditor_ = new AnnotationEditor(*this);
 }
 
-ImagingControl::~ImagingControl() = default;
+// The annotation editor goes before the viewport and its in-place text editor.
+ImagingControl::~ImagingControl() { delete annEditor_; }
 
 // --- the image ------------------------------------------------------------------------
 
@@ -101,8 +105,32 @@ void ImagingControl::setComment(int index, const QString& text) {
 
 void ImagingControl::setAnnUserMode(int mode) {
   if (mode != 1 && mode != 2) return;
+  if (mode == 2 && annEditor_) {
+    annEditor_->finish();
+    annotations_.setAllSelected(false);
+  }
   annUserMode_ = mode;
   requestRepaint();
+}
+
+// --- annotation editing ---------------------------------------------------------------
+
+void ImagingControl::setAnnTool(int code) { annEditor_->setTool(code); }
+int ImagingControl::annTool() const { return annEditor_->tool(); }
+QByteArray ImagingControl::copySelectedAnnotations() const { return annEditor_->copySelected(); }
+bool ImagingControl::pasteAnnotations(const QByteArray& text) { return annEditor_->paste(text); }
+
+void ImagingControl::annRealize(const ProgressFn& progress) {
+  annEditor_->finish();
+  if (annotations_.isEmpty()) return;
+  try {
+    burnInAnnotations(mutableBitmap(), annotations_, progress);
+  } catch (...) {
+    bitmapChanged();  // the bands drawn before a stop show
+    throw;
+  }
+  bitmapChanged();
+  emit annotationChanged();
 }
 
 // --- display geometry -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 // image top and negative when scrolled down.
 
 #include "platform/imaging/FileFormat.h"
+#include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/annotations/AnnContainer.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -15,6 +16,7 @@
 
 namespace qx {
 
+class AnnotationEditor;
 class MagnifierLens;
 class PanWindow;
 class ScaledTileCache;
@@ -60,7 +62,23 @@ class ImagingControl : public QAbstractScrollArea {
   const AnnContainer& annotations() const { return annotations_; }
   // 1 design (objects editable), 2 run (shown only).
   int annUserMode() const { return annUserMode_; }
-  void setAnnUserMode(int mode);
+  void setAnnUserMode(int mode);  // leaving design mode ends any editing and deselects
+
+  // --- annotation editing (design mode) -------------------------------------------------
+  // The tool of design mode: 0 selects, moves, resizes and deletes objects; a drawing
+  // tool's code (1 line .. 12 picture) draws new objects of that kind. See AnnotationEditor.
+  void setAnnTool(int code);
+  int annTool() const;
+  AnnotationEditor* annotationEditor() const { return annEditor_; }
+  // The annotation text of the selected objects; empty when none is selected.
+  QByteArray copySelectedAnnotations() const;
+  // Adds the objects of an annotation text, selected; pasted back where equal objects
+  // lie they move 10 pixels right and down. Reports annotationChanged(); false when the
+  // text holds no objects.
+  bool pasteAnnotations(const QByteArray& text);
+  // Burns every object into the pixels at the image's depth and deletes the objects
+  // (burnInAnnotations); reports annotationChanged() when there were objects.
+  void annRealize(const ProgressFn& progress = {});
 
   // --- display -----------------------------------------------------------------------
   double paintZoomFactor() const { return zoom_; }  // percent
@@ -174,6 +192,7 @@ class ImagingControl : public QAbstractScrollArea {
   PanWindow* panWin_ = nullptr;  // a child window, deleted with the control
   bool panWinShown_ = false;
   MagnifierLens* lens_ = nullptr;  // a child of the viewport
+  AnnotationEditor* annEditor_ = nullptr;  // a child, deleted first by the destructor
   bool magActive_ = false;
 };
 
