@@ -1,0 +1,89 @@
+#include "imagefiles/SaveChanges.h"
+
+#include "app/PathHelpers.h"
+#include "imagefiles/comments/CommentTransfer.h"
+#include "platform/core/AppError.h"
+#include "platform/core/Prompts.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+namespace qx {
+
+namespace {
+
+bool hasEntry(const ImageWorkspace& ws, int i) { return i >= 0 && i < ws.paneCount() && i + 1 < ws.fileList.size(); }
+
+}  // namespace
+
+void finishPaneSave(ImageWorkspace& ws, int ii, const SaveResult& result, bool saveAs, const PaneSaveHooks& hooks) {
+  if (!result.written() || !hasEntry(ws, ii)) return;
+  if (saveAs) {
+    ws.fileList.setPath(ii + 1, result.path);
+    ws.makeMeCurrent();
+  }
+  ws.fileList.setChanged(ii + 1, false);
+  if (result.formatChanged) {
+    // Opened again into the same pane: the replacing open acts on the current pane.
+    ws.leadCurrent = ii;
+    ws.DoAddImageToList(result.path, 0);
+    if (hooks.clearSegmentationModes) hooks.clearSegmentationModes();
+  }
+}
+
+SaveResult savePane(ImageWorkspace& ws, int ii, const SaveRequest& request, SettingsStore& settings,
+                    const PaneSaveHooks& hooks) {
+  ImagePane* pane = ws.pane(ii);
+  if (!pane) return {};
+  SaveRequest r = request;
+  r.workspaceScratch = &ws.lead2();
+  const SaveResult result = save_Raster(*pane, r, settings);
+  finishPaneSave(ws, ii, result, r.saveAs, hooks);
+  return result;
+}
+
+SaveRequest paneSaveRequest(const ImageWorkspace& ws, int ii, bool saveAs) {
+  SaveRequest r;
+  if (hasEntry(ws, ii)) r.pFile = r.saveFilName = ws.fileList.path(ii + 1);
+  r.saveAs = saveAs;
+  r.saveAnn = true;
+  return r;
+}
+
+QString save_RasterAll(ImageWorkspace& ws, const SettingsStore& settings) {
+  QList<SaveAllItem> items;
+  for (int i = 0; i < ws.paneCount(); ++i)
+    items.append({&ws.pane(i)->bitmap(), i + 1 < ws.fileList.size() ? ws.fileList.path(i + 1) : QString()});
+  return save_RasterAll(items, paneSaveRequest(ws, ws.leadCurrent, false), settings);
+}
+
+bool confirmSaveChanges(ImageWorkspace& ws, int p, SettingsStore& settings, const PaneSaveHooks& hooks) {
+  const bool all = !(p >= 0 && p < ws.paneCount());
+  const int first = all ? 0 : p;
+  const int last = all ? ws.paneCount() - 1 : p;
+  try {
+    for (int i = first; i <= last; ++i) {
+      if (!hasEntry(ws, i) || !ws.fileList.changed(i + 1)) continue;
+      const QString path = ws.fileList.path(i + 1);
+      const Answer answer = prompts().ask(
+          fileNameOf(path) + QStringLiteral("'s image or data has been altered. Do you want to save the changes?"),
+          QStringLiteral("Changes to Save!"), Buttons::YesNoCancel, Icon::Question, Answer::Yes);
+      if (answer == Answer::No) {
+        ws.fileList.setChanged(i + 1, false);
+      } else if (answer == Answer::Cancel) {
+        if (all) return false;
+      } else if (answer == Answer::Yes) {
+        SaveRequest r;
+        r.pFile = r.saveFilName = path;
+        r.saveAs = true;
+        r.frmat = fileFormatCode(path);
+        r.Fbits = ws.pane(i)->hasImage() ? ws.pane(i)->bitmapBits() : 0;
+        r.saveAnn = true;
+        savePane(ws, i, r, settings, hooks);
+      }
+    }
+  } catch (const std::exception&) {
+    return true;
+  }
+  return true;
+}
+
+}  // namespace qx
