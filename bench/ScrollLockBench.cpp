@@ -1,7 +1,9 @@
 // Scrolling three copies of one log in step at fit to width: the time of one step of the
 // scroll-lock bar, from moving the bar to all three panes repainted, with the panes' scaled
-// tiles kept (warm) and emptied before every step (cold). The workspace runs in a real
-// window (offscreen when there is no display) with a minimal host.
+// tiles kept (warm) and emptied before every step (cold: the panes draw a quick stand-in
+// at once and have the exact tiles made in the background). Also the time of a cold step
+// until the exact tiles have been made and painted. The workspace runs in a real window
+// (offscreen when there is no display) with a minimal host.
 //
 //   quorlex_scroll_bench --image=LOG.tif [benchmark flags]
 
@@ -161,6 +163,24 @@ void stepAndRepaint(Scene& s) {
   s.ws->pane(0)->parentWidget()->repaint();
 }
 
+// Waits for every pane's background tiles, lets their arrival reach the panes and paints
+// the exact result.
+void settle(Scene& s) {
+  for (int i = 0; i < kPanes; ++i) s.ws->pane(i)->waitForTiles();
+  QApplication::processEvents();
+  s.ws->pane(0)->parentWidget()->repaint();
+}
+
+// Empties every pane's tiles; the tile being made (of the step before) is waited for, so
+// that no work of an earlier step runs during the next one.
+void emptyTiles(Scene& s) {
+  for (int i = 0; i < kPanes; ++i) {
+    s.ws->pane(i)->mutableBitmap();
+    s.ws->pane(i)->bitmapChanged();
+  }
+  QApplication::processEvents();
+}
+
 // state.range(0): 1 empties every pane's scaled tiles before each step (cold), 0 keeps
 // them after one warming round over the same positions (warm).
 void BM_ScrollLockStep(benchmark::State& state) {
@@ -168,11 +188,14 @@ void BM_ScrollLockStep(benchmark::State& state) {
   const bool cold = state.range(0) != 0;
   s.next = 0;
   if (!cold)
-    for (size_t i = 0; i < s.positions.size(); ++i) stepAndRepaint(s);
+    for (size_t i = 0; i < s.positions.size(); ++i) {
+      stepAndRepaint(s);
+      settle(s);
+    }
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
-      for (int i = 0; i < kPanes; ++i) s.ws->pane(i)->bitmapChanged();
+      emptyTiles(s);
       state.ResumeTiming();
     }
     stepAndRepaint(s);
@@ -180,7 +203,21 @@ void BM_ScrollLockStep(benchmark::State& state) {
   QApplication::processEvents();
 }
 
+// A cold step until the exact tiles of all three panes are made and painted.
+void BM_ScrollLockSettle(benchmark::State& state) {
+  Scene& s = *g_scene;
+  s.next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyTiles(s);
+    state.ResumeTiming();
+    stepAndRepaint(s);
+    settle(s);
+  }
+}
+
 BENCHMARK(BM_ScrollLockStep)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollLockSettle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -214,6 +251,7 @@ int main(int argc, char** argv) {
 
   const double warm = qxbench::find(reporter.ms, "BM_ScrollLockStep/cold:0");
   const double cold = qxbench::find(reporter.ms, "BM_ScrollLockStep/cold:1");
+  const double settled = qxbench::find(reporter.ms, "BM_ScrollLockSettle");
   const int range = scene.ws->maxBottom - scene.ws->minTop - first->scaleHeight();
   std::printf("\nSummary: scrolling %d panes in step, %d x %d window, panes %d x %d at %.2f %%, "
               "page step %d of %d (%d pixels)\n",
@@ -223,6 +261,7 @@ int main(int argc, char** argv) {
   qxbench::printHeader();
   qxbench::printRow("scroll-lock step, 3 panes, warm", warm, "ms", -1, "< 16 ms", warm >= 0 && warm < 16);
   qxbench::printRow("scroll-lock step, 3 panes, cold", cold, "ms", -1, "< 16 ms", cold >= 0 && cold < 16);
+  qxbench::printRow("cold step until exact tiles shown", settled, "ms", -1, "", true);
   scene.ws.reset();
   return 0;
 }

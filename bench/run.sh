@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds and runs the benchmarks on a 2550 x 120000 1-bit G4 log image: decoding, memory
 # and painting (quorlex_bench), then scrolling three copies of it in step
-# (quorlex_scroll_bench). Each prints a summary table with its targets.
+# (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once with
+# the quick stand-in, and the time until the exact tiles of such a step are painted). Each
+# prints a summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
 # BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The image is
 # made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused.

@@ -42,6 +42,9 @@ constexpr int kScrollStep = 20;
 ImagingControl::ImagingControl(QWidget* parent)
     : QAbstractScrollArea(parent), tiles_(std::make_unique<ScaledTileCache>()) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  tiles_->enableBackground(this, [this] {
+    if (autoRepaint_) viewport()->update();
+  });
   viewport()->setMouseTracking(true);
   horizontalScrollBar()->setSingleStep(kScrollStep);
   verticalScrollBar()->setSingleStep(kScrollStep);
@@ -65,6 +68,7 @@ void ImagingControl::freeBitmap() {
 }
 
 void ImagingControl::bitmapChanged() {
+  bitmapWriting_ = false;
   tiles_->clear();
   if (panWin_) panWin_->imageChanged();
   updateScrollBars();
@@ -81,6 +85,7 @@ void ImagingControl::load(const QString& path) {
   };
   Raster image = imageio::load(path, progressFn);
   bitmap_ = std::move(image);
+  bitmapWriting_ = false;
   tiles_->clear();
   if (panWin_) panWin_->imageChanged();
   updateScrollBars();
@@ -254,14 +259,26 @@ QPointF ImagingControl::imageToView(const QPointF& p) const { return imageToView
 
 // --- painting -------------------------------------------------------------------------
 
-void ImagingControl::render(QPainter& painter, const QRect& viewRect) {
+Raster& ImagingControl::mutableBitmap() {
+  tiles_->releaseImage();
+  bitmapWriting_ = true;
+  return bitmap_;
+}
+
+void ImagingControl::waitForTiles() { tiles_->flush(); }
+bool ImagingControl::tilesPending() const { return tiles_->hasPendingTiles(); }
+
+void ImagingControl::render(QPainter& painter, const QRect& viewRect, RenderQuality quality) {
   const QColor back = palette().color(QPalette::Window);
   const QRect imageArea = hasImage() ? QRect(dstLeft_, dstTop_, dstWidth(), dstHeight()) : QRect();
   const QRect visible = imageArea.intersected(viewRect);
   const QRegion outside = QRegion(viewRect).subtracted(QRegion(visible));
   for (const QRect& r : outside) painter.fillRect(r, back);
   if (visible.isEmpty()) return;
-  if (zoom_ < 100.0)
+  if (zoom_ < 100.0 && quality == RenderQuality::Quick)
+    tiles_->paintQuick(painter, bitmap_, zoom_, QPoint(dstLeft_, dstTop_), visible,
+                       imageArea.intersected(viewport()->rect()), !bitmapWriting_);
+  else if (zoom_ < 100.0)
     tiles_->paint(painter, bitmap_, zoom_, QPoint(dstLeft_, dstTop_), visible);
   else
     paintDirect(painter, visible);
@@ -295,7 +312,7 @@ void ImagingControl::paintDirect(QPainter& painter, const QRect& visible) {
 
 void ImagingControl::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  render(painter, event->rect());
+  render(painter, event->rect(), RenderQuality::Quick);
 }
 
 void ImagingControl::resizeEvent(QResizeEvent* event) {

@@ -33,8 +33,11 @@ class ImagingControl : public QAbstractScrollArea {
   const Raster& bitmap() const { return bitmap_; }
   void setBitmap(const Raster& image);  // shares the pixels; repaints
   void freeBitmap();
-  // Call after writing into the pixels obtained through mutableBitmap().
-  Raster& mutableBitmap() { return bitmap_; }
+  // The image to write into; call bitmapChanged() when done. It first stops the
+  // background tile work and makes the worker let go of its handle to the image (a
+  // shared Raster would copy all its pixels on the first write); until bitmapChanged(),
+  // setBitmap(), freeBitmap() or load() no tiles are made in the background.
+  Raster& mutableBitmap();
   void bitmapChanged();
 
   int bitmapWidth() const { return bitmap_.width(); }
@@ -107,9 +110,15 @@ class ImagingControl : public QAbstractScrollArea {
   QPointF viewToImage(const QPointF& p) const;
   QPointF imageToView(const QPointF& p) const;
 
-  // Paints the visible part as the widget does, onto any painter (used by benchmarks
-  // and tests, and by the paint event).
-  void render(QPainter& painter, const QRect& viewRect);
+  // Paints the visible part onto any painter (used by benchmarks and tests, and by the
+  // paint event). Below 100 % the zoomed image comes from scaled tiles: Exact makes the
+  // missing ones at once; Quick (the paint event) draws a sampled stand-in for them and
+  // has them made on a worker thread, repainting when they arrive.
+  enum class RenderQuality { Exact, Quick };
+  void render(QPainter& painter, const QRect& viewRect, RenderQuality quality = RenderQuality::Exact);
+  // Waits until the tiles asked for by Quick painting are made; the next paint shows them.
+  void waitForTiles();
+  bool tilesPending() const;
 
   // --- pan window --------------------------------------------------------------------
   // A tool window with the whole image and the visible area outlined; dragging the
@@ -189,6 +198,7 @@ class ImagingControl : public QAbstractScrollArea {
   QPoint panStart_;  // display left and top when the drag began
   bool panning_ = false;
   std::unique_ptr<ScaledTileCache> tiles_;
+  bool bitmapWriting_ = false;  // between mutableBitmap() and bitmapChanged()
   PanWindow* panWin_ = nullptr;  // a child window, deleted with the control
   bool panWinShown_ = false;
   MagnifierLens* lens_ = nullptr;  // a child of the viewport

@@ -1,7 +1,8 @@
 #pragma once
 // Turning part of a raster into screen pixels (RGB32) without converting the whole image:
 // box-filtered reduction for zooms below 100 % (1-bit images become grey by counting set
-// bits), and a plain conversion of an image rectangle for 100 % and above.
+// bits), a quick sampled reduction to draw at once while the exact one is still being
+// made, and a plain conversion of an image rectangle for 100 % and above.
 //
 // Coordinates of the zoomed image: pixel v of the zoomed image covers the image pixels
 // from floor(v * 100 / zoom) up to the start of pixel v + 1; the last zoomed pixel of a
@@ -31,10 +32,20 @@ class TileScaler {
   // The zoomed pixels in rect (zoomed-image coordinates, inside the zoomed image) as an
   // RGB32 image, each the average colour of the image pixels it covers. Meant for
   // zooms below 100 %; above that each image pixel is simply repeated.
+  // Reads every image pixel of the rectangle; 1-bit images eight pixels a byte.
   static QImage scaleDown(const Raster& image, double percent, const QRect& rect);
+
+  // The same pixels as scaleDown, each the average of a few image pixels sampled over the
+  // area it covers (at most three rows, and for deeper images three columns; 1-bit
+  // images still count whole rows of their bytes). Its cost follows the zoomed pixels, not
+  // the image pixels: the quick stand-in for tiles not made yet.
+  static QImage scaleQuick(const Raster& image, double percent, const QRect& rect);
 
   // The image pixels in rect (clipped to the image) as an RGB32 image.
   static QImage convertRect(const Raster& image, const QRect& rect);
+
+ private:
+  static QImage scale(const Raster& image, double percent, const QRect& rect, bool sampled);
 };
 
 }  // namespace qx
