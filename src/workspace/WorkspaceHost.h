@@ -25,6 +25,7 @@ class WorkspaceHost {
   virtual void enableImageCommands(bool on) = 0;
   virtual void setToolEnabled(const QString& id, bool on) = 0;
   virtual void clearSegmentationModes() = 0;
+  virtual void showAnnSelectChecked() {}  // after an annotation object was drawn
   virtual void setSaveAllVisible(bool visible) = 0;
   virtual bool fitToWidthChecked() const = 0;  // "Fit to Width"
   virtual QString zoomListText() const = 0;

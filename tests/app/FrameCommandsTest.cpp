@@ -2,6 +2,7 @@
 #include "app/SettingsStore.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/InterpretationCommands.h"
+#include "platform/imaging/annotations/AnnContainer.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "app/ui/MainWindow.h"
 #include "platform/core/ScriptedPrompts.h"
@@ -87,8 +88,10 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   ws().fileList.append(makeImage("a.tif"));
   ws().fillCrd();
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
-  for (const char* unbuilt : {"ID_Save", "ID_SaveAs", "ID_Print", "ID_Combine", "ID_SegWide", "ID_annLine", "ID_index",
-                              "ID_PROP", "ID_Resize", "ID_Copy", "ID_Paste"})
+  EXPECT_TRUE(tools().isEnabled("ID_Save"));
+  EXPECT_TRUE(tools().isEnabled("ID_annLine"));
+  for (const char* unbuilt : {"ID_Print", "ID_Combine", "ID_SegWide", "ID_SegFree", "ID_index", "ID_PROP", "ID_Resize",
+                              "ID_SendTo", "ID_textToTiff", "ID_ColorBW", "ID_Preferences", "ID_WWWLinks"})
     EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
 }
 
@@ -264,4 +267,70 @@ TEST_F(CommandsFixture, CurveValueReadOut) {
 
   tools().action("ID_Values")->trigger();
   EXPECT_FALSE(tools().isToolBarVisible("Curve Values"));
+}
+
+TEST_F(CommandsFixture, ReversingTheLogDirectionMarksTheImageChangedAndClosingAsks) {
+  const QString a = makeImage("a.tif", 40, 60);
+  openThroughDialog({a});
+  const Raster before = ws().pane(0)->bitmap();
+  prompts.clear();
+  click("ID_ImageFlip");
+  EXPECT_TRUE(prompts.records().isEmpty()) << "no picks and no annotations: nothing to ask";
+  EXPECT_TRUE(ws().fileList.changed(1));
+  EXPECT_EQ(ws().pane(0)->bitmap().pixel(0, 0), before.pixel(39, 59));
+
+  // Closing the changed image asks; No drops the change and leaves the file as it was.
+  prompts.planAnswer(Answer::No);
+  click("ID_New");
+  ASSERT_EQ(prompts.titles(), QStringList({"Changes to Save!"}));
+  EXPECT_EQ(ws().loadedImageCount(), 0);
+  EXPECT_TRUE(test::sameImage(imageio::load(a), before));
+}
+
+TEST_F(CommandsFixture, SaveAsWritesTheChosenFileAndBurnInMakesAnnotationsPixels) {
+  const QString a = makeImage("a.tif", 200, 300);
+  openThroughDialog({a});
+  ImagePane* p = ws().pane(0);
+  AnnObject line;
+  line.kind = AnnKind::Line;
+  line.points = QPolygonF({QPointF(10, 10), QPointF(150, 10)});
+  line.pen = Qt::black;
+  line.penWidth = 3;
+  p->annotations().append(line);
+
+  // Save As keeps the annotations in the TIFF's own tag.
+  const QString b = dir.file("b.tif");
+  FileDialogResult answer;
+  answer.accepted = true;
+  answer.paths = {b};
+  answer.filterIndex = 1;
+  prompts.planFiles(answer);
+  click("ID_SaveAs");
+  ASSERT_TRUE(QFileInfo::exists(b));
+  EXPECT_EQ(ws().viewFile, b);
+  EXPECT_FALSE(imageio::readAnnotationTag(b).isEmpty());
+
+  // Burning in asks first, then the objects are part of the pixels.
+  prompts.clear();
+  prompts.planAnswer(Answer::Yes);
+  prompts.planFiles(FileDialogResult{});  // the save dialog after burning in: cancelled
+  click("ID_BurnInAnnos");
+  EXPECT_EQ(prompts.records().first().title, "Please Confirm");
+  EXPECT_TRUE(p->annotations().isEmpty());
+  EXPECT_EQ(p->bitmapBits(), 1);
+  EXPECT_EQ(p->bitmap().pixel(80, 10), qRgb(0, 0, 0));
+}
+
+TEST_F(CommandsFixture, AnnotationToolsSwitchTheCurrentPaneToDesignMode) {
+  openThroughDialog({makeImage("a.tif")});
+  ImagePane* p = ws().pane(0);
+  tools().action("ID_annRect")->trigger();
+  EXPECT_EQ(p->annUserMode(), 1);
+  EXPECT_EQ(p->annTool(), 2);
+  tools().action("ID_AnnSelect")->trigger();
+  EXPECT_EQ(p->annTool(), 0);
+  EXPECT_EQ(tools().tooltip("ID_AnnSelect"), "Turn Annotation Selection Off");
+  // Any other command ends the editing.
+  click("ID_Refresh");
+  EXPECT_EQ(p->annUserMode(), 2);
 }

@@ -30,6 +30,7 @@ class RecordingHost : public WorkspaceHost {
   bool scrollLock = false;
   bool panWindow = false;
   int paneMenus = 0;
+  bool annSelectChecked = false;
 
   void setFrameCaption(const QString& c) override { caption = c; }
   void setStatusVisible(bool v) override { statusVisible = v; }
@@ -39,6 +40,7 @@ class RecordingHost : public WorkspaceHost {
   void enableImageCommands(bool on) override { imageCommands = on; }
   void setToolEnabled(const QString&, bool) override {}
   void clearSegmentationModes() override { ++segmentationCleared; }
+  void showAnnSelectChecked() override { annSelectChecked = true; }
   void setSaveAllVisible(bool v) override { saveAllVisible = v; }
   bool fitToWidthChecked() const override { return fitToWidth; }
   QString zoomListText() const override { return zoomText; }

@@ -4,7 +4,9 @@
 #include "app/FrameCatalogue.h"
 #include "app/KeyFilter.h"
 #include "app/SettingsStore.h"
+#include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
+#include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
 #include "imagefiles/OpenList.h"
@@ -35,6 +37,7 @@ const QSet<QString>& wiredIds() {
           "ID_OpenImage", "ID_AddImage", "ID_DeleteImage", "ID_MoveLeft", "ID_MoveRight", "ID_SegmentGap"})
       s.insert(QString::fromLatin1(id).toLower());
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -47,7 +50,8 @@ bool skippable(int number) { return number == 91 || number == 438 || number == 7
 FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, AppState& state,
                              QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
-      interpretation_(new InterpretationCommands(tools, workspace, state, this)) {
+      interpretation_(new InterpretationCommands(tools, workspace, state, this)),
+      imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
@@ -117,6 +121,7 @@ void FrameCommands::toolClickDispatch(const QString& id) {
 
 void FrameCommands::runAction(const QString& id) {
   const int state = tools_.state(id);
+  if (imageCommands_->run(id, state)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {
@@ -283,7 +288,7 @@ void FrameCommands::clearSegmentationModes() {
 void FrameCommands::setEditMenuEnable() {
   const ImagePane* p = ws_.currentPane();
   tools_.setEnabled(QStringLiteral("ID_Copy"), p && p->hasImage() && isWired(QStringLiteral("ID_Copy")));
-  tools_.setEnabled(QStringLiteral("ID_Paste"), isWired(QStringLiteral("ID_Paste")));
+  tools_.setEnabled(QStringLiteral("ID_Paste"), canPaste(p, false, clipboardData()));
 }
 
 void FrameCommands::resetMousePointer() {

@@ -11,6 +11,7 @@
 namespace qx {
 
 class ImageWorkspace;
+class ImageCommands;
 class InterpretationCommands;
 class SettingsStore;
 class ToolCatalogue;
@@ -25,6 +26,7 @@ class FrameCommands : public QObject {
 
   void toolClickDispatch(const QString& id);
   InterpretationCommands& interpretation() const { return *interpretation_; }
+  ImageCommands& imageCommands() const { return *imageCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -65,6 +67,7 @@ class FrameCommands : public QObject {
   SettingsStore& settings_;
   AppState& state_;
   InterpretationCommands* interpretation_ = nullptr;
+  ImageCommands* imageCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

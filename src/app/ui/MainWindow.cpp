@@ -67,6 +67,8 @@ void MainWindow::enableImageCommands(bool on) { commands_->enableImageCommands(o
 
 void MainWindow::setToolEnabled(const QString& id, bool on) { tools_->setEnabled(id, on && FrameCommands::isWired(id)); }
 
+void MainWindow::showAnnSelectChecked() { tools_->setState(QStringLiteral("ID_AnnSelect"), 1); }
+
 void MainWindow::clearSegmentationModes() { commands_->clearSegmentationModes(); }
 
 void MainWindow::setSaveAllVisible(bool visible) { tools_->setVisible(QStringLiteral("ID_SaveAllAs"), visible); }

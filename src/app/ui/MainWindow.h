@@ -42,6 +42,7 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   void enableImageCommands(bool on) override;
   void setToolEnabled(const QString& id, bool on) override;
   void clearSegmentationModes() override;
+  void showAnnSelectChecked() override;
   void setSaveAllVisible(bool visible) override;
   bool fitToWidthChecked() const override;
   QString zoomListText() const override;

@@ -95,6 +95,10 @@ ImagePane* ImageWorkspace::createPane() {
     const int range = p->dstHeight() - p->scaleHeight();
     p->scrollFraction = range > 0 ? float(qAbs(p->dstTop())) / float(range) : 0.0f;
   });
+  connect(p, &ImagingControl::annotationDrawn, this, [this, p] {
+    p->setAnnUserMode(1);
+    host_.showAnnSelectChecked();
+  });
   connect(p, &ImagingControl::annotationChanged, this, [this, p] {
     const int i = int(panes_.indexOf(p));
     if (i >= 0 && p->hasImage() && i + 1 < fileList.size()) fileList.setChanged(i + 1, true);
@@ -442,8 +446,6 @@ void ImageWorkspace::moveImageOver(int direction) {
   arrangeLead(0);
   makeMeCurrent();
 }
-
-bool ImageWorkspace::confirmSaveChanges(int) { return true; }
 
 bool ImageWorkspace::requestClose() {
   if (state_.isBusy) return false;

@@ -7,6 +7,7 @@
 #include "workspace/ui/ImagePane.h"
 
 #include <QList>
+#include <functional>
 #include <QWidget>
 
 class QScrollBar;
@@ -92,8 +93,9 @@ class ImageWorkspace : public QWidget {
   bool requestClose();
 
   // Asks about unsaved changes of pane i (-1: every pane); false when the user cancels.
-  // Changed images can only arise once saving exists; until then nothing is asked.
-  virtual bool confirmSaveChanges(int i);
+  bool confirmSaveChanges(int i) { return confirmSaveChangesFn ? confirmSaveChangesFn(i) : true; }
+  // The question itself, supplied by the window that can save images.
+  std::function<bool(int)> confirmSaveChangesFn;
 
  signals:
   void currentPaneChanged(int index);

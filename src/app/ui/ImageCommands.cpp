@@ -1,0 +1,168 @@
+#include "app/ui/ImageCommands.h"
+
+#include "app/FrameCatalogue.h"
+#include "app/SettingsStore.h"
+#include "app/ui/InterpretationCommands.h"
+#include "imagefiles/ClipboardExchange.h"
+#include "imagefiles/SaveChanges.h"
+#include "interpretation/DepthIndexing.h"
+#include "platform/core/Prompts.h"
+#include "platform/imaging/RasterOps.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+namespace qx {
+
+namespace {
+
+struct AnnotationTool {
+  const char* id;
+  int code;
+};
+// The drawing tools and the annotation tool code each one selects.
+constexpr AnnotationTool kAnnotationTools[] = {
+    {"id_annline", 1},   {"id_annrect", 2},    {"id_anncircle", 3}, {"id_annpolyo", 4},
+    {"id_annpolyc", 5},  {"id_annarrow", 6},   {"id_anndoodle", 7}, {"id_annhilite", 8},
+    {"id_anntext", 10},  {"id_annsticky", 11}, {"id_annstamp", 12},
+};
+
+}  // namespace
+
+ImageCommands::ImageCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+                             InterpretationCommands& interpretation, QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), interpretation_(interpretation) {
+  ws_.confirmSaveChangesFn = [this](int i) {
+    PaneSaveHooks hooks;
+    hooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
+    return confirmSaveChanges(ws_, i, settings_, hooks);
+  };
+}
+
+QStringList ImageCommands::toolIds() {
+  QStringList ids = {QStringLiteral("ID_Save"), QStringLiteral("ID_SaveAs"), QStringLiteral("ID_SaveAllAs"),
+                     QStringLiteral("ID_Copy"), QStringLiteral("ID_Paste"), QStringLiteral("ID_AnnSelect"),
+                     QStringLiteral("ID_BurnInAnnos"), QStringLiteral("ID_ImageFlip")};
+  for (const AnnotationTool& t : kAnnotationTools) ids << QString::fromLatin1(t.id);
+  return ids;
+}
+
+void ImageCommands::clearSegmentationModes() {
+  for (const QString& id : segmentationToolIds()) tools_.setState(id, 0);
+}
+
+bool ImageCommands::run(const QString& id, int state) {
+  if (id == QLatin1String("id_save")) {
+    save(false);
+  } else if (id == QLatin1String("id_saveas")) {
+    save(true);
+  } else if (id == QLatin1String("id_saveallas")) {
+    saveAll();
+  } else if (id == QLatin1String("id_copy")) {
+    Clip_Copy(ws_);
+  } else if (id == QLatin1String("id_paste")) {
+    PasteHooks hooks;
+    hooks.saveHooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
+    clip_paste(ws_, settings_, hooks);
+  } else if (id == QLatin1String("id_annselect")) {
+    annotationSelect(state == 1);
+  } else if (id == QLatin1String("id_burninannos")) {
+    burnIn();
+  } else if (id == QLatin1String("id_imageflip")) {
+    imageFlip();
+  } else {
+    for (const AnnotationTool& t : kAnnotationTools)
+      if (id == QLatin1String(t.id)) {
+        annotationTool(t.code, state == 1);
+        return true;
+      }
+    return false;
+  }
+  return true;
+}
+
+void ImageCommands::save(bool saveAs) {
+  tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
+  ImagePane* p = ws_.currentPane();
+  if (!p || !p->hasImage()) return;
+  PaneSaveHooks hooks;
+  hooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
+  const SaveResult r = savePane(ws_, ws_.leadCurrent, paneSaveRequest(ws_, ws_.leadCurrent, saveAs), settings_, hooks);
+  if (r.written()) ws_.viewFile = r.path;
+}
+
+void ImageCommands::saveAll() {
+  tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
+  save_RasterAll(ws_, settings_);
+}
+
+void ImageCommands::annotationSelect(bool on) {
+  tools_.setTooltip(QStringLiteral("ID_AnnSelect"),
+                    on ? QStringLiteral("Turn Annotation Selection Off") : QStringLiteral("Select Annotation Objects"));
+  ImagePane* p = ws_.currentPane();
+  if (!p) return;
+  if (on) {
+    p->setAnnTool(0);
+    p->setAnnUserMode(1);
+  } else {
+    p->setAnnUserMode(2);
+  }
+}
+
+void ImageCommands::annotationTool(int code, bool on) {
+  ImagePane* p = ws_.currentPane();
+  if (!on || !p || !p->hasImage()) return;
+  p->setAnnTool(code);
+  p->setAnnUserMode(1);
+}
+
+void ImageCommands::burnIn() {
+  ImagePane* p = ws_.currentPane();
+  if (!p || !p->hasImage() || p->annotations().isEmpty()) return;
+  const Answer a = prompts().ask(QStringLiteral("This selection makes the current annotations a permanent part of the image "
+                                                "and deletes the current annotation objects. Proceed?"),
+                                 QStringLiteral("Please Confirm"));
+  if (a != Answer::Yes) return;
+  ws_.beginBusy();
+  try {
+    p->annRealize();
+  } catch (...) {
+    ws_.endBusy();
+    throw;
+  }
+  ws_.endBusy();
+  ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  SaveRequest request = paneSaveRequest(ws_, ws_.leadCurrent, true);
+  request.saveAnn = false;
+  PaneSaveHooks hooks;
+  hooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
+  const SaveResult r = savePane(ws_, ws_.leadCurrent, request, settings_, hooks);
+  if (r.written()) ws_.viewFile = r.path;
+}
+
+void ImageCommands::imageFlip() {
+  ImagePane* p = ws_.currentPane();
+  if (!p || !p->hasImage()) return;
+  if (interpretation_.depthIndex().anySet())
+    prompts().inform(DepthIndexText::FlipNote, DepthIndexText::FlipNoteTitle, Icon::Information);
+  if (!p->annotations().isEmpty()) {
+    const Answer a = prompts().ask(QStringLiteral("Current Annotation objects will NOT flip with the image. Burn existing "
+                                                  "annotations into image before flipping?"),
+                                   QStringLiteral("Annotations Present!"), Buttons::YesNoCancel, Icon::Question, Answer::Yes);
+    if (a == Answer::Cancel) return;
+    if (a == Answer::Yes) p->annRealize();
+  }
+  ws_.beginBusy();
+  try {
+    // A half turn: top to bottom, then left to right.
+    flipVertical(p->mutableBitmap());
+    mirrorHorizontal(p->mutableBitmap());
+    p->bitmapChanged();
+  } catch (...) {
+    ws_.endBusy();
+    throw;
+  }
+  ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  ws_.endBusy();
+}
+
+}  // namespace qx

@@ -1,0 +1,43 @@
+#pragma once
+// The frame's commands that change or write images: saving, the clipboard, the
+// annotation tools, burning annotations in and reversing the log direction.
+
+#include <QObject>
+#include <QString>
+
+namespace qx {
+
+class ImagePane;
+class ImageWorkspace;
+class InterpretationCommands;
+class SettingsStore;
+class ToolCatalogue;
+
+class ImageCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  ImageCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+                InterpretationCommands& interpretation, QObject* parent = nullptr);
+
+  // Runs the action of one of toolIds(); false for any other id.
+  bool run(const QString& lowerId, int state);
+  static QStringList toolIds();
+
+  void save(bool saveAs);
+  void saveAll();
+  void annotationSelect(bool on);
+  void annotationTool(int code, bool on);
+  void burnIn();
+  void imageFlip();
+
+ private:
+  void clearSegmentationModes();
+
+  ToolCatalogue& tools_;
+  ImageWorkspace& ws_;
+  SettingsStore& settings_;
+  InterpretationCommands& interpretation_;
+};
+
+}  // namespace qx
