@@ -5,6 +5,7 @@
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/FileFormat.h"
+#include "workspace/MemoryCheck.h"
 
 #include <QRegularExpression>
 #include <QTextStream>
@@ -62,13 +63,6 @@ bool reportFile(const QString& path, QTextStream& out) {
   return true;
 }
 }  // namespace
-
-QString fileOpeningErrorText(const QString& path, int errorNumber, const QString& errorText) {
-  if (errorNumber == ErrorCode::LzwOrGif)
-    return fileNameOf(path) + QStringLiteral(" uses LZW compression or is a GIF file. Quorlex cannot open this file. "
-                                             "Non-LZW TIFF, JPG, BMP and WMF are supported formats. ");
-  return QStringLiteral("Error opening image file. Error was :") + errorText;
-}
 
 int writeInfoReport(const QStringList& files, QTextStream& out) {
   int result = 0;

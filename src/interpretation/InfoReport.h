@@ -29,8 +29,4 @@ namespace qx {
 // Returns 0 when every file was read, 1 otherwise.
 int writeInfoReport(const QStringList& files, QTextStream& out);
 
-// The workspace's message for a file it cannot open: the LZW/GIF text for error number
-// 20146, otherwise "Error opening image file. Error was :" + the error text.
-QString fileOpeningErrorText(const QString& path, int errorNumber, const QString& errorText);
-
 }  // namespace qx

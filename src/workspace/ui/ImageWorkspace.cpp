@@ -234,15 +234,8 @@ int ImageWorkspace::openThisFile(int i) {
 }
 
 void ImageWorkspace::showFileError(const QString& path, int number, const QString& text) {
-  if (number == ErrorCode::LzwOrGif) {
-    prompts().inform(fileNameOf(path) +
-                         QStringLiteral(" uses LZW compression or is a GIF file. Quorlex cannot open this file. Non-LZW "
-                                        "TIFF, JPG, BMP and WMF are supported formats. "),
-                     QStringLiteral("LZW/GIF Loading Not Available"), Icon::Error);
-    return;
-  }
-  prompts().inform(QStringLiteral("Error opening image file. Error was :") + text, QStringLiteral("File Opening Error"),
-                   Icon::Error);
+  prompts().inform(fileOpeningErrorText(path, number, text),
+                   number == ErrorCode::LzwOrGif ? kLzwGifTitle : kFileOpeningErrorTitle, Icon::Error);
 }
 
 void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
