@@ -36,4 +36,24 @@ fi
 
 "$BUILD/bench/quorlex_bench" --image="$IMAGE" "$@"
 echo
-exec "$BUILD/bench/quorlex_scroll_bench" --image="$IMAGE" "$@"
+"$BUILD/bench/quorlex_scroll_bench" --image="$IMAGE" "$@"
+
+# Peer: ImageMagick decoding the same file, when it is installed. Its default policy
+# refuses an image this large, so a policy allowing it is given for this run only.
+IM=$(command -v convert-im6.q16 || command -v magick || true)
+if [ -n "$IM" ] && [ -x /usr/bin/time ]; then
+  POLICY=$(mktemp -d)
+  cat > "$POLICY/policy.xml" <<'XML'
+<policymap>
+  <policy domain="resource" name="width" value="1MP"/>
+  <policy domain="resource" name="height" value="1MP"/>
+  <policy domain="resource" name="area" value="2GP"/>
+  <policy domain="resource" name="memory" value="8GiB"/>
+  <policy domain="resource" name="disk" value="8GiB"/>
+</policymap>
+XML
+  echo
+  echo "Peer: ImageMagick decode of the same file (wall time, peak memory)"
+  MAGICK_CONFIGURE_PATH="$POLICY" /usr/bin/time -f "  %e s, %M KB peak" "$IM" "$IMAGE" -format "  %w x %h\n" info: || true
+  rm -rf "$POLICY"
+fi
