@@ -3,7 +3,7 @@
 // caption, kind, group, category, tooltip and field settings, plus the id lists the
 // frame's enabling helpers switch.
 
-#include "platform/tools/ToolSpec.h"
+#include "platform/tools/ToolDefinitions.h"
 
 namespace qx {
 

@@ -5,7 +5,7 @@
 // Operations on an id the catalogue does not hold do nothing; queries return empty values.
 
 #include "platform/tools/ToolField.h"
-#include "platform/tools/ToolSpec.h"
+#include "platform/tools/ToolDefinitions.h"
 
 #include <QHash>
 #include <QMainWindow>

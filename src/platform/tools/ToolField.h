@@ -3,7 +3,7 @@
 // text, list and selection itself; every menu or toolbar it is placed on gets a widget of
 // its own, and all of them follow the tool.
 
-#include "platform/tools/ToolSpec.h"
+#include "platform/tools/ToolDefinitions.h"
 
 #include <QHash>
 #include <QWidgetAction>
