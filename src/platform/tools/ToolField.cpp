@@ -1,6 +1,7 @@
 #include "platform/tools/ToolField.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -201,7 +202,11 @@ void ToolField::syncWidget(QWidget* w) {
 }
 
 void ToolField::refreshDecor() {
-  for (QWidget* w : createdWidgets()) syncWidget(w);
+  for (QWidget* w : createdWidgets()) {
+    syncWidget(w);
+    // A menu leaves the widget of an action it no longer shows where it stood: hide it.
+    if (qobject_cast<QMenu*>(w->parentWidget())) w->setVisible(isVisible());
+  }
 }
 
 }  // namespace qx

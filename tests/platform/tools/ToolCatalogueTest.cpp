@@ -265,6 +265,21 @@ TEST_F(ToolCatalogueTest, HidingAToolHidesEveryPlacement) {
   }
 }
 
+TEST_F(ToolCatalogueTest, AHiddenFieldLeavesNoWidgetInItsMenu) {
+  // A menu does not hide the widget of an action it stops showing; left alone, the field
+  // would be drawn over the first entry when the menu opens.
+  QMenu* menu = tools.menu("ID_FileMN");
+  menu->popup(QPoint(10, 10));
+  QApplication::processEvents();
+  const QList<QLineEdit*> fields = menu->findChildren<QLineEdit*>();
+  ASSERT_FALSE(fields.isEmpty());
+  EXPECT_TRUE(fields.first()->isVisible());
+  tools.setVisible("ID_Gap", false);
+  QApplication::processEvents();
+  EXPECT_FALSE(fields.first()->isVisible());
+  menu->close();
+}
+
 TEST_F(ToolCatalogueTest, LabelsShowTheirCaption) {
   QLabel* label = qobject_cast<QLabel*>(toolBarWidget("Values", "ID_Readout"));
   ASSERT_TRUE(label);
