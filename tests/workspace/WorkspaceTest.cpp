@@ -269,6 +269,10 @@ TEST_F(WorkspaceFixture, CloseRequestIsRefusedWhileBusy) {
   EXPECT_FALSE(ws->requestClose());
   EXPECT_EQ(ws->loadedImageCount(), 2);
   ws->endBusy();
+  // Nor while a load lets pending events run.
+  ws->beginProgress();
+  EXPECT_FALSE(ws->requestClose());
+  ws->endProgress();
   EXPECT_TRUE(ws->requestClose());
   EXPECT_EQ(ws->loadedImageCount(), 0);
 }

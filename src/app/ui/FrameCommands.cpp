@@ -100,6 +100,7 @@ void FrameCommands::step(const std::function<void()>& fn) {
 }
 
 void FrameCommands::toolClickDispatch(const QString& id) {
+  if (ws_.inProgress()) return;  // a click that arrives while a load lets events run
   const QString key = id.toLower();
   try {
     if (key != QLatin1String("id_editmn") && key != QLatin1String("id_copy") && key != QLatin1String("id_paste"))

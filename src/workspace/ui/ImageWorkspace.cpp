@@ -70,7 +70,6 @@ ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, Workspa
   first->setAutoRepaint(true);
   first->setAutoPan(true);
   first->hide();
-  settings_.get(QStringLiteral("tifFile"));
 }
 
 ImageWorkspace::~ImageWorkspace() = default;
@@ -104,12 +103,20 @@ ImagePane* ImageWorkspace::createPane() {
     if (i >= 0 && p->hasImage() && i + 1 < fileList.size()) fileList.setChanged(i + 1, true);
   });
   connect(p, &ImagingControl::mouseDown, pointer_,
-          [this, p](int button, int shift, int x, int y) { pointer_->mouseDown(p, button, shift, x, y); });
+          [this, p](int button, int shift, int x, int y) {
+            if (!inProgress_) pointer_->mouseDown(p, button, shift, x, y);
+          });
   connect(p, &ImagingControl::mouseMove, pointer_,
-          [this, p](int button, int shift, int x, int y) { pointer_->mouseMove(p, button, shift, x, y); });
+          [this, p](int button, int shift, int x, int y) {
+            if (!inProgress_) pointer_->mouseMove(p, button, shift, x, y);
+          });
   connect(p, &ImagingControl::mouseUp, pointer_,
-          [this, p](int button, int shift, int x, int y) { pointer_->mouseUp(p, button, shift, x, y); });
-  connect(p, &ImagingControl::doubleClicked, pointer_, [this, p] { pointer_->doubleClick(p); });
+          [this, p](int button, int shift, int x, int y) {
+            if (!inProgress_) pointer_->mouseUp(p, button, shift, x, y);
+          });
+  connect(p, &ImagingControl::doubleClicked, pointer_, [this, p] {
+    if (!inProgress_) pointer_->doubleClick(p);
+  });
   connect(p, &ImagingControl::panWindowNotify, this, [this](int code) {
     if (code == 0) {
       host_.setPanWindowChecked(true);
@@ -441,7 +448,8 @@ void ImageWorkspace::moveImageOver(int direction) {
 }
 
 bool ImageWorkspace::requestClose() {
-  if (state_.isBusy) return false;
+  // A load lets pending events run: the panes must not go away under it.
+  if (state_.isBusy || inProgress_) return false;
   if (!confirmSaveChanges(-1)) return false;
   for (int i = paneCount() - 1; i >= 0; --i) deleteImageFromList(i);
   return true;
@@ -450,6 +458,7 @@ bool ImageWorkspace::requestClose() {
 // --- progress ------------------------------------------------------------------------
 
 void ImageWorkspace::beginProgress() {
+  inProgress_ = true;
   host_.setStatusProgress(0, false);
   host_.setStatusCaption(QStringLiteral("      Press 'ESC' to cancel operation in progress...."));
   host_.setStatusVisible(true);
@@ -457,6 +466,7 @@ void ImageWorkspace::beginProgress() {
 }
 
 void ImageWorkspace::endProgress() {
+  inProgress_ = false;
   host_.setStatusProgress(0, false);
   host_.setStatusCaption(QString());
   if (!host_.showStatusLineChecked()) host_.setStatusVisible(false);

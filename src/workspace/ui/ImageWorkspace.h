@@ -57,6 +57,9 @@ class ImageWorkspace : public QWidget {
   // --- progress, busy state ------------------------------------------------------------
   void beginProgress();
   void endProgress();
+  // Between beginProgress and endProgress: pending events run during the work, so
+  // commands and mouse actions that would change the panes wait until it ends.
+  bool inProgress() const { return inProgress_; }
   void beginBusy();
   void endBusy();
   void updateSaveAllVisibility();
@@ -129,6 +132,7 @@ class ImageWorkspace : public QWidget {
   PointerInteraction* pointer_ = nullptr;
   bool scrollLockLayout_ = false;
   bool applyingZoom_ = false;
+  bool inProgress_ = false;
 };
 
 }  // namespace qx
