@@ -4,7 +4,6 @@
 #include "app/SettingsStore.h"
 #include "platform/help/HelpContext.h"
 #include "platform/help/HelpTopics.h"
-#include "platform/help/HelpViewer.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/RasterOps.h"
@@ -15,10 +14,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QScreen>
-#include <QStyle>
 
 namespace qx {
 
@@ -373,33 +370,6 @@ void ImageWorkspace::makeMeCurrent() {
   }
 }
 
-void ImageWorkspace::ShowPanWindow() {
-  ImagePane* p = currentPane();
-  if (!p || !p->hasImage()) return;
-  const QStringList stored = settings_.get(QStringLiteral("PanWinPosition"), QStringLiteral("-1|-1")).split(QLatin1Char('|'));
-  const QRect frame = host_.frameRect();
-  const int storedX = stored.isEmpty() ? -1 : int(leadingNumber(stored[0]));
-  int x = storedX != -1 ? storedX : frame.left() + qAbs(mapTo(window(), QPoint(0, 0)).x());
-  int y = frame.top();
-  host_.enableImageCommands(false);
-  host_.setToolEnabled(QStringLiteral("ID_ViewPanWindow"), true);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  p->setPanWinHeight(qMax(100, frame.height() - 2 * scrollBarHeight));
-  if (x > frame.width()) x = frame.left();
-  if (y > frame.height()) y = frame.top();
-  p->setPanWinPosition(QPoint(x, y));
-  p->showPanWin(true);
-  QApplication::restoreOverrideCursor();
-  state_.panWindowShown = true;
-}
-
-void ImageWorkspace::hidePanWindows() {
-  for (ImagePane* p : panes_) p->showPanWin(false);
-  state_.panWindowShown = false;
-  host_.enableImageCommands(true);
-}
-
 void ImageWorkspace::deleteImageFromList(int r) {
   if (r < 0 || r >= paneCount()) return;
   if (r == 0 && paneCount() == 1) {
@@ -500,204 +470,5 @@ void ImageWorkspace::endBusy() {
 }
 
 void ImageWorkspace::updateSaveAllVisibility() { host_.setSaveAllVisible(paneCount() >= 2); }
-
-// --- layout and zoom -----------------------------------------------------------------
-
-int ImageWorkspace::paneGapPixels() const {
-  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  const int screenWidth = s ? s->geometry().width() : 1024;
-  const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-  return qRound(paneGapTwips(screenWidth) * dpi / 1440.0);
-}
-
-void ImageWorkspace::layoutContainer() {
-  if (scrollLockLayout_) {
-    const int bar = scrLck_->sizeHint().width();
-    strip_->setGeometry(width() - 2 * bar, 0, 2 * bar, height());
-    scrLck_->setGeometry(bar, 0, bar, height());
-    strip_->show();
-    container_->setGeometry(0, 0, qMax(0, width() - 2 * bar), height());
-  } else {
-    strip_->hide();
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const int left = qRound(50.0 * (s ? s->logicalDotsPerInchX() : 96.0) / 1440.0);
-    container_->setGeometry(left, 0, qMax(0, width() - left), height());
-  }
-}
-
-void ImageWorkspace::arrangeLead(int scrollLock) {
-  scrollLockLayout_ = scrollLock != 0;
-  host_.setMultiImageToolsVisible(fileList.fileCount() >= 2);
-  layoutContainer();
-  const int n = paneCount();
-  const int cw = container_->width(), ch = container_->height();
-  if (n == 1) {
-    panes_[0]->setGeometry(0, 0, cw, ch);
-  } else {
-    const int gap = paneGapPixels();
-    const int w = cw / n;
-    for (int i = 0; i < n; ++i) panes_[i]->setGeometry(i * w - gap / 2 + (i == 0 ? gap / 2 : 0), gap / 2, w - gap, ch - gap);
-  }
-  container_->update();
-  if (scrollLockLayout_) {
-    const int range = maxBottom - minTop;
-    scrLck_->setPageStep(qMax(1, qRound(range / 20.0)));
-  }
-  applyZoom();
-  if (scrollLockLayout_) computeScrPos();
-}
-
-double ImageWorkspace::fitToWidthFactor(const ImagingControl& control) const {
-  if (!control.hasImage() || !host_.fitToWidthChecked()) return 1.0;
-  return double(control.width() - host_.menuBarHeight()) / double(control.bitmapWidth());
-}
-
-void ImageWorkspace::applyZoom() {
-  QString fixedText;
-  const double z = zoomListPercent(host_.zoomListText(), &fixedText);
-  if (!fixedText.isEmpty()) host_.setZoomListText(fixedText);
-  applyingZoom_ = true;
-  for (int i = 0; i < paneCount(); ++i) {
-    ImagePane* p = panes_[i];
-    p->setPaintZoomFactor(z * fitToWidthFactor(*p));
-    p->setAutoScroll(false);
-    p->setDstTop(-qRound((p->dstHeight() - p->scaleHeight()) * double(p->scrollFraction)));
-    if (i == leadCurrent && !host_.scrollLockChecked()) p->setAutoScroll(true);
-  }
-  applyingZoom_ = false;
-  ImagePane* c = currentPane();
-  if (c && c->isVisible() && c->isEnabled()) c->setFocus();
-}
-
-void ImageWorkspace::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  layoutContainer();
-  const int n = paneCount();
-  const int w = n > 0 ? container_->width() / n : 0;
-  for (int i = 0; i < n; ++i) panes_[i]->setGeometry(i * w, 0, w, container_->height());
-  applyZoom();
-  computeDST();
-}
-
-// --- scrolling in step -----------------------------------------------------------------
-
-void ImageWorkspace::computeDST() {
-  minTop = 0;
-  maxBottom = 0;
-  paneOffsets.resize(paneCount());
-  for (int i = 0; i < paneCount(); ++i) {
-    const ImagePane* p = panes_[i];
-    paneOffsets[i] = p->dstTop();
-    if (p->dstTop() < minTop) {
-      minTop = p->dstTop();
-      topRefPane = i;
-    }
-    if (p->dstTop() + p->dstHeight() > maxBottom) {
-      maxBottom = p->dstTop() + p->dstHeight();
-      bottomRefPane = i;
-    }
-  }
-  topRefPane = qBound(0, topRefPane, qMax(0, paneCount() - 1));
-  bottomRefPane = qBound(0, bottomRefPane, qMax(0, paneCount() - 1));
-}
-
-void ImageWorkspace::computeScrPos() {
-  const ImagePane* ref = pane(topRefPane);
-  const int range = maxBottom - minTop - (paneCount() ? panes_[0]->scaleHeight() : 0);
-  int value = 0;
-  if (ref && ref->dstTop() != 0 && range > 0) value = qBound(0, int(-qint64(ref->dstTop()) * 10000 / range), 10000);
-  settingBar_ = true;
-  scrLck_->setValue(value);
-  settingBar_ = false;
-}
-
-void ImageWorkspace::onScrollLockBar(int value) {
-  if (settingBar_ || paneOffsets.size() != paneCount() || paneCount() == 0) return;
-  const double fraction = value / 10000.0;
-  const int range = maxBottom - minTop - panes_[0]->scaleHeight();
-  for (int i = 0; i < paneCount(); ++i)
-    panes_[i]->setDstTop(paneOffsets[i] - paneOffsets[topRefPane] - qRound(range * fraction));
-}
-
-void ImageWorkspace::scrollLockedBy(int change, bool up) {
-  if (paneCount() == 0) return;
-  const ImagePane* top = pane(topRefPane);
-  const ImagePane* bottom = pane(bottomRefPane);
-  int move = change;
-  if (up && top && top->dstTop() + change > 0) {
-    move = -top->dstTop();
-  } else if (!up && bottom && change != 0) {
-    const int bottomEdge = bottom->dstTop() + bottom->dstHeight();
-    if (bottomEdge <= bottom->scaleHeight()) return;
-    if (bottomEdge + change < bottom->scaleHeight()) move = bottom->scaleHeight() - bottomEdge;
-  }
-  for (ImagePane* p : panes_) p->setDstTop(p->dstTop() + move);
-  computeScrPos();
-}
-
-void ImageWorkspace::setScrollLock(bool on) {
-  if (on) {
-    for (ImagePane* p : panes_) p->setAutoScroll(false);
-    computeDST();
-    arrangeLead(1);
-    // The narrower layout may have changed the zoom: record the geometry the bar maps onto.
-    computeDST();
-    scrLck_->setPageStep(qMax(1, qRound((maxBottom - minTop) / 20.0)));
-    computeScrPos();
-    setFocus();
-    return;
-  }
-  arrangeLead(0);
-  QVector<int> tops;
-  for (ImagePane* p : panes_) tops << p->dstTop();
-  if (ImagePane* c = currentPane()) c->setAutoScroll(true);
-  for (int i = 0; i < paneCount(); ++i) panes_[i]->setDstTop(tops[i]);
-}
-
-bool ImageWorkspace::handleKey(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_F1) {
-    HelpViewer::instance()->showTopic(host_.panWindowChecked() ? HelpId::PanWindow : HelpId::Workspace);
-    return true;
-  }
-  if (key == Qt::Key_Escape) {
-    state_.escPressed = true;
-    return true;
-  }
-  if (state_.selectionMode != 0 || host_.printPreviewOpen()) return true;
-  const int s = (event->modifiers() & Qt::ShiftModifier) ? 15 : 5;
-  int change = 0;
-  bool up = false, handled = true;
-  switch (key) {
-    case Qt::Key_Up: change = s, up = true; break;
-    case Qt::Key_Down: change = -s; break;
-    case Qt::Key_PageUp: change = 30 * s, up = true; break;
-    case Qt::Key_PageDown: change = -30 * s; break;
-    default: handled = false;
-  }
-  if (host_.scrollLockChecked() && scrollLockLayout_) {
-    scrollLockedBy(change, up);
-    return true;
-  }
-  ImagePane* c = currentPane();
-  if (!c) return false;
-  if (key == Qt::Key_Home || key == Qt::Key_End) {
-    c->setDstTop(key == Qt::Key_Home ? 0 : -c->dstHeight());
-    c->setPaintZoomFactor(c->paintZoomFactor());
-    return true;
-  }
-  Q_UNUSED(handled);
-  return false;  // arrows and pages go to the pane's own scroll bars
-}
-
-void ImageWorkspace::keyPressEvent(QKeyEvent* event) {
-  if (!handleKey(event)) QWidget::keyPressEvent(event);
-}
-
-bool ImageWorkspace::eventFilter(QObject* watched, QEvent* event) {
-  // The workspace sees keys before its panes.
-  if (event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
-  return QWidget::eventFilter(watched, event);
-}
 
 }  // namespace qx
