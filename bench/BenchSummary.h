@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -45,6 +47,21 @@ inline void printRow(const char* what, double value, const char* unit, double ra
     std::printf("  %-34s %10.2f %-3s %7.3fx  %-16s %s\n", what, value, unit, ratio, target, ok ? "ok" : "MISSED");
   else
     std::printf("  %-34s %10.2f %-3s %8s  %-16s %s\n", what, value, unit, "", target, target[0] ? (ok ? "ok" : "MISSED") : "");
+}
+
+// The common start of the benchmark programs: Qt's offscreen platform when there is no
+// display, Google Benchmark's own flags, and the log image named by --image=. Returns the
+// image path, or an empty text after printing the usage.
+inline std::string startBenchmarks(int& argc, char** argv) {
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+      std::getenv("QT_QPA_PLATFORM") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  benchmark::Initialize(&argc, argv);
+  std::string image;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--image=", 8) == 0) image = argv[i] + 8;
+  if (image.empty()) std::fprintf(stderr, "usage: %s --image=LOG.tif [benchmark flags]\n", argv[0]);
+  return image;
 }
 
 }  // namespace qxbench

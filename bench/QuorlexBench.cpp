@@ -126,15 +126,8 @@ using qxbench::printRow;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty() && qgetenv("QT_QPA_PLATFORM").isEmpty())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  benchmark::Initialize(&argc, argv);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--image=", 8) == 0) g_image = argv[i] + 8;
-  if (g_image.empty()) {
-    std::fprintf(stderr, "usage: %s --image=LOG.tif [benchmark flags]\n", argv[0]);
-    return 2;
-  }
+  g_image = qxbench::startBenchmarks(argc, argv);
+  if (g_image.empty()) return 2;
   QApplication app(argc, argv);
 
   // Memory first, in a fresh process: what one decoded image holds.

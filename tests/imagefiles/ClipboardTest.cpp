@@ -13,18 +13,11 @@
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/annotations/AnnotationClipboard.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
+#include "support/TestSupport.h"
 #include "workspace/WorkspaceFixture.h"
 
 namespace qx::test {
 namespace {
-
-FileDialogResult chosen(const QString& path, int filterIndex) {
-  FileDialogResult r;
-  r.accepted = true;
-  r.paths = {path};
-  r.filterIndex = filterIndex;
-  return r;
-}
 
 AnnObject rectAt(double x) {
   AnnObject o;
@@ -95,7 +88,7 @@ TEST_F(ClipboardTest, ImageIsPastedAsANewPaneRightOfTheCurrentOne) {
 
   const QString pasted = dir.file("pasted.tif");
   prompts->planAnswer(Answer::Cancel);  // "Changes to Save!" for the current pane
-  prompts->planFiles(chosen(pasted, preselectedChoice(FileFormat::Tiff, 1)));
+  prompts->planFiles(chosenFile(pasted, preselectedChoice(FileFormat::Tiff, 1)));
   clip_paste(*ws, *settings, hooks);
 
   ASSERT_EQ(prompts->records().size(), 2);
@@ -122,7 +115,7 @@ TEST_F(ClipboardTest, ImagePastedIntoAnEmptyWorkspaceIsTheOnlyImage) {
   const QString sub = dir.file("set");
   QDir().mkpath(sub);
   const QString pasted = sub + "/p.tif";
-  prompts->planFiles(chosen(pasted, preselectedChoice(FileFormat::TiffPackBits, 24)));
+  prompts->planFiles(chosenFile(pasted, preselectedChoice(FileFormat::TiffPackBits, 24)));
   clip_paste(*ws, *settings, hooks);
   ASSERT_EQ(ws->paneCount(), 1);
   EXPECT_TRUE(ws->pane(0)->hasImage());

@@ -5,20 +5,13 @@
 #include "imagefiles/SaveDialog.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
+#include "support/TestSupport.h"
 #include "workspace/WorkspaceFixture.h"
 
 #include <QDir>
 
 namespace qx::test {
 namespace {
-
-FileDialogResult chosen(const QString& path, int filterIndex) {
-  FileDialogResult r;
-  r.accepted = true;
-  r.paths = {path};
-  r.filterIndex = filterIndex;
-  return r;
-}
 
 QString question(const QString& name) {
   return name + "'s image or data has been altered. Do you want to save the changes?";
@@ -95,7 +88,7 @@ TEST_F(SaveChangesTest, YesSavesThroughTheDialogWithTheFilesOwnName) {
   ws->pane(1)->bitmapChanged();
   const Raster edited = ws->pane(1)->bitmap();
   prompts->planAnswer(Answer::Yes);
-  prompts->planFiles(chosen(b, preselectedChoice(FileFormat::TiffG4, 1)));
+  prompts->planFiles(chosenFile(b, preselectedChoice(FileFormat::TiffG4, 1)));
   EXPECT_TRUE(confirmSaveChanges(*ws, -1, *settings));
   ASSERT_EQ(prompts->records().size(), 2);
   const FileDialogRequest& req = prompts->records()[1].file;
@@ -136,7 +129,7 @@ TEST_F(SaveChangesTest, SaveAsInAnotherDepthReopensThePaneFromTheFile) {
   ws->fileList.setChanged(2, true);
   prompts->clear();
   const QString bw = dir.file("bw.tif");
-  prompts->planFiles(chosen(bw, preselectedChoice(FileFormat::TiffG4, 1)));
+  prompts->planFiles(chosenFile(bw, preselectedChoice(FileFormat::TiffG4, 1)));
   int released = 0;
   const SaveResult r = savePane(*ws, 1, paneSaveRequest(*ws, 1, true), *settings, {[&] { ++released; }});
   EXPECT_EQ(r.path, bw);
@@ -153,7 +146,7 @@ TEST_F(SaveChangesTest, SaveAsInAnotherDepthReopensThePaneFromTheFile) {
 TEST_F(SaveChangesTest, SaveAllUsesEveryPanesFileName) {
   const QString out = dir.file("out");
   QDir().mkpath(out);
-  prompts->planFiles(chosen(out + "/x.bmp", preselectedChoice(FileFormat::BmpWindows, 8)));
+  prompts->planFiles(chosenFile(out + "/x.bmp", preselectedChoice(FileFormat::BmpWindows, 8)));
   EXPECT_EQ(save_RasterAll(*ws, *settings), QString());
   EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
   EXPECT_EQ(ws->fileList.path(1), a);  // the workspace keeps its files

@@ -23,13 +23,7 @@
 namespace qx {
 namespace {
 
-FileDialogResult chosen(const QString& path, int filterIndex) {
-  FileDialogResult r;
-  r.accepted = true;
-  r.paths = {path};
-  r.filterIndex = filterIndex;
-  return r;
-}
+using test::chosenFile;
 
 QString run(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
   QProcess p;
@@ -84,7 +78,7 @@ TEST_F(SaveImageTest, EveryDialogVariantWritesItsFormatAndDepth) {
   for (int i = 0; i < choices.size(); ++i) {
     const SaveChoice& c = choices[i];
     SCOPED_TRACE(c.name.toStdString());
-    prompts.planFiles(chosen(dir.file(QStringLiteral("v%1").arg(i)), i + 1));
+    prompts.planFiles(chosenFile(dir.file(QStringLiteral("v%1").arg(i)), i + 1));
     const SaveResult r = save(named(QString(), true));
     ASSERT_TRUE(r.written());
     EXPECT_TRUE(r.path.endsWith("." + c.extension));
@@ -142,7 +136,7 @@ TEST_F(SaveImageTest, DialogProposesNamePreselectsFormatAndReportsAChange) {
   const QString path = dir.file("grey.tif");
   imageio::save(test::patternRaster(20, 20, 8), path, FileFormat::TiffPackBits, 8);
   ctl.setBitmap(imageio::load(path));
-  prompts.planFiles(chosen(path, preselectedChoice(FileFormat::TiffG4, 1)));
+  prompts.planFiles(chosenFile(path, preselectedChoice(FileFormat::TiffG4, 1)));
   const SaveResult r = save(named(path, true));
   ASSERT_EQ(prompts.records().size(), 1);
   const FileDialogRequest& req = prompts.records()[0].file;
@@ -336,7 +330,7 @@ TEST_F(SaveImageTest, SaveAllWritesEachImageAndAsksOnceForAnExistingTarget) {
   test::writeBytes(out + "/b.jpg", "old");
   const QList<SaveAllItem> items = {{&a, dir.file("a.tif")}, {&b, dir.file("b.tif")}, {&c, dir.file("c.tif")}};
   const int jpegColour = preselectedChoice(FileFormat::JpegColor, 24);
-  prompts.planFiles(chosen(out + "/new format file", jpegColour));
+  prompts.planFiles(chosenFile(out + "/new format file", jpegColour));
   prompts.planAnswer(Answer::No);
   SaveRequest r;
   r.frmat = FileFormat::TiffPackBits;

@@ -31,6 +31,14 @@ bool sameImage(const Raster& a, const Raster& b) {
   return true;
 }
 
+FileDialogResult chosenFile(const QString& path, int filterIndex) {
+  FileDialogResult r;
+  r.accepted = true;
+  r.paths = {path};
+  r.filterIndex = filterIndex;
+  return r;
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);

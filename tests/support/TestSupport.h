@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the test programs.
 
+#include "platform/core/Prompts.h"
 #include "platform/imaging/Raster.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ Raster patternRaster(int width, int height, int bits, double dpi = 200);
 
 // True when both images have the same size, depth and pixel colours.
 bool sameImage(const Raster& a, const Raster& b);
+
+// The answer of a file dialog in which the user chose one file with the given type entry.
+FileDialogResult chosenFile(const QString& path, int filterIndex = 1);
 
 // Writes bytes to a file (fixtures of damaged files).
 void writeBytes(const QString& path, const QByteArray& bytes);
