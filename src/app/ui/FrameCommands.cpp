@@ -51,7 +51,8 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
                              QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
       interpretation_(new InterpretationCommands(tools, workspace, state, this)),
-      imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, this)) {
+      imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
+                                       this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };

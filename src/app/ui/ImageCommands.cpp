@@ -4,7 +4,6 @@
 #include "app/SettingsStore.h"
 #include "app/ui/InterpretationCommands.h"
 #include "imagefiles/ClipboardExchange.h"
-#include "imagefiles/SaveChanges.h"
 #include "interpretation/DepthIndexing.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/RasterOps.h"
@@ -29,13 +28,15 @@ constexpr AnnotationTool kAnnotationTools[] = {
 }  // namespace
 
 ImageCommands::ImageCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
-                             InterpretationCommands& interpretation, QObject* parent)
-    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), interpretation_(interpretation) {
-  ws_.confirmSaveChangesFn = [this](int i) {
-    PaneSaveHooks hooks;
-    hooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
-    return confirmSaveChanges(ws_, i, settings_, hooks);
-  };
+                             InterpretationCommands& interpretation, std::function<void()> clearSegmentationModes,
+                             QObject* parent)
+    : QObject(parent),
+      tools_(tools),
+      ws_(workspace),
+      settings_(settings),
+      interpretation_(interpretation),
+      clearSegmentationModes_(std::move(clearSegmentationModes)) {
+  ws_.confirmSaveChangesFn = [this](int i) { return confirmSaveChanges(ws_, i, settings_, saveHooks()); };
 }
 
 QStringList ImageCommands::toolIds() {
@@ -46,8 +47,10 @@ QStringList ImageCommands::toolIds() {
   return ids;
 }
 
-void ImageCommands::clearSegmentationModes() {
-  for (const QString& id : segmentationToolIds()) tools_.setState(id, 0);
+PaneSaveHooks ImageCommands::saveHooks() const {
+  PaneSaveHooks hooks;
+  hooks.clearSegmentationModes = clearSegmentationModes_;
+  return hooks;
 }
 
 bool ImageCommands::run(const QString& id, int state) {
@@ -61,7 +64,7 @@ bool ImageCommands::run(const QString& id, int state) {
     Clip_Copy(ws_);
   } else if (id == QLatin1String("id_paste")) {
     PasteHooks hooks;
-    hooks.saveHooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
+    hooks.saveHooks = saveHooks();
     clip_paste(ws_, settings_, hooks);
   } else if (id == QLatin1String("id_annselect")) {
     annotationSelect(state == 1);
@@ -84,9 +87,7 @@ void ImageCommands::save(bool saveAs) {
   tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
   ImagePane* p = ws_.currentPane();
   if (!p || !p->hasImage()) return;
-  PaneSaveHooks hooks;
-  hooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
-  const SaveResult r = savePane(ws_, ws_.leadCurrent, paneSaveRequest(ws_, ws_.leadCurrent, saveAs), settings_, hooks);
+  const SaveResult r = savePane(ws_, ws_.leadCurrent, paneSaveRequest(ws_, ws_.leadCurrent, saveAs), settings_, saveHooks());
   if (r.written()) ws_.viewFile = r.path;
 }
 
@@ -133,9 +134,7 @@ void ImageCommands::burnIn() {
   ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
   SaveRequest request = paneSaveRequest(ws_, ws_.leadCurrent, true);
   request.saveAnn = false;
-  PaneSaveHooks hooks;
-  hooks.clearSegmentationModes = [this] { clearSegmentationModes(); };
-  const SaveResult r = savePane(ws_, ws_.leadCurrent, request, settings_, hooks);
+  const SaveResult r = savePane(ws_, ws_.leadCurrent, request, settings_, saveHooks());
   if (r.written()) ws_.viewFile = r.path;
 }
 

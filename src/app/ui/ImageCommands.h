@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+
+#include "imagefiles/SaveChanges.h"
 
 namespace qx {
 
@@ -17,8 +20,10 @@ class ImageCommands : public QObject {
   Q_OBJECT
 
  public:
+  // clearSegmentationModes: the frame's, run when a saved pane is opened again.
   ImageCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
-                InterpretationCommands& interpretation, QObject* parent = nullptr);
+                InterpretationCommands& interpretation, std::function<void()> clearSegmentationModes,
+                QObject* parent = nullptr);
 
   // Runs the action of one of toolIds(); false for any other id.
   bool run(const QString& lowerId, int state);
@@ -32,12 +37,13 @@ class ImageCommands : public QObject {
   void imageFlip();
 
  private:
-  void clearSegmentationModes();
+  PaneSaveHooks saveHooks() const;
 
   ToolCatalogue& tools_;
   ImageWorkspace& ws_;
   SettingsStore& settings_;
   InterpretationCommands& interpretation_;
+  std::function<void()> clearSegmentationModes_;
 };
 
 }  // namespace qx

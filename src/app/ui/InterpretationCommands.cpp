@@ -22,7 +22,6 @@ const QString kLogLin = QStringLiteral("ID_LogLin");
 const QStringList kScaleFields = {QStringLiteral("ID_ScaleLeft"), QStringLiteral("ID_ScaleRight"),
                                   QStringLiteral("ID_LeftPos"), QStringLiteral("ID_RightPos")};
 bool is(const QString& id, const QString& name) { return id.compare(name, Qt::CaseInsensitive) == 0; }
-constexpr double kTwipsPerPixel = 15.0;  // pick rows are kept in image pixels; the twips cancel
 }  // namespace
 
 QStringList InterpretationCommands::toolIds() {
@@ -94,11 +93,11 @@ void InterpretationCommands::refreshDepthIndex() {
 void InterpretationCommands::pickFieldLeft(bool top) {
   ImagePane* p = ws_.currentPane();
   if (!p || !p->hasImage()) return;
-  const double rowTwips = state_.pickRow * kTwipsPerPixel;
+  // The pick row is already in image pixels: one "twip" per pixel.
   if (top)
-    setTopPick(index_, rowTwips, kTwipsPerPixel, tools_.text(kTopDepth));
+    setTopPick(index_, state_.pickRow, 1.0, tools_.text(kTopDepth));
   else
-    setBasePick(index_, rowTwips, kTwipsPerPixel, tools_.text(kBaseDepth));
+    setBasePick(index_, state_.pickRow, 1.0, tools_.text(kBaseDepth));
   writeDepthIndex(*p, ws_.viewFile, index_, clearReadOnly);
 }
 

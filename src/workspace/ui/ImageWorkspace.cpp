@@ -2,6 +2,7 @@
 
 #include "app/PathHelpers.h"
 #include "app/SettingsStore.h"
+#include "imagefiles/comments/ImageComments.h"
 #include "platform/help/HelpContext.h"
 #include "platform/help/HelpTopics.h"
 #include "platform/core/AppError.h"
@@ -21,16 +22,6 @@ namespace qx {
 
 namespace {
 const QColor kImageBackColor(0, 51, 102);
-
-bool isTiffFamilyCode(int code) {
-  switch (code) {
-    case 3: case 11: case 17: case 22: case 24: case 25: case 27: case 28: case 29:
-    case 85: case 86: case 87: case 88: case 93: case 94: case 95:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void setBackground(QWidget* w, const QColor& c) {
   QPalette pal = w->palette();
@@ -245,7 +236,7 @@ void ImageWorkspace::showFileError(const QString& path, int number, const QStrin
 void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
   p->annotations().clear();
   try {
-    p->annotations() = loadAnnotationsFor(path, isTiffFamilyCode(p->info().format));
+    p->annotations() = loadAnnotationsFor(path, formatClass(p->info().format) == FormatClass::Tiff);
   } catch (const AppError&) {
     // Damaged or unknown annotations are left out; the image itself is shown.
   }
