@@ -8,8 +8,8 @@
 //   quorlex_scroll_bench --image=LOG.tif [benchmark flags]
 
 #include "BenchSummary.h"
-#include "app/AppState.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/AppState.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "workspace/WorkspaceHost.h"
 #include "workspace/ui/ImageWorkspace.h"

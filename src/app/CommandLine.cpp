@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 
 namespace qx {
 

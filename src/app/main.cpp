@@ -1,7 +1,7 @@
 // Quorlex: a viewer and light editor for raster well logs.
 
 #include "app/CommandLine.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "app/ui/MainWindow.h"
 #include "interpretation/InfoReport.h"
 #include "platform/core/Prompts.h"

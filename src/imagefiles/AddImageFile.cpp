@@ -1,6 +1,6 @@
 #include "imagefiles/AddImageFile.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "imagefiles/FormatCheck.h"
 #include "imagefiles/OpenDialog.h"
 #include "imagefiles/OpenList.h"

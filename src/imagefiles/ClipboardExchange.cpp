@@ -6,9 +6,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "app/PathHelpers.h"
-#include "app/ProgramFolder.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/PathHelpers.h"
+#include "platform/settings/ProgramFolder.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/annotations/AnnotationClipboard.h"

@@ -1,6 +1,6 @@
 #include "imagefiles/FormatCheck.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/FileFormat.h"

@@ -1,8 +1,8 @@
 #include "imagefiles/OpenDialog.h"
 
-#include "app/PathHelpers.h"
-#include "app/ProgramFolder.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/PathHelpers.h"
+#include "platform/settings/ProgramFolder.h"
+#include "platform/settings/SettingsStore.h"
 #include "imagefiles/SaveFormatTable.h"
 #include "platform/core/AppError.h"
 #include "platform/help/HelpTopics.h"

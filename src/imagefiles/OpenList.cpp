@@ -1,6 +1,6 @@
 #include "imagefiles/OpenList.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "imagefiles/FormatCheck.h"
 #include "imagefiles/OpenDialog.h"
 #include "imagefiles/ReadOnlyCheck.h"

@@ -1,6 +1,6 @@
 #include "imagefiles/SaveChanges.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"

@@ -1,6 +1,6 @@
 #include "imagefiles/SaveDialog.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "platform/help/HelpTopics.h"
 #include "platform/imaging/FileFormat.h"
 

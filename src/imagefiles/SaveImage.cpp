@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "app/PathHelpers.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/PathHelpers.h"
+#include "platform/settings/SettingsStore.h"
 #include "imagefiles/ReadOnlyCheck.h"
 #include "imagefiles/SaveDialog.h"
 #include "imagefiles/comments/CommentTransfer.h"

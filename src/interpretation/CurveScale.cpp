@@ -1,7 +1,7 @@
 #include "interpretation/CurveScale.h"
 
-#include "app/ProgramFolder.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/ProgramFolder.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/imaging/codecs/FileText.h"
 
 #include <QFile>

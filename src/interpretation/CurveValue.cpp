@@ -1,6 +1,6 @@
 #include "interpretation/CurveValue.h"
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <cmath>
 

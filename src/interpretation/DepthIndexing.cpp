@@ -1,6 +1,6 @@
 #include "interpretation/DepthIndexing.h"
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/view/ImagingControl.h"

@@ -1,6 +1,6 @@
 #include "interpretation/InfoReport.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"

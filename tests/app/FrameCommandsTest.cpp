@@ -1,5 +1,5 @@
 #include "app/FrameCatalogue.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "platform/imaging/annotations/AnnContainer.h"

@@ -1,5 +1,5 @@
-#include "app/ProgramFolder.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/ProgramFolder.h"
+#include "platform/settings/SettingsStore.h"
 #include "app/ui/MainWindow.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "platform/core/ScriptedPrompts.h"

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "app/PathHelpers.h"
-#include "app/ProgramFolder.h"
+#include "platform/settings/PathHelpers.h"
+#include "platform/settings/ProgramFolder.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/SaveDialog.h"
 #include "platform/imaging/FileFormat.h"

@@ -1,6 +1,6 @@
 // The open dialog's request, its answers and the converted-name dialog.
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "imagefiles/OpenDialog.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "support/TestSupport.h"

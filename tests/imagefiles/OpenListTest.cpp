@@ -2,7 +2,7 @@
 // selections and the single-file choice of the workspace.
 
 #include "ImageFileFixtures.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/FormatCheck.h"
 #include "imagefiles/OpenList.h"

@@ -1,6 +1,6 @@
 // Saving panes of the workspace and the "Changes to Save!" question.
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "imagefiles/SaveChanges.h"
 #include "imagefiles/SaveDialog.h"
 #include "platform/imaging/FileFormat.h"

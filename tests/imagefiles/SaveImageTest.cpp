@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "imagefiles/SaveDialog.h"
 #include "imagefiles/SaveImage.h"
 #include "platform/core/ScriptedPrompts.h"

@@ -1,6 +1,6 @@
 // The curve scales file and the curve value read-out.
 
-#include "app/ProgramFolder.h"
+#include "platform/settings/ProgramFolder.h"
 #include "interpretation/CurveScale.h"
 #include "interpretation/CurveValue.h"
 #include "support/TestSupport.h"

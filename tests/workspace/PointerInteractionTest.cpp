@@ -1,6 +1,6 @@
 // Selections made with the pointer on the workspace panes and what they capture.
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/imaging/RasterOps.h"
 #include "platform/imaging/codecs/ImageFileIO.h"

@@ -1,6 +1,6 @@
 #include "WorkspaceFixture.h"
 
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 
 namespace qx::test {

@@ -2,7 +2,7 @@
 // A workspace in a plain window with a recording host, scripted prompts and a settings
 // file of its own; images are written into a temporary folder.
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "support/TestSupport.h"
 #include "workspace/WorkspaceHost.h"

@@ -1,9 +1,9 @@
 #include "app/ui/FrameCommands.h"
 
-#include "app/AppState.h"
+#include "platform/settings/AppState.h"
 #include "app/FrameCatalogue.h"
-#include "app/KeyFilter.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/KeyFilter.h"
+#include "platform/settings/SettingsStore.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "imagefiles/ClipboardExchange.h"

@@ -1,7 +1,7 @@
 #include "app/ui/ImageCommands.h"
 
 #include "app/FrameCatalogue.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "app/ui/InterpretationCommands.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "interpretation/DepthIndexing.h"

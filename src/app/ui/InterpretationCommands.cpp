@@ -1,8 +1,8 @@
 #include "app/ui/InterpretationCommands.h"
 
-#include "app/AppState.h"
+#include "platform/settings/AppState.h"
 #include "app/FrameCatalogue.h"
-#include "app/KeyFilter.h"
+#include "platform/settings/KeyFilter.h"
 #include "imagefiles/ReadOnlyCheck.h"
 #include "interpretation/DepthIndexing.h"
 #include "platform/core/Prompts.h"

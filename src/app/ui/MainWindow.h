@@ -2,7 +2,7 @@
 // The frame window "Main": the menus and toolbars of its tool catalogue, the workspace,
 // the status panel, start-up and shutdown.
 
-#include "app/AppState.h"
+#include "platform/settings/AppState.h"
 #include "workspace/WorkspaceHost.h"
 
 #include <QMainWindow>

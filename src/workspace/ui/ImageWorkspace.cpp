@@ -1,7 +1,7 @@
 #include "workspace/ui/ImageWorkspace.h"
 
-#include "app/PathHelpers.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/PathHelpers.h"
+#include "platform/settings/SettingsStore.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/help/HelpContext.h"
 #include "platform/help/HelpTopics.h"

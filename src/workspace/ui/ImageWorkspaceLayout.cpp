@@ -1,6 +1,6 @@
 #include "workspace/ui/ImageWorkspace.h"
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/help/HelpTopics.h"
 #include "platform/help/HelpViewer.h"
 #include "workspace/MemoryCheck.h"

@@ -1,7 +1,7 @@
 #include "workspace/ui/PointerInteraction.h"
 
-#include "app/AppState.h"
-#include "app/SettingsStore.h"
+#include "platform/settings/AppState.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/RasterOps.h"

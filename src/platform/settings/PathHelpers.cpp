@@ -1,4 +1,4 @@
-#include "app/PathHelpers.h"
+#include "platform/settings/PathHelpers.h"
 
 #include <QFileInfo>
 

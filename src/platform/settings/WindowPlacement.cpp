@@ -1,6 +1,6 @@
-#include "app/WindowPlacement.h"
+#include "platform/settings/WindowPlacement.h"
 
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QStringList>
 

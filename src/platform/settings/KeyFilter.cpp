@@ -1,4 +1,4 @@
-#include "app/KeyFilter.h"
+#include "platform/settings/KeyFilter.h"
 
 namespace qx {
 

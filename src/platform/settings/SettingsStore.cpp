@@ -1,4 +1,4 @@
-#include "app/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QSettings>
