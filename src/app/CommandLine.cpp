@@ -4,6 +4,49 @@
 
 namespace qx {
 
+BatchCommand parseBatchCommand(const QStringList& arguments) {
+  BatchCommand c;
+  const QString first = arguments.value(0);
+  if (!first.startsWith(QLatin1String("--"))) {
+    c.files = arguments;
+    return c;
+  }
+  const QStringList rest = arguments.mid(1);
+  if (first == QLatin1String("--help") || first == QLatin1String("--version")) {
+    c.form = first == QLatin1String("--help") ? BatchCommand::Form::Help : BatchCommand::Form::Version;
+    if (!rest.isEmpty()) {
+      c.form = BatchCommand::Form::Error;
+      c.error = first + QStringLiteral(" takes no arguments");
+    }
+  } else if (first == QLatin1String("--info")) {
+    c.form = BatchCommand::Form::Info;
+    c.files = rest;
+    if (rest.isEmpty()) {
+      c.form = BatchCommand::Form::Error;
+      c.error = QStringLiteral("--info needs at least one file");
+    }
+  } else {
+    c.form = BatchCommand::Form::Error;
+    c.error = QStringLiteral("unknown option ") + first;
+  }
+  return c;
+}
+
+QString usageText() {
+  return QStringLiteral(
+      "Usage: quorlex [FILE...]\n"
+      "       quorlex --info FILE...\n"
+      "       quorlex --help | --version\n"
+      "\n"
+      "Without an option the window opens and shows the image files named, side by side.\n"
+      "\n"
+      "  --info FILE...  a report of each file (format, size, depth, resolution, comments,\n"
+      "                  annotations) on standard output, errors also on standard error;\n"
+      "                  exits 0 only when every file was read\n"
+      "  --help          this text\n"
+      "  --version       the program's version\n");
+}
+
 QString rebuildCommandLine(const QStringList& arguments) {
   QStringList parts;
   for (const QString& a : arguments) parts << (a.contains(QLatin1Char(' ')) ? QLatin1Char('"') + a + QLatin1Char('"') : a);

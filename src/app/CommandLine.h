@@ -1,5 +1,6 @@
 #pragma once
-// The command line: rebuilt into one text from the program's arguments and split into the
+// The command line: the batch forms that run without a window ("--help", "--version",
+// "--info"), and for the window the arguments rebuilt into one text and split into the
 // file list of the images to open at start-up.
 
 #include "workspace/FileList.h"
@@ -7,6 +8,22 @@
 #include <QStringList>
 
 namespace qx {
+
+// What the program's arguments ask for. The first argument picks the form: one that starts
+// with "--" is an option; anything else (or nothing) opens the window with the files.
+struct BatchCommand {
+  enum class Form { Window, Help, Version, Info, Error };
+  Form form = Form::Window;
+  QStringList files;  // Window: the arguments; Info: the files to report on
+  QString error;      // Error: what is wrong, for standard error
+};
+
+// The one parser of every batch form. `arguments` are the program's arguments without
+// the program's own name.
+BatchCommand parseBatchCommand(const QStringList& arguments);
+
+// The usage text of "--help" (and after a wrong option), ending with a line break.
+QString usageText();
 
 // The arguments joined by blanks, each argument that holds a blank in double quotes.
 QString rebuildCommandLine(const QStringList& arguments);

@@ -13,19 +13,43 @@
 
 namespace {
 
-// "quorlex --info FILE...": a report of each file for scripts and support, no window.
-int infoReport(int argc, char** argv) {
+// The batch forms run without a window, so they need no display.
+int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  const int rc = qx::writeInfoReport(QCoreApplication::arguments().mid(2), out);
+  QTextStream err(stderr);
+  int rc = 0;
+  switch (command.form) {
+    case qx::BatchCommand::Form::Help:
+      out << qx::usageText();
+      break;
+    case qx::BatchCommand::Form::Version:
+      out << "quorlex " << QUORLEX_VERSION << '\n';
+      break;
+    case qx::BatchCommand::Form::Info:
+      rc = qx::writeInfoReport(command.files, out, &err);
+      break;
+    default:
+      err << "quorlex: " << command.error << "\n\n" << qx::usageText();
+      rc = 2;
+      break;
+  }
   out.flush();
+  err.flush();
   return rc;
+}
+
+QStringList programArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && qstrcmp(argv[1], "--info") == 0) return infoReport(argc, argv);
+  const qx::BatchCommand command = qx::parseBatchCommand(programArguments(argc, argv));
+  if (command.form != qx::BatchCommand::Form::Window) return runBatch(command, argc, argv);
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Quorlex"));
   QCoreApplication::setApplicationName(QStringLiteral("Quorlex"));

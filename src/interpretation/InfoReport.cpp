@@ -4,6 +4,7 @@
 #include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
+#include "platform/imaging/annotations/AnnotationFiles.h"
 #include "platform/imaging/FileFormat.h"
 #include "workspace/MemoryCheck.h"
 
@@ -25,26 +26,36 @@ void line(QTextStream& out, const char* key, const QString& value) {
 
 QString number(double v) { return QString::number(v, 'g', 10); }
 
-// One file's block; false after an error line.
-bool reportFile(const QString& path, QTextStream& out) {
+// The annotation objects the workspace would show with the image: damaged or unknown
+// annotations are left out there, so they count as none.
+int annotationCount(const QString& path, int formatClassOfFile) {
+  try {
+    return loadAnnotationsFor(path, formatClassOfFile == FormatClass::Tiff).count();
+  } catch (const AppError&) {
+    return 0;
+  }
+}
+
+// One file's block; false after an error line, which also goes to the error stream.
+bool reportFile(const QString& path, QTextStream& out, QTextStream* errors) {
   line(out, "file", path);
+  const auto fail = [&](const QString& message) {
+    line(out, "error", message);
+    if (errors) *errors << path << ": " << oneLine(message) << '\n';
+    return false;
+  };
   FileInfo info;
   try {
     info = imageio::queryFileInfo(path);
   } catch (const AppError& e) {
-    line(out, "error", fileOpeningErrorText(path, e.number(), e.text()));
-    return false;
+    return fail(fileOpeningErrorText(path, e.number(), e.text()));
   }
-  if (info.format == FileFormat::Gif || info.format == FileFormat::TiffLzw) {
-    line(out, "error", fileOpeningErrorText(path, ErrorCode::LzwOrGif, {}));
-    return false;
-  }
+  if (info.format == FileFormat::Gif || info.format == FileFormat::TiffLzw)
+    return fail(fileOpeningErrorText(path, ErrorCode::LzwOrGif, {}));
   imageio::CommentFields fields;
   QString error;
-  if (!transferImageComments(fields, nullptr, path, CommentMode::Read, {}, &error)) {
-    line(out, "error", fileOpeningErrorText(path, 0, error));
-    return false;
-  }
+  if (!transferImageComments(fields, nullptr, path, CommentMode::Read, {}, &error))
+    return fail(fileOpeningErrorText(path, 0, error));
   const int cls = formatClass(info.format);
   const bool packed = cls == FormatClass::Jpeg || cls == FormatClass::Gif;
   const ImageComments values = commentsFromFields(fields, cls);
@@ -60,17 +71,19 @@ bool reportFile(const QString& path, QTextStream& out) {
   line(out, "well name", values.wellName);
   line(out, "comments", values.comments);
   line(out, "depth index", values.depthIndex);
+  line(out, "annotations", QString::number(annotationCount(path, cls)));
   return true;
 }
 }  // namespace
 
-int writeInfoReport(const QStringList& files, QTextStream& out) {
+int writeInfoReport(const QStringList& files, QTextStream& out, QTextStream* errors) {
   int result = 0;
   for (qsizetype i = 0; i < files.size(); ++i) {
     if (i > 0) out << '\n';
-    if (!reportFile(files.at(i), out)) result = 1;
+    if (!reportFile(files.at(i), out, errors)) result = 1;
   }
   out.flush();
+  if (errors) errors->flush();
   return result;
 }
 

@@ -25,3 +25,25 @@ TEST(CommandLine, SplittingIntoTheFileList) {
   EXPECT_EQ(list.paths(), QStringList({"/my logs/b.tif", "/a.tif"}));
 }
 
+
+TEST(CommandLine, BatchFormsShareOneParser) {
+  using F = BatchCommand::Form;
+  const struct { QStringList args; F form; QStringList files; } cases[] = {
+      {{}, F::Window, {}},
+      {{"/a.tif", "/b c.tif"}, F::Window, {"/a.tif", "/b c.tif"}},
+      {{"--help"}, F::Help, {}},
+      {{"--version"}, F::Version, {}},
+      {{"--info", "/a.tif", "/b.tif"}, F::Info, {"/a.tif", "/b.tif"}},
+      {{"--info"}, F::Error, {}},
+      {{"--help", "/a.tif"}, F::Error, {}},
+      {{"--frobnicate"}, F::Error, {}},
+      {{"/a.tif", "--help"}, F::Window, {"/a.tif", "--help"}},
+  };
+  for (const auto& c : cases) {
+    const BatchCommand command = parseBatchCommand(c.args);
+    EXPECT_EQ(command.form, c.form) << c.args.join(' ').toStdString();
+    EXPECT_EQ(command.files, c.files) << c.args.join(' ').toStdString();
+    EXPECT_EQ(command.error.isEmpty(), c.form != F::Error) << c.args.join(' ').toStdString();
+  }
+  EXPECT_TRUE(usageText().contains("--info FILE..."));
+}

@@ -167,7 +167,7 @@ TEST_F(FrameCatalogueTest, DescriptionsAndShortcuts) {
     const char* id;
     QKeySequence keys;
   } cases[] = {{"ID_Open", Qt::CTRL | Qt::Key_O}, {"ID_Save", Qt::CTRL | Qt::Key_S},  {"ID_Print", Qt::CTRL | Qt::Key_P},
-               {"ID_Copy", Qt::CTRL | Qt::Key_C}, {"ID_Paste", Qt::CTRL | Qt::Key_V}, {"ID_Help", Qt::Key_F1},
+               {"ID_Copy", Qt::CTRL | Qt::Key_C}, {"ID_Paste", Qt::CTRL | Qt::Key_V}, {"ID_Help", QKeySequence()},
                {"ID_Exit", Qt::CTRL | Qt::Key_Q}, {"ID_SaveAs", QKeySequence()}};
   for (const auto& c : cases) EXPECT_EQ(tools.action(c.id)->shortcut(), c.keys) << c.id;
 }

@@ -52,7 +52,9 @@ TEST_F(FrameFixture, ABadFitToWidthSettingEndsStartUpWithTheLoadError) {
   MainWindow frame(*settings);
   EXPECT_FALSE(frame.startupSequence(QString()));
   ASSERT_EQ(prompts.titles(), QStringList({"Error!"}));
-  EXPECT_TRUE(prompts.records()[0].text.startsWith("Unexpected error during Quorlex load. Error was :"));
+  const QString text = prompts.records()[0].text;
+  EXPECT_TRUE(text.startsWith("Unexpected error during Quorlex load. Error was :"));
+  EXPECT_TRUE(text.contains("DPIComp") && text.contains(settings->fileName()) && text.contains("\"yes\"")) << text.toStdString();
 }
 
 TEST_F(FrameFixture, ProgramFolderFilesAtStartUp) {

@@ -2,6 +2,7 @@
 
 #include "InterpretationTestSupport.h"
 #include "interpretation/InfoReport.h"
+#include "platform/imaging/annotations/AnnotationFiles.h"
 #include "support/TestSupport.h"
 
 #include <QTextStream>
@@ -33,6 +34,13 @@ TEST(InfoReport, TiffAndJpegBlocksListTheFileAndItsComments) {
   io::CommentFields packed;
   packed[3] = QStringLiteral("North 1|||8.25^11");
   writeImage(jpg, FileFormat::JpegColor, 24, packed);
+  AnnContainer notes;
+  for (int i = 0; i < 2; ++i) {
+    AnnObject o;
+    o.points = QPolygonF({QPointF(1, 1), QPointF(5 + i, 5)});
+    notes.append(o);
+  }
+  saveAnnotationSideFile(annotationSideFile(jpg), notes);
 
   int result = -1;
   const QString text = report({tif, jpg}, &result);
@@ -47,6 +55,7 @@ TEST(InfoReport, TiffAndJpegBlocksListTheFileAndItsComments) {
                                  "well name: North 1\n"
                                  "comments: cored second line\n"
                                  "depth index: 120.00^500.00^420.00^530.00\n"
+                                 "annotations: 0\n"
                                  "\n"
                                  "file: %2\n"
                                  "format: 21\n"
@@ -57,7 +66,8 @@ TEST(InfoReport, TiffAndJpegBlocksListTheFileAndItsComments) {
                                  "logical size: 8.25^11\n"
                                  "well name: North 1\n"
                                  "comments: \n"
-                                 "depth index: \n")
+                                 "depth index: \n"
+                                 "annotations: 2\n")
                       .arg(tif, jpg));
 }
 
@@ -73,8 +83,17 @@ TEST(InfoReport, UnreadableFilesGiveTheWorkspaceMessage) {
   writeBytes(text, "not an image\n");
 
   int result = -1;
-  const QString out = report({lzw, missing, text}, &result);
+  QString errors;
+  QTextStream errorStream(&errors);
+  QString out;
+  QTextStream outStream(&out);
+  result = writeInfoReport({lzw, missing, text}, outStream, &errorStream);
   EXPECT_EQ(result, 1);
+  // Every error line is also written to the error stream, one line a file.
+  const QStringList errorLines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(errorLines.size(), 3) << errors.toStdString();
+  EXPECT_TRUE(errorLines[0].startsWith(lzw + ": packed.tif uses LZW compression"));
+  EXPECT_TRUE(errorLines[1].startsWith(missing + ": Error opening image file. Error was :"));
   const QStringList blocks = out.split(QStringLiteral("\n\n"));
   ASSERT_EQ(blocks.size(), 3) << out.toStdString();
   EXPECT_EQ(blocks[0], QStringLiteral("file: %1\nerror: packed.tif uses LZW compression or is a GIF file. Quorlex cannot "
@@ -91,7 +110,7 @@ TEST(InfoReport, UnreadableFilesGiveTheWorkspaceMessage) {
   EXPECT_EQ(result, 1);
   const QString bmp = dir.file("plain.bmp");
   writeImage(bmp, FileFormat::BmpWindows, 8);
-  EXPECT_TRUE(report({bmp}, &result).endsWith(QStringLiteral("logical size: \nwell name: \ncomments: \ndepth index: \n")));
+  EXPECT_TRUE(report({bmp}, &result).endsWith(QStringLiteral("logical size: \nwell name: \ncomments: \ndepth index: \nannotations: 0\n")));
   EXPECT_EQ(result, 0);
 }
 

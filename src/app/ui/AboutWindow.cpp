@@ -24,7 +24,9 @@ QLabel* makeLabel(const QString& name, const QString& text, const QFont& font, Q
 
 }  // namespace
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
+// A dialog of its parent: kept out of the task bar as the parent's transient window, and
+// unlike a tool window it takes the keyboard focus when it opens.
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("flash"));
   setWindowTitle(QStringLiteral("About Quorlex"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -96,6 +98,13 @@ QString AboutWindow::currentVersionLine() {
 void AboutWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   centreOnScreen();
+  bringForward();
+}
+
+void AboutWindow::bringForward() {
+  raise();
+  activateWindow();
+  if (auto* ok = findChild<QPushButton*>(QStringLiteral("okButton"))) ok->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void AboutWindow::paintEvent(QPaintEvent* event) {

@@ -21,6 +21,9 @@ class AboutWindow : public QDialog {
   // ".", missing or unreadable parts 0; "1.0.0" when no version is set.
   static QString currentVersionLine();
 
+  // Raises the window and gives it the keyboard focus, on its OK button.
+  void bringForward();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

@@ -147,6 +147,7 @@ void FrameCommands::runAction(const QString& id) {
     }
     ws_.endBusy();
     ws_.applyZoom();
+    emit imagePropertiesChanged();
   } else if (id == QLatin1String("id_dpicomp")) {
     tools_.setTooltip(id, state == 1 ? QStringLiteral("Show Images at Native Width") : QStringLiteral("Fit Images to Full Screen Width"));
     settings_.save(QStringLiteral("DPIComp"), QString::number(state));
@@ -310,8 +311,12 @@ void FrameCommands::applyStartupStates() {
   tools_.setVisible(QStringLiteral("ID_Values"), true);
   tools_.setText(QStringLiteral("ID_SegmentGap"), settings_.get(QStringLiteral("Segmentgap"), QStringLiteral("0")));
   bool ok = false;
-  const int dpiComp = strictInteger(settings_.get(QStringLiteral("DPIComp"), QStringLiteral("0")), &ok);
-  if (!ok) throw AppError(13, QStringLiteral("Type mismatch"));
+  const QString dpiCompText = settings_.get(QStringLiteral("DPIComp"), QStringLiteral("0"));
+  const int dpiComp = strictInteger(dpiCompText, &ok);
+  // The message names the key and the file, so that the user can mend the value.
+  if (!ok)
+    throw AppError(13, QStringLiteral("Type mismatch: the setting \"DPIComp\" in %1 must be a whole number, not \"%2\"")
+                           .arg(settings_.fileName(), dpiCompText));
   tools_.setState(QStringLiteral("ID_DPIComp"), dpiComp != 0 ? 1 : 0);
   tools_.setState(QStringLiteral("ID_ShowStatusLine"),
                   int(leadingNumber(settings_.get(QStringLiteral("showstatus"), QStringLiteral("1")))) != 0 ? 1 : 0);

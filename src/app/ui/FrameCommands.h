@@ -51,6 +51,8 @@ class FrameCommands : public QObject {
   void exitRequested();
   void aboutRequested();
   void statusLineToggled(bool visible);
+  // The current image's size or depth changed: the status line shows its properties anew.
+  void imagePropertiesChanged();
 
  private:
   // Runs one step of an action: errors 91, 438, 75 and 20136 skip the step, any other

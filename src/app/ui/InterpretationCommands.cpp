@@ -59,8 +59,7 @@ InterpretationCommands::InterpretationCommands(ToolCatalogue& tools, ImageWorksp
 
 void InterpretationCommands::loadScales() {
   scales_ = loadCurveScales(curveScalesPath());
-  tools_.clearItems(kCurve);
-  for (const QString& name : curveNames(scales_)) tools_.addItem(kCurve, name);
+  tools_.setItems(kCurve, curveNames(scales_));
 }
 
 // --- depth indexing ----------------------------------------------------------------------

@@ -15,8 +15,10 @@
 #include "platform/help/HelpContext.h"
 #include "platform/help/HelpTopics.h"
 #include "platform/help/HelpViewer.h"
+#include "workspace/MemoryCheck.h"
 #include "workspace/ui/ImageWorkspace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -44,6 +46,15 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
   connect(commands_, &FrameCommands::exitRequested, this, &QWidget::close);
   connect(commands_, &FrameCommands::aboutRequested, this, &MainWindow::showAbout);
   connect(commands_, &FrameCommands::statusLineToggled, status_, &QWidget::setVisible);
+  connect(commands_, &FrameCommands::imagePropertiesChanged, this, [this] {
+    const ImagePane* p = workspace_->currentPane();
+    status_->setCaption(p && p->hasImage() ? imagePropertiesText(p->bitmap()) : QString());
+  });
+  // F1 in the workspace gives the pan window's topic while the pan window tool is pressed.
+  if (QAction* pan = tools_->action(QStringLiteral("ID_ViewPanWindow")))
+    connect(pan, &QAction::toggled, workspace_, [this](bool on) {
+      HelpContext::setHelpContext(workspace_, on ? HelpId::PanWindow : HelpId::Workspace);
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -94,14 +105,26 @@ void MainWindow::setMultiImageToolsVisible(bool visible) {
 
 bool MainWindow::panWindowChecked() const { return tools_->state(QStringLiteral("ID_ViewPanWindow")) == 1; }
 
-void MainWindow::setPanWindowChecked(bool checked) { tools_->setState(QStringLiteral("ID_ViewPanWindow"), checked ? 1 : 0); }
+void MainWindow::setPanWindowChecked(bool checked) {
+  const QString id = QStringLiteral("ID_ViewPanWindow");
+  tools_->setState(id, checked ? 1 : 0);
+  tools_->setTooltip(id, checked ? QStringLiteral("Close Pan Window") : QStringLiteral("Show Pan Window"));
+}
 
 void MainWindow::showPaneMenu(const QPoint& globalPos) { tools_->popupMenu(QStringLiteral("ID_PopUpImage"), globalPos); }
 
+AboutWindow* MainWindow::aboutWindow() const { return about_.data(); }
+
 void MainWindow::showAbout() {
-  auto* about = new AboutWindow(this);
-  about->setAttribute(Qt::WA_DeleteOnClose);
-  about->show();
+  // One About window at a time: asking again brings the open one forward.
+  if (about_) {
+    about_->show();
+    about_->bringForward();
+    return;
+  }
+  about_ = new AboutWindow(this);
+  about_->setAttribute(Qt::WA_DeleteOnClose);
+  about_->show();
 }
 
 bool MainWindow::startupSequence(const QString& commandLine) {

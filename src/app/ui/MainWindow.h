@@ -6,10 +6,12 @@
 #include "workspace/WorkspaceHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 namespace qx {
 
+class AboutWindow;
 class FrameCommands;
 class ImageWorkspace;
 class SettingsStore;
@@ -58,7 +60,9 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   void showPaneMenu(const QPoint& globalPos) override;
   int menuBarHeight() const override;
 
+  // Opens the About window, or brings the open one forward.
   void showAbout();
+  AboutWindow* aboutWindow() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -72,6 +76,7 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   ImageWorkspace* workspace_ = nullptr;
   StatusPanel* status_ = nullptr;
   FrameCommands* commands_ = nullptr;
+  QPointer<AboutWindow> about_;
 };
 
 }  // namespace qx

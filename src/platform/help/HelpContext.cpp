@@ -33,16 +33,21 @@ void HelpContext::installF1Handler() {
 }
 
 bool HelpContext::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && watched->isWidgetType()) {
-      if (const int id = contextIdOf(static_cast<QWidget*>(watched))) {
-        HelpViewer::instance()->showTopic(id);
-        return true;
-      }
-    }
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || !watched->isWidgetType())
+    return QObject::eventFilter(watched, event);
+  const int id = contextIdOf(static_cast<QWidget*>(watched));
+  if (id == 0) return QObject::eventFilter(watched, event);
+  if (type == QEvent::ShortcutOverride) {
+    // The focused window's topic wins over any F1 shortcut: the key is claimed here so
+    // that it arrives as a key press instead of triggering the shortcut.
+    event->accept();
+    return true;
   }
-  return QObject::eventFilter(watched, event);
+  HelpViewer::instance()->showTopic(id);
+  return true;
 }
 
 }  // namespace qx

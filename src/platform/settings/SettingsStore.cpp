@@ -2,12 +2,26 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStringList>
 
 namespace qx {
 
 namespace {
 QString fold(const QString& section, const QString& key) { return section + QLatin1Char('/') + key.toLower(); }
 }  // namespace
+
+QStringList SettingsStore::spellingsOf(const QString& section, const QString& key) const {
+  // A file edited by hand may spell a section or key in any case ("warnImageSize").
+  QStringList found;
+  for (const QString& group : settings_->childGroups()) {
+    if (group.compare(section, Qt::CaseInsensitive) != 0) continue;
+    settings_->beginGroup(group);
+    for (const QString& k : settings_->childKeys())
+      if (k.compare(key, Qt::CaseInsensitive) == 0) found.append(group + QLatin1Char('/') + k);
+    settings_->endGroup();
+  }
+  return found;
+}
 
 SettingsStore::SettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorlex"),
@@ -19,12 +33,20 @@ SettingsStore::SettingsStore(const QString& iniPath)
 SettingsStore::~SettingsStore() { settings_->sync(); }
 
 QString SettingsStore::getSetting(const QString& section, const QString& key, const QString& defaultValue) const {
-  const QVariant v = settings_->value(fold(section, key));
+  QVariant v = settings_->value(fold(section, key));
+  if (!v.isValid()) {
+    const QStringList spellings = spellingsOf(section, key);
+    if (!spellings.isEmpty()) v = settings_->value(spellings.first());
+  }
   return v.isValid() ? v.toString() : defaultValue;
 }
 
 void SettingsStore::saveSetting(const QString& section, const QString& key, const QString& value) {
-  settings_->setValue(fold(section, key), value);
+  // One value per key: other spellings of it give way to the folded one.
+  const QString folded = fold(section, key);
+  for (const QString& other : spellingsOf(section, key))
+    if (other != folded) settings_->remove(other);
+  settings_->setValue(folded, value);
 }
 
 void SettingsStore::sync() { settings_->sync(); }

@@ -1,8 +1,10 @@
 #pragma once
 // Per-user named text values in two sections, "Settings" and "windowSize", kept in an INI
-// file. Key names compare without regard to case: they are stored folded to lower case.
+// file. Key names compare without regard to case: they are written folded to lower case,
+// and a file edited by hand is read whatever case it spells a key or section in.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
@@ -38,6 +40,9 @@ class SettingsStore {
   void save(const QString& key, const QString& value) { saveSetting(Section::Settings, key, value); }
 
  private:
+  // Every "section/key" the file holds for the key, in whatever case it was written.
+  QStringList spellingsOf(const QString& section, const QString& key) const;
+
   std::unique_ptr<QSettings> settings_;
 };
 

@@ -30,6 +30,28 @@ QString fold(const QString& id) { return id.toCaseFolded(); }
 
 bool isSeparator(const QString& entry) { return entry == kToolSeparator; }
 
+// Shows a toolbar's separators that stand between two shown tools and hides the others
+// (at either end, or next to another separator).
+void tidySeparators(QToolBar* bar) {
+  QAction* pending = nullptr;  // the first separator after the last shown tool
+  bool toolBefore = false;
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator()) {
+      if (toolBefore && !pending) {
+        pending = a;
+      } else {
+        a->setVisible(false);
+      }
+      continue;
+    }
+    if (!a->isVisible()) continue;
+    if (pending) pending->setVisible(true);
+    pending = nullptr;
+    toolBefore = true;
+  }
+  if (pending) pending->setVisible(false);
+}
+
 // A menu placement with a caption of its own mirrors everything else of the tool.
 void mirror(const QAction* from, QAction* to) {
   to->setEnabled(from->isEnabled());
@@ -164,6 +186,11 @@ void ToolCatalogue::buildToolBar(const ToolBarSpec& spec) {
       bar->addAction(require(entry, spec.name).action);
     }
   }
+  // A separator shows only between two shown tools, so that tools hidden in a state
+  // leave no run of separators behind.
+  for (QAction* a : bar->actions())
+    if (!a->isSeparator()) connect(a, &QAction::visibleChanged, bar, [bar] { tidySeparators(bar); });
+  tidySeparators(bar);
   // An explicit hide of a widget without a parent creates no window, and it outlasts
   // the move into a window.
   if (spec.hidden) bar->hide();
@@ -173,7 +200,10 @@ void ToolCatalogue::buildToolBar(const ToolBarSpec& spec) {
 void ToolCatalogue::install(QMainWindow* window) {
   window_ = window;
   window->setMenuBar(menuBar_);
+  // Every toolbar on a row of its own: a bar that grows (fields shown) never squeezes
+  // another behind its overflow arrow.
   for (const Bar& bar : bars_) {
+    if (&bar != &bars_.first()) window->addToolBarBreak(Qt::TopToolBarArea);
     window->addToolBar(Qt::TopToolBarArea, bar.bar);
     bar.bar->setVisible(bar.visible);
   }
@@ -191,9 +221,15 @@ void ToolCatalogue::install(QBoxLayout* layout) {
 void ToolCatalogue::dockToolBar(const QString& name) {
   const Bar* bar = findBar(name);
   if (!bar || !bar->bar || !window_) return;
-  const bool visible = !bar->bar->isHidden();
-  window_->addToolBar(Qt::TopToolBarArea, bar->bar);
-  bar->bar->setVisible(visible);
+  QToolBar* b = bar->bar;
+  // Already docked on a row of its own at the top: it stays where it is.
+  const bool first = b == bars_.first().bar;
+  if (window_->toolBarArea(b) == Qt::TopToolBarArea && !b->isFloating() && (first || window_->toolBarBreak(b))) return;
+  const bool visible = !b->isHidden();
+  window_->removeToolBar(b);
+  window_->addToolBarBreak(Qt::TopToolBarArea);
+  window_->addToolBar(Qt::TopToolBarArea, b);
+  b->setVisible(visible);
 }
 
 bool ToolCatalogue::contains(const QString& id) const { return find(id) != nullptr; }
@@ -369,6 +405,11 @@ void ToolCatalogue::setSelectedIndex(const QString& id, int index) {
 void ToolCatalogue::addItem(const QString& id, const QString& item) {
   Tool* tool = find(id);
   if (tool && tool->field) tool->field->addItem(item);
+}
+
+void ToolCatalogue::setItems(const QString& id, const QStringList& items) {
+  Tool* tool = find(id);
+  if (tool && tool->field) tool->field->setItems(items);
 }
 
 void ToolCatalogue::clearItems(const QString& id) {

@@ -79,6 +79,8 @@ class ToolCatalogue : public QObject {
   int selectedIndex(const QString& id) const;
   void setSelectedIndex(const QString& id, int index);
   void addItem(const QString& id, const QString& item);
+  // Replaces a combo box's list at once; nothing is selected afterwards.
+  void setItems(const QString& id, const QStringList& items);
   void clearItems(const QString& id);
   int itemCount(const QString& id) const;
   QStringList items(const QString& id) const;

@@ -35,7 +35,7 @@ struct ToolSpec {
   QStringList members{};  // menus: ordered tool ids and separators
   bool hidden = false;  // starts hidden (a menu of the menu bar hidden this way is a context menu)
   QString shortcut{};     // key sequence in portable text form, e.g. "Ctrl+O"
-  QString icon{};         // freedesktop theme icon name; empty = none
+  QString icon{};         // name of an icon of the set in resources/icons; empty = none
   QString iconText{};     // short text shown on a toolbar button when there is no icon
 };
 

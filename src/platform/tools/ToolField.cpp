@@ -14,6 +14,9 @@ namespace qx {
 namespace {
 
 const QString kCaptionName = QStringLiteral("caption");
+// The version of the item list a combo box shows, so that a list is compared by its
+// version and copied only when it changed.
+const char* const kItemsVersion = "qxItemsVersion";
 
 // The character code of a typed key, as field key filters see it: 8 Backspace, 13 Enter,
 // 27 Esc, else the typed character; 0 for keys that type nothing (arrows, shortcuts).
@@ -58,14 +61,36 @@ void ToolField::setSelectedIndex(int index) {
 
 void ToolField::addItem(const QString& item) {
   items_.append(item);
-  syncAll();
+  ++itemsVersion_;
+  // Only the new item goes to the widgets, so that filling a list one item at a time
+  // stays linear.
+  for (QWidget* w : createdWidgets()) {
+    auto* combo = w->findChild<QComboBox*>();
+    if (!combo || combo->property(kItemsVersion).toLongLong() != itemsVersion_ - 1) {
+      syncWidget(w);
+      continue;
+    }
+    syncing_ = true;
+    {
+      const QSignalBlocker block(combo);
+      combo->addItem(item);
+      combo->setProperty(kItemsVersion, itemsVersion_);
+      // An empty list selects its first item when it gets one: the field keeps its own.
+      if (combo->currentIndex() != index_) combo->setCurrentIndex(index_);
+      if (combo->currentText() != text_) combo->setEditText(text_);
+    }
+    syncing_ = false;
+  }
 }
 
-void ToolField::clearItems() {
-  items_.clear();
+void ToolField::setItems(const QStringList& items) {
+  items_ = items;
+  ++itemsVersion_;
   index_ = -1;
   syncAll();
 }
+
+void ToolField::clearItems() { setItems({}); }
 
 void ToolField::setCaptionIn(QWidget* container, const QString& caption) {
   captionIn_.insert(container, caption);
@@ -103,6 +128,9 @@ QWidget* ToolField::createWidget(QWidget* parent) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);  // the text is exactly what was typed
     combo->setFixedWidth(width_);
+    // Sized by the field width, never by measuring every item of a long list.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(4);
     layout->addWidget(combo);
     edit = combo->lineEdit();
     focusTarget = combo;
@@ -177,11 +205,10 @@ void ToolField::syncWidget(QWidget* w) {
   syncing_ = true;
   if (auto* combo = w->findChild<QComboBox*>()) {
     const QSignalBlocker block(combo);
-    QStringList shown;
-    for (int i = 0; i < combo->count(); ++i) shown.append(combo->itemText(i));
-    if (shown != items_) {
+    if (combo->property(kItemsVersion).toLongLong() != itemsVersion_) {
       combo->clear();
       combo->addItems(items_);
+      combo->setProperty(kItemsVersion, itemsVersion_);
     }
     if (combo->currentIndex() != index_) combo->setCurrentIndex(index_);
     if (combo->currentText() != text_) combo->setEditText(text_);

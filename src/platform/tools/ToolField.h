@@ -34,6 +34,8 @@ class ToolField : public QWidgetAction {
   // Selects the item (its text becomes the field's text); -1 selects nothing.
   void setSelectedIndex(int index);
   void addItem(const QString& item);
+  // Replaces the whole list at once (nothing selected); each widget is filled once.
+  void setItems(const QStringList& items);
   void clearItems();
 
   // The caption shown in one container (a menu) only; the others keep the tool's caption.
@@ -64,6 +66,7 @@ class ToolField : public QWidgetAction {
   QString text_;
   QStringList items_;
   int index_ = -1;
+  qint64 itemsVersion_ = 1;  // changes with every change of items_
   bool syncing_ = false;
   QHash<QWidget*, QString> captionIn_;
   ToolKeyFilter filter_;

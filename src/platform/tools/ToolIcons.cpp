@@ -1,31 +1,49 @@
 #include "platform/tools/ToolIcons.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QHash>
-#include <QStyle>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace qx {
 
-QIcon toolIcon(const QString& themeName) {
-  if (themeName.isEmpty()) return {};
-  static const QHash<QString, QStyle::StandardPixmap> kFallbacks = {
-      {QStringLiteral("document-new"), QStyle::SP_FileIcon},
-      {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton},
-      {QStringLiteral("document-save"), QStyle::SP_DialogSaveButton},
-      {QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton},
-      {QStringLiteral("document-properties"), QStyle::SP_FileDialogInfoView},
-      {QStringLiteral("view-refresh"), QStyle::SP_BrowserReload},
-      {QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton},
-      {QStringLiteral("help-about"), QStyle::SP_MessageBoxInformation},
-      {QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton},
-      {QStringLiteral("edit-delete"), QStyle::SP_TrashIcon},
-      {QStringLiteral("go-previous"), QStyle::SP_ArrowLeft},
-      {QStringLiteral("go-next"), QStyle::SP_ArrowRight},
-  };
-  QIcon fallback;
-  const auto it = kFallbacks.constFind(themeName);
-  if (it != kFallbacks.constEnd() && QApplication::style()) fallback = QApplication::style()->standardIcon(*it);
-  return QIcon::fromTheme(themeName, fallback);
+namespace {
+
+// Sizes rendered ahead: small menus, toolbars at 100 % and 200 % screen scale.
+constexpr int kSizes[] = {16, 24, 32, 48};
+
+QIcon render(const QString& path) {
+  QIcon icon;
+  for (const int size : kSizes) {
+    // Through the image-format plugin, at the size itself: a sharp image at every size.
+    QImageReader reader(path, "svg");
+    reader.setScaledSize(QSize(size, size));
+    const QImage image = reader.read();
+    if (image.isNull()) return {};
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+}  // namespace
+
+QString toolIconPath(const QString& name) { return QStringLiteral(":/icons/") + name + QStringLiteral(".svg"); }
+
+QStringList toolIconNames() {
+  QStringList names = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+  for (QString& n : names) n.chop(4);
+  return names;
+}
+
+QIcon toolIcon(const QString& name) {
+  if (name.isEmpty()) return {};
+  static QHash<QString, QIcon> cache;
+  const auto it = cache.constFind(name);
+  if (it != cache.constEnd()) return *it;
+  const QIcon icon = render(toolIconPath(name));
+  cache.insert(name, icon);
+  return icon;
 }
 
 }  // namespace qx

@@ -46,8 +46,6 @@ ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, Workspa
   scrLck_->setRange(0, 10000);
   scrLck_->setSingleStep(100);
   connect(scrLck_, &QScrollBar::valueChanged, this, &ImageWorkspace::onScrollLockBar);
-  HelpContext::setHelpContext(container_, HelpId::StatusPanel);
-  HelpContext::setHelpContext(strip_, HelpId::StatusPanel);
   pointer_ = new PointerInteraction(*this, settings_, state_, host_, this);
   lead2_ = new ImagingControl(this);
   lead2_->setObjectName(QStringLiteral("LEAD2"));
@@ -105,12 +103,19 @@ ImagePane* ImageWorkspace::createPane() {
   connect(p, &ImagingControl::doubleClicked, pointer_, [this, p] {
     if (!inProgress_) pointer_->doubleClick(p);
   });
-  connect(p, &ImagingControl::panWindowNotify, this, [this](int code) {
+  connect(p, &ImagingControl::panWindowNotify, this, [this, p](int code) {
     if (code == 0) {
       host_.setPanWindowChecked(true);
     } else if (code == 2) {
+      // Still marked shown: the user closed it with its close box. That is the same as
+      // releasing the tool, so the commands the pan window disabled come back.
+      const bool closedByUser = state_.panWindowShown;
       state_.panWindowShown = false;
       host_.setPanWindowChecked(false);
+      if (!closedByUser) return;
+      const QPoint pos = p->panWinPosition();
+      settings_.save(QStringLiteral("PanWinPosition"), QString::number(pos.x()) + QLatin1Char('|') + QString::number(pos.y()));
+      host_.enableImageCommands(true);
     }
   });
   panes_.append(p);
@@ -178,6 +183,7 @@ int ImageWorkspace::combineFiles() {
       makeMeCurrent();
     } else {
       panes_[0]->hide();
+      host_.setFrameCaption(QStringLiteral("Tarvek Quorlex"));  // no path that failed stays in the title
     }
     endProgress();
     QApplication::restoreOverrideCursor();
@@ -229,6 +235,7 @@ int ImageWorkspace::openThisFile(int i) {
 }
 
 void ImageWorkspace::showFileError(const QString& path, int number, const QString& text) {
+  host_.setStatusCaption(QString());  // the Esc hint does not stand under an error box
   prompts().inform(fileOpeningErrorText(path, number, text),
                    number == ErrorCode::LzwOrGif ? kLzwGifTitle : kFileOpeningErrorTitle, Icon::Error);
 }
@@ -253,6 +260,7 @@ bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
     return true;
   }
   if (needed > Raster::machineMemoryLimit()) {
+    host_.setStatusCaption(QString());
     prompts().inform(insufficientMemoryText(fileNameOf(path), needed), QStringLiteral("Insufficient Memory To Load Image!"),
                      Icon::Error);
     return false;
@@ -263,6 +271,7 @@ bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
       mode = 1;
       return false;
     }
+    host_.setStatusCaption(QString());
     const Answer a = prompts().message({largeFileQuestion(path, needed), QStringLiteral("Please Confirm"), Buttons::YesNoHelp,
                                         Icon::Question, Answer::Yes, HelpId::LargeImage});
     return a != Answer::No;
@@ -348,7 +357,9 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
 void ImageWorkspace::makeMeCurrent() {
   if (leadCurrent < 0 || leadCurrent >= paneCount()) leadCurrent = 0;
   viewFile = leadCurrent + 1 < fileList.size() ? fileList.path(leadCurrent + 1) : QString();
-  host_.setFrameCaption(QStringLiteral("Tarvek Quorlex : ") + viewFile);
+  // A pane whose file failed to load shows no path in the title.
+  const bool shown = currentPane() && currentPane()->hasImage();
+  host_.setFrameCaption(shown ? QStringLiteral("Tarvek Quorlex : ") + viewFile : QStringLiteral("Tarvek Quorlex"));
   emit currentPaneChanged(leadCurrent);
   if (host_.overlayChecked()) return;
   if (!host_.scrollLockChecked())

@@ -239,8 +239,8 @@ void ImageWorkspace::ShowPanWindow() {
 }
 
 void ImageWorkspace::hidePanWindows() {
-  for (ImagePane* p : panes_) p->showPanWin(false);
   state_.panWindowShown = false;
+  for (ImagePane* p : panes_) p->showPanWin(false);
   host_.enableImageCommands(true);
 }
 

@@ -25,6 +25,22 @@ TEST(SettingsStore, KeysCompareWithoutRegardToCaseAndAbsentKeysGiveTheDefault) {
   EXPECT_EQ(again.getSetting(Section::Settings, "prop_window", "none"), "none") << "sections are apart";
 }
 
+TEST(SettingsStore, KeysWrittenByHandInAnyCaseAreFoundAndReplacedOnSave) {
+  test::TempFolder dir;
+  test::writeBytes(dir.file("q.ini"), "[Settings]\nwarnImageSize=1\nDPIComp=1\n[WINDOWSIZE]\nProp_Window=0|1|2|3|4\n");
+  SettingsStore s(dir.file("q.ini"));
+  EXPECT_EQ(s.get("warnimagesize"), "1");
+  EXPECT_EQ(s.get("WARNIMAGESIZE"), "1");
+  EXPECT_EQ(s.get("dpicomp", "0"), "1");
+  EXPECT_EQ(s.getSetting(Section::WindowSize, "prop_window"), "0|1|2|3|4");
+  s.save("warnimageSize", "80");
+  s.sync();
+  EXPECT_EQ(s.get("warnImageSize"), "80");
+  const QByteArray file = test::readBytes(dir.file("q.ini"));
+  EXPECT_FALSE(file.contains("warnImageSize")) << "the old spelling gives way: " << file.constData();
+  EXPECT_EQ(file.count("warnimagesize"), 1);
+}
+
 TEST(SettingsStore, LenientNumbers) {
   const struct { const char* text; double value; } cases[] = {
       {"12pt", 12}, {"  7.5 in", 7.5}, {"-3", -3}, {"+4.", 4}, {"1.2.3", 1.2}, {".5", 0.5},

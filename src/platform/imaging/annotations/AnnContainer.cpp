@@ -28,8 +28,8 @@ AnnContainer AnnContainer::fromText(const QByteArray& text) {
   return container;
 }
 
-void AnnContainer::paint(QPainter& painter, const QTransform& imageToView) const {
-  for (const auto& object : objects_) AnnObjectPainter::paint(painter, object, imageToView);
+void AnnContainer::paint(QPainter& painter, const QTransform& imageToView, double imageDpi) const {
+  for (const auto& object : objects_) AnnObjectPainter::paint(painter, object, imageToView, imageDpi);
   for (const auto& object : objects_) {
     if (object.selected) AnnObjectPainter::paintHandles(painter, object, imageToView);
   }

@@ -36,8 +36,9 @@ class AnnContainer {
   static AnnContainer fromText(const QByteArray& text);
 
   // Draws every object as it looks in run mode, then the handles of the selected ones;
-  // imageToView maps image pixels to the painter's coordinates.
-  void paint(QPainter& painter, const QTransform& imageToView) const;
+  // imageToView maps image pixels to the painter's coordinates; imageDpi is the image's
+  // resolution, which sizes text (AnnObjectPainter::imageFont).
+  void paint(QPainter& painter, const QTransform& imageToView, double imageDpi) const;
 
  private:
   QList<AnnObject> objects_;

@@ -63,23 +63,24 @@ void drawArrow(QPainter& p, const AnnObject& o, double scale) {
   p.drawPolygon(QPolygonF{tip, side1.p2(), side2.p2()});
 }
 
-void drawTextBox(QPainter& p, const AnnObject& o, const QRectF& box, double margin) {
+void drawTextBox(QPainter& p, const AnnObject& o, const QRectF& box, double margin, double dpi) {
   p.setPen(o.pen);
-  p.setFont(AnnObjectPainter::imageFont(o.font));
+  p.setFont(AnnObjectPainter::imageFont(o.font, dpi));
   p.drawText(box.adjusted(margin, margin, -margin, -margin), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, o.text);
 }
 
 }  // namespace
 
-QFont AnnObjectPainter::imageFont(const QFont& font) {
+QFont AnnObjectPainter::imageFont(const QFont& font, double imageDpi) {
   QFont f = font;
-  double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+  const double dpi = imageDpi > 0 ? imageDpi : kDefaultDpi;
+  double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
   if (!(pixels >= 1)) pixels = 16;
   f.setPixelSize(std::max(1, int(std::lround(pixels))));
   return f;
 }
 
-void AnnObjectPainter::paint(QPainter& p, const AnnObject& o, const QTransform& imageToView) {
+void AnnObjectPainter::paint(QPainter& p, const AnnObject& o, const QTransform& imageToView, double imageDpi) {
   const int n = int(o.points.size());
   const bool twoPoint = o.kind == AnnKind::Line || o.kind == AnnKind::Arrow || o.kind == AnnKind::Polyline ||
                         o.kind == AnnKind::Polygon || o.kind == AnnKind::Freehand;
@@ -123,13 +124,13 @@ void AnnObjectPainter::paint(QPainter& p, const AnnObject& o, const QTransform& 
       break;
     case AnnKind::Text:
       if (o.fill.alpha() != 0) p.fillRect(box, o.fill);
-      drawTextBox(p, o, box, 0);
+      drawTextBox(p, o, box, 0, imageDpi);
       break;
     case AnnKind::Note: {
       p.setPen(QPen(noteColour().darker(160), 1.0 / scale));
       p.setBrush(o.fill.alpha() != 0 ? o.fill : noteColour());
       p.drawRect(box);
-      drawTextBox(p, o, box, 4 / scale);
+      drawTextBox(p, o, box, 4 / scale, imageDpi);
       break;
     }
     case AnnKind::Highlighter: {

@@ -15,18 +15,24 @@ class AnnObjectPainter {
  public:
   static constexpr int kHandleSize = 7;  // view pixels, border included
 
+  // Resolution taken for an image that states none.
+  static constexpr double kDefaultDpi = 96.0;
+
   // imageToView maps image pixels to the painter's coordinates; pen widths and text
   // sizes scale with it, but a line is never drawn thinner than one view pixel.
-  static void paint(QPainter& painter, const AnnObject& object, const QTransform& imageToView);
+  // imageDpi is the image's own resolution (dots per inch), which sizes text: a point
+  // is 1/72 inch of the image, as on paper.
+  static void paint(QPainter& painter, const AnnObject& object, const QTransform& imageToView, double imageDpi);
   static void paintHandles(QPainter& painter, const AnnObject& object, const QTransform& imageToView);
 
   // Where the handles of an object are, in image pixels: the vertices of lines, arrows and
   // polygons (of a reasonable count), else the corners and edge middles of the bounds.
   static QList<QPointF> handlePoints(const AnnObject& object);
 
-  // The font of a text or note in image pixels: its point size taken at 96 dots per inch,
-  // so that it shows at its normal size at 100 % zoom.
-  static QFont imageFont(const QFont& font);
+  // The font of a text or note in image pixels: its point size taken at the image's
+  // resolution, pt * dpi / 72 (kDefaultDpi when the image states none), so that 12 pt
+  // text is 1/6 inch high on the log. A font stored with a pixel size keeps it.
+  static QFont imageFont(const QFont& font, double imageDpi);
 
   // The colours used when the object's own fill is transparent.
   static QColor noteColour() { return QColor(255, 255, 140); }

@@ -118,6 +118,7 @@ class PixelStore {
 
 // Paints the objects over rows top.. of the image and writes back the changed pixels.
 void burnBand(Raster& image, int top, int rows, const QList<const AnnObject*>& objects, PixelStore& store) {
+  const double dpi = image.yRes();
   QImage band = image.toImage(top, rows);
   QImage canvas = band.convertToFormat(QImage::Format_RGB32);
   const QImage before = canvas.copy();
@@ -125,7 +126,7 @@ void burnBand(Raster& image, int top, int rows, const QList<const AnnObject*>& o
   {
     QPainter painter(&canvas);
     const QTransform toBand = QTransform::fromTranslate(0, -top);
-    for (const AnnObject* object : objects) AnnObjectPainter::paint(painter, *object, toBand);
+    for (const AnnObject* object : objects) AnnObjectPainter::paint(painter, *object, toBand, dpi);
   }
   bool changed = false;
   for (int y = 0; y < canvas.height(); ++y) {

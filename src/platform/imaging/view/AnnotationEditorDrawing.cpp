@@ -181,7 +181,7 @@ void AnnotationEditor::openTextEditor(int index, bool isNew) {
 void AnnotationEditor::placeTextEditor() {
   const AnnObject* o = object(textIndex_);
   if (!textEdit_ || !o) return;
-  QFont font = AnnObjectPainter::imageFont(o->font);
+  QFont font = AnnObjectPainter::imageFont(o->font, control_.bitmap().yRes());
   font.setPixelSize(std::max(6, int(std::lround(font.pixelSize() * control_.paintZoomFactor() / 100.0))));
   textEdit_->setFont(font);
   const QRect box = imageToView().mapRect(o->bounds()).toAlignedRect();

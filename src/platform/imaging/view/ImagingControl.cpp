@@ -285,7 +285,7 @@ void ImagingControl::render(QPainter& painter, const QRect& viewRect, RenderQual
   if (!annotations_.isEmpty()) {
     painter.save();
     painter.setClipRect(viewRect, Qt::IntersectClip);
-    annotations_.paint(painter, imageToViewTransform());
+    annotations_.paint(painter, imageToViewTransform(), bitmap_.yRes());
     painter.restore();
   }
 }

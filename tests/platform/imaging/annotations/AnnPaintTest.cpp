@@ -21,18 +21,20 @@ AnnObject object(AnnKind kind, QPolygonF points, QColor pen = Qt::red, QColor fi
   return o;
 }
 
-QImage paintOn(const AnnContainer& c, const QTransform& t, QColor background = Qt::white, QSize size = {200, 200}) {
+QImage paintOn(const AnnContainer& c, const QTransform& t, QColor background = Qt::white, QSize size = {200, 200},
+               double dpi = AnnObjectPainter::kDefaultDpi) {
   QImage image(size, QImage::Format_ARGB32);
   image.fill(background);
   QPainter painter(&image);
-  c.paint(painter, t);
+  c.paint(painter, t, dpi);
   return image;
 }
 
-QImage paintOne(const AnnObject& o, const QTransform& t = QTransform::fromScale(2, 2)) {
+QImage paintOne(const AnnObject& o, const QTransform& t = QTransform::fromScale(2, 2),
+                double dpi = AnnObjectPainter::kDefaultDpi) {
   AnnContainer c;
   c.append(o);
-  return paintOn(c, t);
+  return paintOn(c, t, Qt::white, {200, 200}, dpi);
 }
 
 bool isWhite(QRgb p) { return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245; }
@@ -115,6 +117,22 @@ TEST(AnnPaint, TextScalesWithTheTransform) {
   EXPECT_NEAR(double(large.width()) / small.width(), 2.0, 0.35);
   // The text lies inside its box, from its top left corner.
   EXPECT_TRUE(QRect(4, 4, 186, 186).contains(large));
+}
+
+TEST(AnnPaint, TextIsSizedInPointsOfTheImage) {
+  // 24 pt is a third of an inch of the log: 24 pixels at 72 dpi, 100 at 300 dpi.
+  AnnObject text = object(AnnKind::Text, {QPointF(0, 0), QPointF(190, 190)}, Qt::black);
+  text.text = QStringLiteral("H");
+  text.font = QFont(QStringLiteral("DejaVu Sans"), 24);
+  const QRect at72 = inkBounds(paintOne(text, QTransform(), 72));
+  const QRect at300 = inkBounds(paintOne(text, QTransform(), 300));
+  ASSERT_FALSE(at72.isEmpty());
+  EXPECT_NEAR(double(at300.height()) / at72.height(), 300.0 / 72.0, 0.4);
+  EXPECT_EQ(AnnObjectPainter::imageFont(text.font, 300).pixelSize(), 100);
+  EXPECT_EQ(AnnObjectPainter::imageFont(text.font, 0).pixelSize(), 32) << "an image without a resolution counts as 96 dpi";
+  QFont pixels(QStringLiteral("DejaVu Sans"));
+  pixels.setPixelSize(40);
+  EXPECT_EQ(AnnObjectPainter::imageFont(pixels, 300).pixelSize(), 40) << "a font stored in pixels keeps its size";
 }
 
 TEST(AnnPaint, NoteShowsItsText) {

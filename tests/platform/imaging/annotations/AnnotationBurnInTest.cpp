@@ -71,6 +71,34 @@ TEST(BurnIn, LineIntoLargeOneBitImageStaysOneBitAndCrossesBands) {
   expectChangesOnlyNear(image, before, from, to, 3.0);
 }
 
+TEST(BurnIn, TextTakesItsPointSizeAtTheImageResolution) {
+  // The same 18 pt "H" burned into a 72 dpi and a 300 dpi log: as on paper, it is a quarter
+  // inch high on both, so about 300/72 times as many rows on the finer one.
+  int heights[2] = {0, 0};
+  const double dpis[2] = {72, 300};
+  for (int i = 0; i < 2; ++i) {
+    Raster image = whiteOneBit(400, 400);
+    image.setResolution(dpis[i], dpis[i]);
+    AnnContainer objects;
+    AnnObject text = object(AnnKind::Text, {QPointF(0, 0), QPointF(399, 399)}, Qt::black);
+    text.text = QStringLiteral("H");
+    text.font = QFont(QStringLiteral("DejaVu Sans"), 18);
+    objects.append(text);
+    burnInAnnotations(image, objects);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < 200; ++x)
+        if (isBlack(image, x, y)) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    ASSERT_GE(top, 0) << dpis[i];
+    heights[i] = bottom - top + 1;
+  }
+  EXPECT_NEAR(double(heights[1]) / heights[0], 300.0 / 72.0, 0.5) << heights[0] << " and " << heights[1] << " rows";
+}
+
 TEST(BurnIn, OneBitTakesBlackOrWhiteByBrightness) {
   // Top half white, bottom half black.
   Raster image = whiteOneBit(200, 200);
