@@ -114,6 +114,9 @@ QWidget* ToolField::createWidget(QWidget* parent) {
   }
 
   auto* box = new QWidget(parent);
+  // As wide as caption and field: a toolbar row with room to spare does not pull the
+  // caption away from its field.
+  box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* layout = new QHBoxLayout(box);
   layout->setContentsMargins(4, 0, 4, 0);
   auto* caption = new QLabel(box);
