@@ -3,8 +3,11 @@
 
 #include "app/FrameCatalogue.h"
 #include "platform/tools/ToolCatalogue.h"
+#include "platform/tools/ToolIcons.h"
 
 #include <QAction>
+#include <QImage>
+#include <QImageReader>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -172,15 +175,39 @@ TEST_F(FrameCatalogueTest, DescriptionsAndShortcuts) {
   for (const auto& c : cases) EXPECT_EQ(tools.action(c.id)->shortcut(), c.keys) << c.id;
 }
 
-TEST_F(FrameCatalogueTest, ToolbarButtonsShowAnIconOrAShortText) {
+TEST_F(FrameCatalogueTest, EveryToolbarButtonHasAnIconOfTheSet) {
+  const QStringList set = toolIconNames();
   for (const QString& bar : tools.toolBarNames()) {
     for (const QAction* a : tools.toolBar(bar)->actions()) {
+      if (a->isSeparator()) continue;
       const ToolSpec* spec = tools.toolSpec(a->objectName());
-      if (a->isSeparator() || (spec->kind != ToolKind::Button && spec->kind != ToolKind::StateButton)) continue;
-      EXPECT_TRUE(!a->icon().isNull() || !spec->iconText.isEmpty()) << spec->id.toStdString();
+      if (spec->kind != ToolKind::Button && spec->kind != ToolKind::StateButton) continue;
+      EXPECT_TRUE(set.contains(spec->icon)) << spec->id.toStdString() << " has no icon of the set";
+      EXPECT_FALSE(a->icon().isNull()) << spec->id.toStdString();
       EXPECT_LE(a->iconText().size(), 10) << spec->id.toStdString();
     }
   }
+  // Menu entries that carry an icon take it from the same set.
+  for (const QString& id : tools.ids())
+    if (!tools.toolSpec(id)->icon.isEmpty()) EXPECT_TRUE(set.contains(tools.toolSpec(id)->icon)) << id.toStdString();
+}
+
+TEST_F(FrameCatalogueTest, TheIconSetIsReadByTheSvgImagePlugin) {
+  ASSERT_TRUE(QImageReader::supportedImageFormats().contains("svg")) << "Qt's SVG image-format plugin is missing";
+  const QStringList set = toolIconNames();
+  ASSERT_GE(set.size(), 36);
+  for (const QString& name : set) {
+    QImageReader reader(toolIconPath(name), "svg");
+    reader.setScaledSize(QSize(24, 24));
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull()) << name.toStdString() << ": " << reader.errorString().toStdString();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ink += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(ink, 12) << name.toStdString() << " draws nothing";
+    EXPECT_FALSE(toolIcon(name).pixmap(24, 24).isNull()) << name.toStdString();
+  }
+  EXPECT_TRUE(toolIcon(QStringLiteral("no-such-icon")).isNull());
 }
 
 TEST_F(FrameCatalogueTest, GroupsReleaseTheirOtherMembers) {
