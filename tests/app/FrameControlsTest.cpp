@@ -8,6 +8,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/StatusPanel.h"
 #include "platform/core/ScriptedPrompts.h"
+#include "platform/help/HelpContext.h"
 #include "platform/help/HelpTopics.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -111,6 +112,9 @@ TEST_F(FrameControls, F1GivesTheTopicOfTheFocusedWindowBeforeAnyShortcut) {
   QTest::keyClick(pane, Qt::Key_F1);
   EXPECT_EQ(f1Shortcut, 0);
   EXPECT_EQ(HelpViewer::instance()->currentUrl(), HelpTopics::topicUrl(1073)) << "a pane is the workspace";
+  // The container the panes stand in keeps a topic of its own.
+  ASSERT_NE(ws().findChild<QWidget*>("el"), nullptr);
+  EXPECT_EQ(HelpContext::contextIdOf(ws().findChild<QWidget*>("el")), 1006);
 
   click("ID_ViewPanWindow");
   frame->activateWindow();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -11,19 +12,33 @@ namespace qx {
 
 namespace {
 const char* kProperty = "qxHelpContextId";
+const char* kSourceProperty = "qxHelpContextSource";
 }
 
 void HelpContext::setHelpContext(QWidget* widget, int contextId) {
   if (widget) widget->setProperty(kProperty, contextId);
 }
 
-int HelpContext::contextIdOf(const QWidget* widget) {
+void HelpContext::setHelpContextSource(QWidget* widget, QWidget* source) {
+  if (widget && source && widget != source) widget->setProperty(kSourceProperty, QVariant::fromValue(QPointer<QWidget>(source)));
+}
+
+namespace {
+int contextIdFrom(const QWidget* widget, int hops) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     const QVariant id = w->property(kProperty);
     if (id.isValid()) return id.toInt();
+    const QVariant source = w->property(kSourceProperty);
+    if (!source.isValid()) continue;
+    // A few hops from source to source at most, so that a loop of sources ends.
+    const QPointer<QWidget> from = source.value<QPointer<QWidget>>();
+    if (from && hops < 8) return contextIdFrom(from, hops + 1);
   }
   return 0;
 }
+}  // namespace
+
+int HelpContext::contextIdOf(const QWidget* widget) { return contextIdFrom(widget, 0); }
 
 void HelpContext::installF1Handler() {
   static HelpContext* handler = nullptr;

@@ -46,6 +46,8 @@ ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, Workspa
   scrLck_->setRange(0, 10000);
   scrLck_->setSingleStep(100);
   connect(scrLck_, &QScrollBar::valueChanged, this, &ImageWorkspace::onScrollLockBar);
+  HelpContext::setHelpContext(container_, HelpId::StatusPanel);
+  HelpContext::setHelpContext(strip_, HelpId::StatusPanel);
   pointer_ = new PointerInteraction(*this, settings_, state_, host_, this);
   lead2_ = new ImagingControl(this);
   lead2_->setObjectName(QStringLiteral("LEAD2"));
@@ -69,6 +71,8 @@ int ImageWorkspace::loadedImageCount() const {
 ImagePane* ImageWorkspace::createPane() {
   auto* p = new ImagePane(container_);
   p->setObjectName(QStringLiteral("LEAD1"));
+  // F1 on a pane gives the workspace's topic, not that of the container it stands in.
+  HelpContext::setHelpContextSource(p, this);
   setBackground(p, kImageBackColor);
   p->setFrameShape(QFrame::Panel);
   p->setFrameShadow(QFrame::Sunken);
