@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalBlocker>
 
 namespace qx {
@@ -134,6 +135,9 @@ QWidget* ToolField::createWidget(QWidget* parent) {
     // Sized by the field width, never by measuring every item of a long list.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(4);
+    // Every row of the drop-down list is one line of text: it opens without measuring
+    // each row of a long list.
+    if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
     layout->addWidget(combo);
     edit = combo->lineEdit();
     focusTarget = combo;
