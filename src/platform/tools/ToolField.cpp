@@ -15,14 +15,18 @@ namespace {
 
 const QString kCaptionName = QStringLiteral("caption");
 
-// The character code of a typed key, as field key filters see it: 8 Backspace, 13 Enter,
-// 27 Esc, else the typed character; 0 for keys that type nothing (arrows, shortcuts).
+// The character code of a typed key, as field key filters see it: 8 Backspace, 9 Tab,
+// 13 Enter, 27 Esc, 127 Delete, else the typed character; 0 for keys that type nothing
+// (arrows, Home, End, shortcuts), which reach the field unfiltered.
 int typedKey(const QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
     case Qt::Key_Return:
     case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
+    case Qt::Key_Delete: return 127;
     default: break;
   }
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
