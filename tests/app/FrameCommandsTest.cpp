@@ -323,7 +323,8 @@ TEST_F(CommandsFixture, PaneMenuTakesAPickOnlyFromAFieldTheUserTypedInto) {
   key(base, Qt::Key_Backspace, "\b");
   key(base, Qt::Key_0, "0");
   EXPECT_EQ(base->text(), "250");
-  dismissPaneMenu();
+  key(base, Qt::Key_Return, "\r");
+  EXPECT_FALSE(tools().menu("ID_PopUpImage")->isVisible()) << "Enter in a field closes the pane menu";
   const QString both = picked.left(picked.indexOf("^-999.25")) + "^" + QString::number(baseRow) + ".00^250.00";
   EXPECT_EQ(stored(), both);
 

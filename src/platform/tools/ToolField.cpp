@@ -165,6 +165,16 @@ bool ToolField::eventFilter(QObject* watched, QEvent* event) {
   const int result = filter_ ? filter_(edit->text(), key) : key;
   if (result == 0) return true;
   emit keyTyped(result);
+  if (result == 13 || result == 27) {
+    // In a menu, Enter confirms the field and Esc leaves it: either closes the menu, which
+    // would otherwise take Enter as the choice of an entry.
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+      if (auto* menu = qobject_cast<QMenu*>(w)) {
+        menu->hide();
+        return true;
+      }
+    }
+  }
   if (result == key) return false;
   // The filter replaced the key: type the replacement instead.
   if (result >= 32) edit->insert(QString(QChar(result)));
