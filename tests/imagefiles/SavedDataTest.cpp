@@ -317,6 +317,15 @@ TEST_F(SavedDataTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsModeAnd
   // Opened again through the link: the drawing is there.
   open(link);
   EXPECT_EQ(ws->pane(0)->annotations().count(), 1);
+
+  // Comments (the depth index among them) are rewritten in place through the link too.
+  imageio::CommentFields fields = imageio::readComments(link);
+  fields[1] = "120.00^500.00^420.00^530.00";
+  imageio::writeComments(link, fields);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(imageio::readComments(target)[1], fields[1]);
+  ASSERT_EQ(stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 }  // namespace
