@@ -114,6 +114,7 @@ void pasteImage(ImageWorkspace& ws, SettingsStore& settings, const PasteHooks& h
 
   SaveRequest request;
   request.pFile = request.saveFilName = pasteProposal(settings);
+  request.pFileIsOwn = false;  // the proposal is the last log opened: replacing it asks first
   request.saveAs = true;
   request.frmat = FileFormat::TiffPackBits;
   request.Fbits = lead2.bitmapBits();

@@ -35,7 +35,10 @@ bool clearReadOnly(const QString& path) {
       return false;
     }
   }
-  if (!QFileInfo(info.absolutePath()).isWritable()) {
+  // The file is replaced in its own folder: through a symbolic link, the folder of the
+  // file the link names.
+  const QFileInfo real(info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath());
+  if (!QFileInfo(real.absolutePath()).isWritable()) {
     showReadOnly(path);
     return false;
   }

@@ -80,6 +80,34 @@ void showAnnotationNoteOnce(const QString& sideFile) {
                    QStringLiteral("About Annotations and Non-TIFF Files..."), Icon::Information);
 }
 
+bool sameFile(const QString& a, const QString& b) {
+  if (a.trimmed().isEmpty() || b.trimmed().isEmpty()) return false;
+  const QFileInfo fa(a), fb(b);
+  if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+  return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// A name chosen in the dialog that names an existing file other than the image's own.
+bool confirmReplace(const QString& path, const QString& ownFile) {
+  if (!isFile(path) || sameFile(path, ownFile)) return true;
+  return prompts().ask(fileNameOf(path) + QStringLiteral(" already exists. Overwrite?"), QStringLiteral("Please Confirm"),
+                       Buttons::YesNo, Icon::Question, Answer::No) == Answer::Yes;
+}
+
+// Annotations stored with the image's file that could not be read are kept as stored.
+// Only when the control holds annotations of its own to store in their place is the
+// user asked whether these replace them.
+bool keepUnreadAnnotations(const ImagingControl& ctl, bool saveAnn) {
+  const UnreadAnnotations& unread = ctl.unreadAnnotations();
+  if (unread.isEmpty()) return false;
+  if (!saveAnn || ctl.annotations().isEmpty()) return true;
+  return prompts().ask(QStringLiteral("The annotations stored in ") + fileNameOf(unread.file) +
+                           QStringLiteral(" could not be read when the image was opened. Replace them with the "
+                                          "annotations shown now? (No keeps them as stored and leaves out the "
+                                          "annotations shown now.)"),
+                       QStringLiteral("Please Confirm"), Buttons::YesNo, Icon::Question, Answer::No) != Answer::Yes;
+}
+
 // Another window's scratch control holding an image of a height other than the
 // workspace's scratch image carries a depth index that does not fit it.
 void dropForeignDepthIndex(ImagingControl& ctl, const ImagingControl* workspaceScratch) {
@@ -127,6 +155,10 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
         result.path = QStringLiteral(" ");
         return result;
       }
+      if (!confirmReplace(answer.path, request.pFileIsOwn ? request.pFile : QString())) {
+        result.path = QStringLiteral(" ");
+        return result;
+      }
       result.formatChanged = answer.format != format || answer.bits != bits;
       format = answer.format;
       bits = answer.bits;
@@ -137,15 +169,24 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
 
     imageio::SaveOptions options;
     options.quality = 2;
-    bool writeSideFile = false;
-    if (request.saveAnn) {
-      if (formatClass(format) == FormatClass::Tiff) {
-        if (!ctl.annotations().isEmpty()) options.annotations = ctl.annotations().toText();
-      } else if (!ctl.annotations().isEmpty()) {
-        showAnnotationNoteOnce(annotationSideFile(path));
-        writeSideFile = true;
-      }
+    const bool tiffTarget = formatClass(format) == FormatClass::Tiff;
+    const QString sideFile = annotationSideFile(path);
+    const bool keepUnread = keepUnreadAnnotations(ctl, request.saveAnn);
+    QByteArray sideText;  // written to the side file when not empty
+    if (keepUnread) {
+      const UnreadAnnotations& unread = ctl.unreadAnnotations();
+      if (tiffTarget)
+        options.annotations = unread.text;
+      else if (!sameFile(sideFile, unread.file))  // their own side file stays untouched
+        sideText = unread.text;
+    } else if (request.saveAnn && !ctl.annotations().isEmpty()) {
+      if (tiffTarget)
+        options.annotations = ctl.annotations().toText();
+      else
+        sideText = ctl.annotations().toText();
     }
+    const bool writeSideFile = !sideText.isEmpty();
+    if (writeSideFile) showAnnotationNoteOnce(sideFile);
 
     BusyPointer busy;
     // A file that is overwritten keeps its well name, comments, logical size and depth
@@ -158,7 +199,9 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     options.progress = progressFor(ctl, request.progress);
     imageio::save(ctl.bitmap(), path, format, bits, options);
     // The side file follows the image, so that a failed image write changes neither.
-    if (writeSideFile) saveAnnotationSideFile(annotationSideFile(path), ctl.annotations());
+    if (writeSideFile) saveAnnotationBytes(sideFile, sideText);
+    // Annotations the user chose to replace are gone from this image now.
+    if (!keepUnread) ctl.setUnreadAnnotations({});
 
     result.path = path;
     result.format = format;

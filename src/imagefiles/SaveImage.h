@@ -25,6 +25,11 @@ struct SaveRequest {
   int frmat = 0;         // format code to write; 0 or less: the file's, else the setting
   int Fbits = 0;         // bits to write; 0 or less: the file's, else the setting
   bool saveAnn = false;  // write the control's annotations too
+  // pFile is the image's own file (a pane's file, a segment's file). Off for an image
+  // that comes from no file, such as a pasted one, whose pFile is only a proposal. A
+  // name chosen in the dialog that names another existing file is replaced only after
+  // the user agreed.
+  bool pFileIsOwn = true;
   // The workspace's own scratch control. Another window's scratch control (a control
   // named "LEAD2") of a different height loses its depth index before it is saved.
   const ImagingControl* workspaceScratch = nullptr;
@@ -47,8 +52,12 @@ struct SaveResult {
 };
 
 // Saves ctl as the request says. Shows the dialog when saveAs is on or there is no name,
-// stores the dialog's format and bits in save_Format and save_bitperPixel, and the path
-// written in tifFile when saveAs is on. Does not touch any workspace: see savePane.
+// asks before replacing an existing file other than the image's own (No cancels), stores
+// the dialog's format and bits in save_Format and save_bitperPixel, and the path written
+// in tifFile when saveAs is on. Annotations of ctl's file that could not be read
+// (ctl.unreadAnnotations()) are written back as stored unless the user, asked because
+// the control holds annotations of its own, chose to replace them. Does not touch any
+// workspace: see savePane.
 SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, SettingsStore& settings);
 
 // Format and bits an image is saved with when the request leaves them open: frmat/Fbits

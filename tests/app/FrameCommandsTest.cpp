@@ -11,15 +11,24 @@
 #include "platform/tools/ToolCatalogue.h"
 #include "support/TestSupport.h"
 #include "workspace/ui/ImageWorkspace.h"
+#include "workspace/ui/PointerInteraction.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QScrollBar>
 #include "platform/core/AppError.h"
 #include <QMenuBar>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 using namespace qx;
+
+// Texts in failure messages as text.
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -49,6 +58,39 @@ class CommandsFixture : public ::testing::Test {
     prompts.planFiles(answer);
     click("ID_Open");
   }
+  // The edit box of a field of the pane menu, by its caption.
+  QLineEdit* paneMenuField(const QString& caption) {
+    for (QLineEdit* e : tools().menu("ID_PopUpImage")->findChildren<QLineEdit*>()) {
+      const auto* label = e->parentWidget()->findChild<QLabel*>("caption");
+      if (label && label->text() == caption && e->isVisible()) return e;
+    }
+    return nullptr;
+  }
+  // A right click on the current pane at a height in the pane: the pane menu opens.
+  void rightClick(int y) {
+    ws().pointer().mouseDown(ws().currentPane(), 2, 0, 20, y);
+    ASSERT_TRUE(tools().menu("ID_PopUpImage")->isVisible());
+  }
+  static void key(QWidget* target, Qt::Key k, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+  }
+  // Types into a field of the open pane menu as the user does: focus, then keys.
+  void typeInto(const QString& caption, const QString& text) {
+    QLineEdit* field = paneMenuField(caption);
+    ASSERT_NE(field, nullptr) << caption.toStdString();
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    for (QChar c : text) key(field, Qt::Key(c.toUpper().unicode()), QString(c));
+  }
+  // The pane menu closes as by a click outside it.
+  void dismissPaneMenu() {
+    tools().menu("ID_PopUpImage")->hide();
+    QApplication::processEvents();
+  }
+
   QStringList names() {
     QStringList out;
     for (int i = 1; i < ws().fileList.size(); ++i) out << QFileInfo(ws().fileList.path(i)).fileName();
@@ -213,9 +255,11 @@ TEST_F(CommandsFixture, DepthPicksAreWrittenIntoTheFileAndReadBack) {
 
   frame->state().pickRow = 120;
   tools().setText("ID_TopDepth", "500");
+  emit tools().textChanged("ID_TopDepth", "500");
   emit tools().fieldLeft("ID_TopDepth");
   frame->state().pickRow = 420;
   tools().setText("ID_BaseDepth", "530");
+  emit tools().textChanged("ID_BaseDepth", "530");
   emit tools().fieldLeft("ID_BaseDepth");
   interp.validateDepthIndex();
   EXPECT_EQ(imageio::readComments(a)[1], "120.00^500.00^420.00^530.00");
@@ -228,19 +272,86 @@ TEST_F(CommandsFixture, DepthPicksAreWrittenIntoTheFileAndReadBack) {
   ASSERT_TRUE(interp.depthIndex().rowOfDepth(515).has_value());
   EXPECT_DOUBLE_EQ(*interp.depthIndex().rowOfDepth(515), 270);
 
-  // A base above the top is refused and cleared in the file.
-  frame->state().pickRow = 10;
-  tools().setText("ID_BaseDepth", "400");
-  emit tools().fieldLeft("ID_BaseDepth");
-  prompts.clear();
-  interp.validateDepthIndex();
-  EXPECT_EQ(prompts.titles(), QStringList({"Depth Indexing Error!"}));
-  EXPECT_EQ(imageio::readComments(a)[1], "-999.25^-999.25^-999.25^-999.25");
-  EXPECT_EQ(tools().text("ID_TopDepth"), "");
-
   tools().action("ID_depthIndex")->trigger();
   EXPECT_EQ(tools().menuCaption("ID_Toolsmn", "ID_depthIndex"), "Apply Depth Indexing");
   EXPECT_FALSE(tools().isVisible("ID_TopDepth"));
+}
+
+// The pick fields lose the focus whenever the pane menu closes. Only a field the user
+// typed into takes a pick, and a pair out of order never reaches the file.
+TEST_F(CommandsFixture, PaneMenuTakesAPickOnlyFromAFieldTheUserTypedInto) {
+  const QString a = makeImage("a.tif", 300, 3000);
+  openThroughDialog({a});
+  prompts.planAnswer(Answer::Ok);
+  tools().action("ID_depthIndex")->trigger();
+  const auto stored = [&] { return imageio::readComments(a)[1]; };
+
+  rightClick(40);
+  const int topRow = frame->state().pickRow;
+  typeInto("Top Depth", "10");
+  dismissPaneMenu();
+  const QString picked = QString::number(topRow) + ".00^10.00^-999.25^-999.25";
+  ASSERT_EQ(stored(), picked);
+
+  // Later right clicks that are dismissed, closed with Esc from inside a field, or used
+  // for another command leave the pick alone.
+  prompts.clear();
+  rightClick(440);
+  ASSERT_NE(frame->state().pickRow, topRow);
+  QLineEdit* top = paneMenuField("Top Depth");
+  top->setFocus(Qt::MouseFocusReason);
+  key(top, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(tools().menu("ID_PopUpImage")->isVisible()) << "Esc in a field closes the pane menu";
+  rightClick(300);
+  dismissPaneMenu();
+  rightClick(200);
+  paneMenuField("Base Depth")->setFocus(Qt::MouseFocusReason);
+  dismissPaneMenu();
+  EXPECT_EQ(stored(), picked);
+  EXPECT_EQ(tools().text("ID_TopDepth"), "10.00");
+  EXPECT_TRUE(prompts.records().isEmpty()) << prompts.titles().join(", ").toStdString();
+
+  // Editing keys reach the field: typos are mended with Home, Delete, End and Backspace.
+  rightClick(540);
+  const int baseRow = frame->state().pickRow;
+  typeInto("Base Depth", "1259");
+  QLineEdit* base = paneMenuField("Base Depth");
+  key(base, Qt::Key_Home);
+  key(base, Qt::Key_Delete, "\x7f");
+  key(base, Qt::Key_End);
+  key(base, Qt::Key_Backspace, "\b");
+  key(base, Qt::Key_0, "0");
+  EXPECT_EQ(base->text(), "250");
+  key(base, Qt::Key_Return, "\r");
+  EXPECT_FALSE(tools().menu("ID_PopUpImage")->isVisible()) << "Enter in a field closes the pane menu";
+  const QString both = picked.left(picked.indexOf("^-999.25")) + "^" + QString::number(baseRow) + ".00^250.00";
+  EXPECT_EQ(stored(), both);
+
+  // Out of order: a base at or above the top in depth, or a base row above the top row.
+  const struct {
+    int y;
+    const char* field;
+    const char* depth;
+  } reversed[] = {{600, "Base Depth", "10"}, {600, "Base Depth", "5"}, {20, "Base Depth", "300"}, {700, "Top Depth", "400"}};
+  for (const auto& c : reversed) {
+    // Start again from a good pair.
+    imageio::writeComments(a, [&] {
+      auto fields = imageio::readComments(a);
+      fields[1] = both;
+      return fields;
+    }());
+    click("ID_New");
+    openThroughDialog({a});
+    prompts.clear();
+    rightClick(c.y);
+    typeInto(c.field, c.depth);
+    dismissPaneMenu();
+    EXPECT_EQ(prompts.titles(), QStringList({"Depth Indexing Error!"})) << c.field << " " << c.depth;
+    EXPECT_EQ(stored(), "-999.25^-999.25^-999.25^-999.25") << c.field << " " << c.depth;
+    EXPECT_EQ(tools().text("ID_TopDepth"), "");
+    EXPECT_EQ(tools().text("ID_BaseDepth"), "");
+  }
 }
 
 TEST_F(CommandsFixture, CurveValueReadOut) {

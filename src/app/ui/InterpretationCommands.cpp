@@ -10,6 +10,7 @@
 #include "platform/tools/ToolCatalogue.h"
 #include "workspace/ui/ImageWorkspace.h"
 
+#include <QMenu>
 #include <QToolBar>
 
 namespace qx {
@@ -41,7 +42,17 @@ InterpretationCommands::InterpretationCommands(ToolCatalogue& tools, ImageWorksp
     if (is(id, kBaseDepth)) pickFieldLeft(false);
     if (is(id, kCurve)) showValueTools(true);
   });
+  // Closing the pane menu ends the editing of its pick fields, however it was closed.
+  // The focus leaves them, so that the menu opens again for choosing a command.
+  if (QMenu* paneMenu = tools_.menu(QStringLiteral("ID_PopUpImage")))
+    connect(paneMenu, &QMenu::aboutToHide, this, [this, paneMenu] {
+      pickFieldLeft(true);
+      pickFieldLeft(false);
+      if (QWidget* focus = paneMenu->focusWidget()) focus->clearFocus();
+    });
   connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString&) {
+    if (is(id, kTopDepth)) topTyped_ = true;
+    if (is(id, kBaseDepth)) baseTyped_ = true;
     for (const QString& f : kScaleFields)
       if (is(id, f)) recalculate();
   });
@@ -85,11 +96,22 @@ void InterpretationCommands::depthIndexCommand(bool on) {
 void InterpretationCommands::refreshDepthIndex() {
   ImagePane* p = ws_.currentPane();
   index_ = (p && !ws_.viewFile.isEmpty()) ? readDepthIndex(*p, ws_.viewFile) : DepthIndex();
+  showDepthIndex();
+}
+
+void InterpretationCommands::showDepthIndex() {
+  // What the fields show now is the stored index: nothing typed is pending.
+  topTyped_ = baseTyped_ = false;
   tools_.setText(kTopDepth, topDepthFieldText(index_));
   tools_.setText(kBaseDepth, baseDepthFieldText(index_));
 }
 
 void InterpretationCommands::pickFieldLeft(bool top) {
+  // The fields lose the focus whenever the pane menu closes, also when it was only
+  // dismissed or used for another command: only a field the user typed into takes a pick.
+  bool& typed = top ? topTyped_ : baseTyped_;
+  if (!typed) return;
+  typed = false;
   ImagePane* p = ws_.currentPane();
   if (!p || !p->hasImage()) return;
   // The pick row is already in image pixels: one "twip" per pixel.
@@ -97,16 +119,19 @@ void InterpretationCommands::pickFieldLeft(bool top) {
     setTopPick(index_, state_.pickRow, 1.0, tools_.text(kTopDepth));
   else
     setBasePick(index_, state_.pickRow, 1.0, tools_.text(kBaseDepth));
+  // The pair checked is the pair stored: picks out of order are refused (and the
+  // cleared index stored) before they reach the file.
+  if (!qx::validateDepthIndex(index_, *p, ws_.viewFile, clearReadOnly)) {
+    showDepthIndex();
+    return;
+  }
   writeDepthIndex(*p, ws_.viewFile, index_, clearReadOnly);
 }
 
 void InterpretationCommands::validateDepthIndex() {
   ImagePane* p = ws_.currentPane();
   if (!p || !p->hasImage()) return;
-  if (!qx::validateDepthIndex(index_, *p, ws_.viewFile, clearReadOnly)) {
-    tools_.setText(kTopDepth, topDepthFieldText(index_));
-    tools_.setText(kBaseDepth, baseDepthFieldText(index_));
-  }
+  if (!qx::validateDepthIndex(index_, *p, ws_.viewFile, clearReadOnly)) showDepthIndex();
 }
 
 // --- curve values ------------------------------------------------------------------------

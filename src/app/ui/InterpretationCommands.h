@@ -33,7 +33,9 @@ class InterpretationCommands : public QObject {
   const DepthIndex& depthIndex() const { return index_; }
   // After the pane menu closed: out-of-order picks are refused and cleared.
   void validateDepthIndex();
-  // A pick field was left: the pick takes the row of the last right click.
+  // A pick field was left: when the user typed into it since it last showed the stored
+  // index, the pick takes the row of the last right click and the typed depth; picks out
+  // of order are refused before they are stored.
   void pickFieldLeft(bool top);
 
   // The read-out for a pointer at view position x over the pane.
@@ -47,11 +49,14 @@ class InterpretationCommands : public QObject {
   void curveChosen(int index);
   void showValueTools(bool visible);
   void recalculate();
+  void showDepthIndex();
 
   ToolCatalogue& tools_;
   ImageWorkspace& ws_;
   AppState& state_;
   DepthIndex index_;
+  bool topTyped_ = false;   // the user typed into Top Depth since it showed the index
+  bool baseTyped_ = false;
   QList<CurveScale> scales_;
   ScaleLine line_;
 };

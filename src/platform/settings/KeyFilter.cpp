@@ -4,7 +4,9 @@ namespace qx {
 
 int filterKey(int key, int mode) {
   if (key >= 256 || key == ']' || key == '[' || key == '~' || key == '|') return 0;
-  if (key == 8 || key == 13) return key;
+  // Editing and moving keys always pass, so that a filtered field can still be
+  // corrected, confirmed, left with Tab or closed with Esc.
+  if (key == 8 || key == 9 || key == 13 || key == 27 || key == 127) return key;
   const bool digit = key >= '0' && key <= '9';
   switch (mode) {
     case KeyMode::UnsignedDecimal: return (digit || key == '.') ? key : 0;

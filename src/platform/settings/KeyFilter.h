@@ -1,5 +1,6 @@
 #pragma once
 // Keystroke filters of input fields: the result is the key to use, 0 swallows it.
+// Backspace (8), Tab (9), Enter (13), Esc (27) and Delete (127) pass in every mode.
 
 #include <QString>
 

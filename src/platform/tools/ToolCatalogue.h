@@ -100,7 +100,8 @@ class ToolCatalogue : public QObject {
   void menuAboutToShow(const QString& id);
   // The user changed the text of an edit or combo box.
   void textChanged(const QString& id, const QString& text);
-  // A key reached an edit or combo box (8 Backspace, 13 Enter, 27 Esc, else the character).
+  // A key reached an edit or combo box (8 Backspace, 9 Tab, 13 Enter, 27 Esc, 127 Delete,
+  // else the character).
   void keyPressed(const QString& id, int key);
   // The user chose an item of a combo box.
   void selectionChanged(const QString& id, int index);

@@ -19,14 +19,18 @@ const QString kCaptionName = QStringLiteral("caption");
 // version and copied only when it changed.
 const char* const kItemsVersion = "qxItemsVersion";
 
-// The character code of a typed key, as field key filters see it: 8 Backspace, 13 Enter,
-// 27 Esc, else the typed character; 0 for keys that type nothing (arrows, shortcuts).
+// The character code of a typed key, as field key filters see it: 8 Backspace, 9 Tab,
+// 13 Enter, 27 Esc, 127 Delete, else the typed character; 0 for keys that type nothing
+// (arrows, Home, End, shortcuts), which reach the field unfiltered.
 int typedKey(const QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
     case Qt::Key_Return:
     case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
+    case Qt::Key_Delete: return 127;
     default: break;
   }
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
@@ -196,6 +200,16 @@ bool ToolField::eventFilter(QObject* watched, QEvent* event) {
   const int result = filter_ ? filter_(edit->text(), key) : key;
   if (result == 0) return true;
   emit keyTyped(result);
+  if (result == 13 || result == 27) {
+    // In a menu, Enter confirms the field and Esc leaves it: either closes the menu, which
+    // would otherwise take Enter as the choice of an entry.
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+      if (auto* menu = qobject_cast<QMenu*>(w)) {
+        menu->hide();
+        return true;
+      }
+    }
+  }
   if (result == key) return false;
   // The filter replaced the key: type the replacement instead.
   if (result >= 32) edit->insert(QString(QChar(result)));

@@ -245,12 +245,23 @@ void ImageWorkspace::showFileError(const QString& path, int number, const QStrin
 }
 
 void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
-  p->annotations().clear();
+  // The pane takes the format of its file, which decides where the annotations are stored.
+  bool tiff = false;
   try {
-    p->annotations() = loadAnnotationsFor(path, formatClass(p->info().format) == FormatClass::Tiff);
+    tiff = formatClass(p->getFileInfo(path).format) == FormatClass::Tiff;
   } catch (const AppError&) {
-    // Damaged or unknown annotations are left out; the image itself is shown.
+    tiff = false;  // the file changed since it was read: only a side file is looked for
   }
+  LoadedAnnotations loaded = readAnnotationsFor(path, tiff);
+  p->annotations() = std::move(loaded.objects);
+  p->setUnreadAnnotations(loaded.unread);
+  if (loaded.unread.isEmpty()) return;
+  // The image is shown without them; a save keeps them as stored (see save_Raster).
+  prompts().inform(QStringLiteral("The annotations stored in ") + fileNameOf(loaded.unread.file) +
+                       QStringLiteral(" could not be read and are not shown. Saving the image keeps them as "
+                                      "they are stored.\n\n") +
+                       loaded.unread.reason,
+                   QStringLiteral("Annotations Not Read"), Icon::Warning);
 }
 
 bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
@@ -383,6 +394,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
     confirmSaveChanges(0);
     panes_[0]->freeBitmap();
     panes_[0]->annotations().clear();
+    panes_[0]->setUnreadAnnotations({});
     host_.enableImageCommands(false);
     panes_[0]->hide();
     setBackground(container_, Qt::white);

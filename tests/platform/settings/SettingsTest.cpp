@@ -85,8 +85,10 @@ TEST(KeyFilter, ModesAndSecondDot) {
   EXPECT_EQ(filterKey('-', KeyMode::SignedDecimal), '-');
   EXPECT_EQ(filterKey('a', KeyMode::FreeText), 'a');
   for (int key : {int('['), int(']'), int('~'), int('|'), 300}) EXPECT_EQ(filterKey(key, KeyMode::FreeText), 0) << key;
-  EXPECT_EQ(filterKey(8, KeyMode::Digits), 8);
-  EXPECT_EQ(filterKey(13, KeyMode::Digits), 13);
+  // Backspace, Tab, Enter, Esc and Delete pass in every mode: a filtered field can be
+  // corrected, confirmed, left and closed.
+  for (int mode : {KeyMode::UnsignedDecimal, KeyMode::SignedDecimal, KeyMode::FreeText, KeyMode::Digits})
+    for (int key : {8, 9, 13, 27, 127}) EXPECT_EQ(filterKey(key, mode), key) << "mode " << mode << " key " << key;
 
   // Typing 1 . 2 . 3 into an unsigned decimal field leaves 1.23.
   QString field;

@@ -2,12 +2,12 @@
 
 #include "platform/core/AppError.h"
 #include "platform/imaging/annotations/AnnTextFormat.h"
+#include "platform/imaging/codecs/AtomicFile.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qx {
 
@@ -46,13 +46,49 @@ AnnContainer loadAnnotationsFor(const QString& imagePath, bool tiffFamily) {
   return loadAnnotationFile(annotationSideFile(imagePath));
 }
 
-void saveAnnotationSideFile(const QString& path, const AnnContainer& annotations) {
-  QSaveFile file(path);
-  const QByteArray text = annotations.toText();
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    throw AppError(ErrorCode::WriteFailed, QStringLiteral("The annotation file %1 could not be written: %2")
-                                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+LoadedAnnotations readAnnotationsFor(const QString& imagePath, bool tiffFamily) {
+  LoadedAnnotations loaded;
+  QByteArray text;
+  const QString source = tiffFamily ? imagePath : annotationSideFile(imagePath);
+  try {
+    if (tiffFamily) {
+      text = imageio::readAnnotationTag(imagePath);
+      if (!text.isEmpty()) loaded.objects = AnnContainer::fromText(text);
+    } else {
+      loaded.objects = loadAnnotationFile(source);
+    }
+  } catch (const AppError& e) {
+    loaded.objects.clear();
+    loaded.unread.file = source;
+    loaded.unread.inTiffTag = tiffFamily;
+    loaded.unread.reason = e.text();
+    if (tiffFamily) {
+      loaded.unread.text = text;
+    } else {
+      QFile file(source);
+      if (file.size() <= AnnTextFormat::kMaxTextBytes && file.open(QIODevice::ReadOnly)) loaded.unread.text = file.readAll();
+    }
   }
+  return loaded;
+}
+
+void saveAnnotationBytes(const QString& path, const QByteArray& text) {
+  try {
+    imageio::AtomicFile file(path);
+    QFile out(file.tempPath());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size() || !out.flush()) {
+      throw AppError(ErrorCode::WriteFailed, out.errorString());
+    }
+    out.close();
+    file.commit();
+  } catch (const AppError& e) {
+    throw AppError(ErrorCode::WriteFailed, QStringLiteral("The annotation file %1 could not be written: %2")
+                                               .arg(QDir::toNativeSeparators(path), e.text()));
+  }
+}
+
+void saveAnnotationSideFile(const QString& path, const AnnContainer& annotations) {
+  saveAnnotationBytes(path, annotations.toText());
 }
 
 }  // namespace qx

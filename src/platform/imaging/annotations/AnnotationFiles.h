@@ -19,6 +19,28 @@ QString annotationSideFile(const QString& imagePath);
 // the TIFF reader throws for a TIFF it cannot open.
 AnnContainer loadAnnotationsFor(const QString& imagePath, bool tiffFamily);
 
+// Annotations stored with an image file that could not be read: a version of the format
+// newer than this program's, damaged text, a side file that cannot be read. They are kept
+// as stored, so that saving the image does not lose them.
+struct UnreadAnnotations {
+  QString file;          // where they are stored: the image file (its tag) or the side file
+  bool inTiffTag = false;
+  QByteArray text;       // the stored bytes; empty when they could not even be read
+  QString reason;        // why they could not be read
+  bool isEmpty() const { return file.isEmpty(); }
+};
+
+// The annotations of an image file as loadAnnotationsFor reads them, except that
+// annotations that cannot be read give an empty container and what is known of them.
+struct LoadedAnnotations {
+  AnnContainer objects;
+  UnreadAnnotations unread;
+};
+LoadedAnnotations readAnnotationsFor(const QString& imagePath, bool tiffFamily);
+
+// Writes annotation bytes as they are (unread annotations kept as stored), atomically.
+void saveAnnotationBytes(const QString& path, const QByteArray& text);
+
 // Reads an annotation file of any name (side files, the program's temporary ".ann"
 // files). A missing or empty file gives an empty container; errors as above.
 AnnContainer loadAnnotationFile(const QString& path);

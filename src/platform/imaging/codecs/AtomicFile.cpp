@@ -2,8 +2,11 @@
 
 #include "platform/core/AppError.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -22,6 +25,24 @@ mode_t currentUmask() {
     return m;
   }();
   return mask;
+}
+
+const QString kTempMark = QStringLiteral(".quorlex-save-");
+// Room for the mark and the random part within the usual 255-byte limit of a name.
+constexpr int kMaxNamePart = 120;
+
+// The file a path names, symbolic links followed (also to a target that does not exist
+// yet, which is then created).
+QString resolveLinks(const QString& path) {
+  QString current = QFileInfo(path).absoluteFilePath();
+  for (int hops = 0; hops < 40; ++hops) {
+    const QFileInfo info(current);
+    if (!info.isSymLink()) return current;
+    const QString next = info.symLinkTarget();
+    if (next.isEmpty()) return current;
+    current = next;
+  }
+  throw AppError(ErrorCode::FileAccess, QStringLiteral("%1: too many levels of symbolic links").arg(path));
 }
 
 // Copies src to dst with plain reads and writes in large blocks.
@@ -60,11 +81,13 @@ bool copyBytes(const QString& src, const QString& dst) {
 }
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
+AtomicFile::AtomicFile(const QString& target) : target_(resolveLinks(target)) {
   const QFileInfo info(target_);
   if (info.isDir())
     throw AppError(ErrorCode::FileAccess, QStringLiteral("%1 is a folder").arg(target));
-  QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+  removeStaleTemporaries(info.absolutePath());
+  QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(kMaxNamePart) + kTempMark +
+                     QStringLiteral("XXXXXX"));
   tmp.setAutoRemove(false);
   if (!tmp.open())
     throw AppError(ErrorCode::FileAccess,
@@ -87,7 +110,18 @@ void AtomicFile::commit() {
   const QByteArray targetName = QFile::encodeName(target_);
   struct stat st {};
   mode_t mode = 0666 & ~currentUmask();
-  if (::stat(targetName.constData(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(targetName.constData(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    // The owner and group of the file being replaced, as far as this process may give
+    // them (the group alone when the owner cannot be given). Before the mode, which a
+    // change of owner may reduce.
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+      if (::chown(tempName.constData(), st.st_uid, st.st_gid) != 0 &&
+          ::chown(tempName.constData(), uid_t(-1), st.st_gid) != 0) {
+        // Neither may be given: the file becomes this user's, as any new file would.
+      }
+    }
+  }
   ::chmod(tempName.constData(), mode);
   // Make the data durable before it replaces the old file.
   const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
@@ -98,6 +132,28 @@ void AtomicFile::commit() {
   if (std::rename(tempName.constData(), targetName.constData()) != 0)
     throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot replace %1").arg(target_));
   done_ = true;
+}
+
+bool AtomicFile::isTemporaryName(const QString& fileName) {
+  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.quorlex-save-[A-Za-z0-9]{6}$"));
+  return pattern.match(fileName).hasMatch();
+}
+
+int AtomicFile::removeStaleTemporaries(const QString& folder, qint64 maxAgeSeconds) {
+  const QDir dir(folder);
+  const QStringList names =
+      dir.entryList({QStringLiteral(".*") + kTempMark + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  int removed = 0;
+  for (const QString& name : names) {
+    if (!isTemporaryName(name)) continue;
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - qint64(st.st_mtime) <= maxAgeSeconds) continue;  // perhaps a save running now
+    if (::unlink(path.constData()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace qx::imageio

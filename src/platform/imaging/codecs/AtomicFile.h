@@ -2,6 +2,12 @@
 // Writing a user's file safely: the new content goes to a temporary file in the same
 // folder, which replaces the target by a rename only when everything was written. A
 // failed or abandoned write removes the temporary file and leaves the target whole.
+//
+// A target that is a symbolic link is followed: the file it names is replaced and the
+// link stays. The replaced file keeps its permissions, and its owner and group where the
+// process may set them. Temporary files are named "." + file name + ".quorlex-save-" +
+// six characters; one left behind by a save that was killed is removed by a later save
+// into the same folder once it is older than a day.
 
 #include <QString>
 
@@ -16,6 +22,8 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
+  // The file that is replaced: the target with symbolic links followed.
+  const QString& target() const { return target_; }
   // Path of the temporary file, to be written by any means (libtiff opens it by name).
   const QString& tempPath() const { return temp_; }
   // Starts the temporary file as a byte copy of the target (for changes in place).
@@ -23,6 +31,12 @@ class AtomicFile {
   // Replaces the target by the temporary file, keeping the target's permissions when it
   // existed. Throws AppError(WriteFailed) when the rename fails.
   void commit();
+
+  // Whether a file name is one of this class's temporary files.
+  static bool isTemporaryName(const QString& fileName);
+  // Removes this class's temporary files in a folder that were last changed more than
+  // maxAgeSeconds ago: regular files of this user only, never links. Returns how many.
+  static int removeStaleTemporaries(const QString& folder, qint64 maxAgeSeconds = 24 * 3600);
 
  private:
   QString target_;

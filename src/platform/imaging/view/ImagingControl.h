@@ -9,6 +9,7 @@
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/annotations/AnnContainer.h"
+#include "platform/imaging/annotations/AnnotationFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QAbstractScrollArea>
@@ -63,6 +64,10 @@ class ImagingControl : public QAbstractScrollArea {
   // --- annotations -------------------------------------------------------------------
   AnnContainer& annotations() { return annotations_; }
   const AnnContainer& annotations() const { return annotations_; }
+  // Annotations stored with the image's file that could not be read when it was loaded;
+  // a save keeps them as stored unless the user chose to replace them.
+  const UnreadAnnotations& unreadAnnotations() const { return unreadAnnotations_; }
+  void setUnreadAnnotations(const UnreadAnnotations& unread) { unreadAnnotations_ = unread; }
   // 1 design (objects editable), 2 run (shown only).
   int annUserMode() const { return annUserMode_; }
   void setAnnUserMode(int mode);  // leaving design mode ends any editing and deselects
@@ -185,6 +190,7 @@ class ImagingControl : public QAbstractScrollArea {
   FileInfo info_;
   imageio::CommentFields comments_;
   AnnContainer annotations_;
+  UnreadAnnotations unreadAnnotations_;
   int annUserMode_ = 2;
   double zoom_ = 100.0;
   int dstLeft_ = 0;
