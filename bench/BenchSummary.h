@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -62,6 +63,50 @@ inline std::string startBenchmarks(int& argc, char** argv) {
     if (std::strncmp(argv[i], "--image=", 8) == 0) image = argv[i] + 8;
   if (image.empty()) std::fprintf(stderr, "usage: %s --image=LOG.tif [benchmark flags]\n", argv[0]);
   return image;
+}
+
+// Every image named by --image= (more than one may be given), in order; empty after
+// printing the usage when none is.
+inline std::vector<std::string> imagesFromArguments(int argc, char** argv) {
+  std::vector<std::string> images;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--image=", 8) == 0 && argv[i][8]) images.push_back(argv[i] + 8);
+  if (images.empty()) std::fprintf(stderr, "usage: %s --image=LOG.tif [--image=LOG2.tif ...] [benchmark flags]\n", argv[0]);
+  return images;
+}
+
+// A figure of one image in a table with a column for each image: its value, its ratio to
+// a reference (-1: none) and whether it met its target.
+struct Cell {
+  double value;
+  double ratio;
+  bool ok;
+};
+
+inline void printColumnsHeader(const std::vector<std::string>& columns) {
+  std::printf("  %-38s", "figure");
+  for (const std::string& c : columns) std::printf(" %24s", c.substr(0, 24).c_str());
+  std::printf("  %-9s\n", "target");
+}
+
+// The verdict names the columns that missed the target.
+inline void printColumnsRow(const std::string& what, const std::vector<Cell>& cells, const char* target) {
+  std::printf("  %-38s", what.c_str());
+  std::string missed;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Cell& c = cells[i];
+    if (c.value < 0)
+      std::printf(" %24s", "not run");
+    else if (c.ratio >= 0)
+      std::printf(" %14.2f %8.3fx", c.value, c.ratio);
+    else
+      std::printf(" %14.2f %9s", c.value, "");
+    if (target[0] && (c.value < 0 || !c.ok)) missed += (missed.empty() ? "" : ",") + std::to_string(i + 1);
+  }
+  if (target[0])
+    std::printf("  %-9s %s\n", target, missed.empty() ? "ok" : ("MISSED (column " + missed + ")").c_str());
+  else
+    std::printf("\n");
 }
 
 }  // namespace qxbench
