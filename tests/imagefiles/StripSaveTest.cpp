@@ -55,6 +55,7 @@ void writeScannedLog(const QString& path) {
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
   TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
@@ -115,8 +116,14 @@ TEST_P(StripSave, PanesSaveIsTheSameImageInEveryProgram) {
   EXPECT_TRUE(info.output.contains(QStringLiteral("Compression Scheme: ") + v.compression)) << info.output.toStdString();
   EXPECT_TRUE(info.output.contains(kDescription)) << info.output.toStdString();
   EXPECT_TRUE(info.output.contains("Resolution: 300, 300 pixels/inch")) << info.output.toStdString();
-  const ToolRun cmp = runTool("tiffcmp", {source, log});
+  // tiffcmp compares the strip layout before the pixels (and stops at a difference with
+  // success), so both files are first copied by libtiff into the same plain layout.
+  const QString plainSource = dir.file("source-plain.tif"), plainSaved = dir.file("saved-plain.tif");
+  ASSERT_EQ(runTool("tiffcp", {"-c", "none", "-r", "64", source, plainSource}).status, 0);
+  ASSERT_EQ(runTool("tiffcp", {"-c", "none", "-r", "64", log, plainSaved}).status, 0);
+  const ToolRun cmp = runTool("tiffcmp", {plainSource, plainSaved});
   EXPECT_EQ(cmp.status, 0) << cmp.output.toStdString();
+  EXPECT_TRUE(cmp.output.isEmpty()) << cmp.output.toStdString();
 
   ASSERT_EQ(loadSet({log}), 1);
   ASSERT_TRUE(ws->pane(0)->hasImage());
@@ -130,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, StripSave,
                                            Variant{FileFormat::TiffRle, "CCITT RLE"},
                                            Variant{FileFormat::TiffPackBits, "PackBits"},
                                            Variant{FileFormat::TiffDeflate, "AdobeDeflate"},
-                                           Variant{FileFormat::Tiff, "None"}));
+                                           Variant{FileFormat::Tiff, "None"}),
+                         [](const auto& info) { return "format" + std::to_string(info.param.format); });
 
 struct DepthCase {
   int format;
@@ -155,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Depths, StripSaveDepth,
                          ::testing::Values(DepthCase{FileFormat::TiffPackBits, 4}, DepthCase{FileFormat::TiffPackBits, 8},
                                            DepthCase{FileFormat::TiffDeflate, 8}, DepthCase{FileFormat::TiffDeflate, 12},
                                            DepthCase{FileFormat::TiffDeflate, 24}, DepthCase{FileFormat::Tiff, 12},
-                                           DepthCase{FileFormat::Tiff, 24}));
+                                           DepthCase{FileFormat::Tiff, 24}),
+                         [](const auto& info) {
+                           return "format" + std::to_string(info.param.format) + "_bits" + std::to_string(info.param.bits);
+                         });
 
 // Stopped halfway from the progress callback: no worker is left running, the old file is
 // as it was and the folder holds nothing new.
