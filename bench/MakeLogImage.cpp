@@ -70,8 +70,8 @@ class ScanNoise {
         ++i;
       }
     }
-    // Speckle: about one pixel in a hundred and forty on a row.
-    const int specks = int(unit_(rng_) * kSpecksPerRow * 2);
+    // Speckle: about forty specks on a row of 2550 pixels.
+    const int specks = int(unit_(rng_) * 2 * kSpecksPerThousand * width_ / 1000);
     for (int i = 0; i < specks; ++i) {
       const int x = int(unit_(rng_) * width_);
       const double kind = unit_(rng_);
@@ -93,7 +93,7 @@ class ScanNoise {
     int width;
     int rowsLeft;
   };
-  static constexpr double kSpecksPerRow = 18;
+  static constexpr double kSpecksPerThousand = 15.7;  // pixels of a row
   int width_;
   std::mt19937 rng_;
   std::uniform_real_distribution<double> unit_{0.0, 1.0};
