@@ -21,11 +21,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   // Colours only on a terminal, so that logs and pipes stay plain text.
   SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
   std::map<std::string, double> ms;
+  std::map<std::string, double> cpuMs;  // the cpu_ms counter of the benchmarks that set it
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
       ms[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000.0;
+      const auto cpu = r.counters.find("cpu_ms");
+      if (cpu != r.counters.end()) cpuMs[r.benchmark_name()] = cpu->second.value;
     }
   }
 };

@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kView = 1000;
@@ -59,10 +61,33 @@ qint64 residentBytes() {
   return -1;
 }
 
+// CPU time of this process (every thread) and of its finished children, in milliseconds.
+double cpuMs(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Adds the CPU time of every thread per iteration (cpu_ms) to a benchmark's figures: on
+// a busy machine the wall times of threaded runs say little, the CPU they take still does.
+class CpuCounter {
+ public:
+  explicit CpuCounter(benchmark::State& state, int who = RUSAGE_SELF) : state_(state), who_(who), start_(cpuMs(who)) {}
+  ~CpuCounter() {
+    if (state_.iterations() > 0) state_.counters["cpu_ms"] = (cpuMs(who_) - start_) / double(state_.iterations());
+  }
+
+ private:
+  benchmark::State& state_;
+  int who_;
+  double start_;
+};
+
 std::string scratchFile(const std::string& name) { return g_scratch->filePath(QString::fromStdString(name)).toStdString(); }
 
 void decodeFloor(benchmark::State& state, const LogImage* image, qxbench::FloorMemory memory, int threads) {
   std::string error;
+  CpuCounter cpu(state);
   for (auto _ : state)
     if (!qxbench::decodeFloor(image->path, memory, threads, error)) {
       state.SkipWithError(error.c_str());
@@ -71,6 +96,7 @@ void decodeFloor(benchmark::State& state, const LogImage* image, qxbench::FloorM
 }
 
 void decodeRaster(benchmark::State& state, const LogImage* image) {
+  CpuCounter cpu(state);
   for (auto _ : state) {
     qx::Raster r = qx::imageio::load(QString::fromStdString(image->path));
     benchmark::DoNotOptimize(r.constScanLine(0));
@@ -79,6 +105,7 @@ void decodeRaster(benchmark::State& state, const LogImage* image) {
 
 void encodeFloor(benchmark::State& state, const LogImage* image) {
   const std::string out = scratchFile(image->label + "-floor.tif");
+  CpuCounter cpu(state);
   for (auto _ : state)
     if (!qxbench::encodeG4Floor(image->raster, out)) {
       state.SkipWithError("libtiff could not write the G4 file");
@@ -88,11 +115,13 @@ void encodeFloor(benchmark::State& state, const LogImage* image) {
 
 void saveG4(benchmark::State& state, const LogImage* image) {
   const QString out = QString::fromStdString(scratchFile(image->label + "-saved.tif"));
+  CpuCounter cpu(state);
   for (auto _ : state) qx::imageio::save(image->raster, out, qx::FileFormat::TiffG4, 1);
 }
 
 void tiffcpG4(benchmark::State& state, const LogImage* image) {
   const std::string out = scratchFile(image->label + "-tiffcp.tif");
+  CpuCounter cpu(state, RUSAGE_CHILDREN);
   for (auto _ : state) {
     const double seconds = qxbench::runProgram({"tiffcp", "-c", "g4", image->uncompressed, out});
     if (seconds < 0) {
@@ -156,7 +185,10 @@ void registerBenchmarks(bool haveTiffcp) {
     ms(benchmark::RegisterBenchmark(name(image, "encode_g4_floor_1_thread").c_str(), encodeFloor, p)->Iterations(3));
     ms(benchmark::RegisterBenchmark(name(image, "save_g4").c_str(), saveG4, p)->Iterations(3));
     if (haveTiffcp && !image.uncompressed.empty())
-      ms(benchmark::RegisterBenchmark(name(image, "tiffcp_g4").c_str(), tiffcpG4, p)->Iterations(3)->UseManualTime());
+      benchmark::RegisterBenchmark(name(image, "tiffcp_g4").c_str(), tiffcpG4, p)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(3)
+          ->UseManualTime();
     for (int zoom : {25, 100})
       for (bool first : {true, false}) {
         const std::string what = "paint_zoom" + std::to_string(zoom) + (first ? "_first" : "_repaint");
@@ -173,9 +205,10 @@ struct SummaryRow {
   const char* reference;  // nullptr: no ratio
   const char* target;
   double limit;        // the ratio (or, without a reference, the value) must not exceed it; <= 0: none
+  bool cpu = false;    // CPU time of every thread (cpu_ms) instead of wall time
 };
 
-void printSummary(const std::map<std::string, double>& ms) {
+void printSummary(const qxbench::SummaryReporter& reporter) {
   const std::string cores = "floor_product_alloc_" + std::to_string(g_cores) + "_threads";
   const std::string coresRow = "libtiff decode, product alloc, " + std::to_string(g_cores) + " thr";
   const SummaryRow rows[] = {
@@ -188,6 +221,9 @@ void printSummary(const std::map<std::string, double>& ms) {
       {"tiffcp -c g4 (peer)", "tiffcp_g4", nullptr, "", 0},
       {"save G4 / 1-thread encode floor", "save_g4", "encode_g4_floor_1_thread", "", 0},
       {"save G4 / tiffcp -c g4", "save_g4", "tiffcp_g4", "<= 0.6x", 0.6},
+      {"CPU: decode / 1-thread floor", "decode_raster", "floor_product_alloc_1_thread", "", 0, true},
+      {"CPU: save G4 / 1-thread encode floor", "save_g4", "encode_g4_floor_1_thread", "", 0, true},
+      {"CPU: save G4 / tiffcp -c g4", "save_g4", "tiffcp_g4", "", 0, true},
       {"paint 1000x1000 at 25%, first", "paint_zoom25_first", nullptr, "< 150 ms", 150},
       {"paint 1000x1000 at 25%, cached", "paint_zoom25_repaint", nullptr, "< 10 ms", 10},
       {"paint 1000x1000 at 100%, first", "paint_zoom100_first", nullptr, "", 0},
@@ -195,11 +231,13 @@ void printSummary(const std::map<std::string, double>& ms) {
   };
   std::vector<std::string> labels;
   for (const LogImage& image : g_images) labels.push_back(image.label);
-  std::printf("\nSummary (%d cores): ms, and the ratio to the figure named\n", g_cores);
+  std::printf("\nSummary (%d cores): wall ms (CPU ms of every thread where marked), and the ratio to the figure named\n",
+              g_cores);
   qxbench::printColumnsHeader(labels);
   for (const SummaryRow& row : rows) {
     std::vector<qxbench::Cell> cells;
     for (const LogImage& image : g_images) {
+      const std::map<std::string, double>& ms = row.cpu ? reporter.cpuMs : reporter.ms;
       const double value = qxbench::find(ms, image.label + "/" + row.figure);
       const double ref = row.reference ? qxbench::find(ms, image.label + "/" + row.reference) : -1;
       const double ratio = value >= 0 && ref > 0 ? value / ref : -1;
@@ -261,6 +299,6 @@ int main(int argc, char** argv) {
   qxbench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  printSummary(reporter.ms);
+  printSummary(reporter);
   return 0;
 }
