@@ -116,11 +116,11 @@ TEST_P(StripSave, PanesSaveIsTheSameImageInEveryProgram) {
   EXPECT_TRUE(info.output.contains(QStringLiteral("Compression Scheme: ") + v.compression)) << info.output.toStdString();
   EXPECT_TRUE(info.output.contains(kDescription)) << info.output.toStdString();
   EXPECT_TRUE(info.output.contains("Resolution: 300, 300 pixels/inch")) << info.output.toStdString();
-  // tiffcmp compares the strip layout before the pixels (and stops at a difference with
-  // success), so both files are first copied by libtiff into the same plain layout.
+  // tiffcmp compares layout tags (strips, fill order) before the pixels and stops at a
+  // difference with success, so both files are first copied by libtiff into one layout.
   const QString plainSource = dir.file("source-plain.tif"), plainSaved = dir.file("saved-plain.tif");
-  ASSERT_EQ(runTool("tiffcp", {"-c", "none", "-r", "64", source, plainSource}).status, 0);
-  ASSERT_EQ(runTool("tiffcp", {"-c", "none", "-r", "64", log, plainSaved}).status, 0);
+  ASSERT_EQ(runTool("tiffcp", {"-c", "none", "-r", "64", "-f", "msb2lsb", source, plainSource}).status, 0);
+  ASSERT_EQ(runTool("tiffcp", {"-c", "none", "-r", "64", "-f", "msb2lsb", log, plainSaved}).status, 0);
   const ToolRun cmp = runTool("tiffcmp", {plainSource, plainSaved});
   EXPECT_EQ(cmp.status, 0) << cmp.output.toStdString();
   EXPECT_TRUE(cmp.output.isEmpty()) << cmp.output.toStdString();
