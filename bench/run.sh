@@ -52,10 +52,10 @@ install_peers() {
   [ -n "$missing" ] || return 0
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null || {
+    if ! { command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; }; then
       echo "Peers not installed ($missing): install them to compare" >&2
       return 0
-    }
+    fi
     SUDO="sudo -n"
   fi
   echo "Installing the peers:$missing"
