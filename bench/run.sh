@@ -2,9 +2,9 @@
 # Builds and runs the benchmarks on two 2550 x 120000 1-bit G4 log images, a clean plot
 # and a scanned one (speckle, ragged lines): decoding against libtiff's own strip loop on
 # one thread and on every core, saving as G4 against tiffcp, memory and painting
-# (quorlex_bench, one column per image); then scrolling three copies of the clean log in
-# step (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once
-# with the quick stand-in, and the time until the exact tiles of such a step are painted);
+# (quorlex_bench, one column per image); then scrolling three copies of each log in step
+# (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once with
+# the quick stand-in, and the time until the exact tiles of such a step are painted);
 # then the peers ImageMagick and vips decoding the same files. Each program prints a
 # summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
@@ -71,6 +71,8 @@ install_peers
 "$BUILD/bench/quorlex_bench" --image="$IMAGE" --image="$SCANNED" "$@"
 echo
 "$BUILD/bench/quorlex_scroll_bench" --image="$IMAGE" "$@"
+echo
+"$BUILD/bench/quorlex_scroll_bench" --image="$SCANNED" "$@"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo
