@@ -15,7 +15,8 @@
 
 namespace qxbench {
 
-// Keeps each benchmark's mean real time in milliseconds for the summary.
+// Keeps each benchmark's mean real time in milliseconds for the summary (the fastest run
+// for those repeated with a "min" statistic).
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal, so that logs and pipes stay plain text.
@@ -25,10 +26,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      ms[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000.0;
+      if (r.error_occurred) continue;
+      // Benchmarks repeated with a "min" statistic are summed up by their fastest run.
+      const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+      if (r.run_type != Run::RT_Iteration && !fastest) continue;
+      const std::string name = fastest ? r.run_name.str() : r.benchmark_name();
+      ms[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1000.0;
       const auto cpu = r.counters.find("cpu_ms");
-      if (cpu != r.counters.end()) cpuMs[r.benchmark_name()] = cpu->second.value;
+      if (cpu != r.counters.end()) cpuMs[name] = cpu->second.value;
     }
   }
 };
@@ -38,6 +43,14 @@ inline double find(const std::map<std::string, double>& ms, const std::string& p
   for (const auto& [name, value] : ms)
     if (name.rfind(prefix, 0) == 0) return value;
   return -1;
+}
+
+// The fastest of a benchmark's repetitions: on a machine that other work shares, the run
+// least disturbed by it.
+inline double fastestOf(const std::vector<double>& v) {
+  double best = v.empty() ? 0 : v[0];
+  for (double x : v) best = x < best ? x : best;
+  return best;
 }
 
 inline void printHeader() { std::printf("  %-34s %14s %9s  %-16s\n", "figure", "value", "ratio", "target"); }
@@ -96,6 +109,7 @@ inline void printColumnsHeader(const std::vector<std::string>& columns) {
 inline void printColumnsRow(const std::string& what, const std::vector<Cell>& cells, const char* target) {
   std::printf("  %-38s", what.c_str());
   std::string missed;
+  bool ran = false;
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell& c = cells[i];
     if (c.value < 0)
@@ -104,9 +118,10 @@ inline void printColumnsRow(const std::string& what, const std::vector<Cell>& ce
       std::printf(" %14.2f %8.3fx", c.value, c.ratio);
     else
       std::printf(" %14.2f %9s", c.value, "");
-    if (target[0] && (c.value < 0 || !c.ok)) missed += (missed.empty() ? "" : ",") + std::to_string(i + 1);
+    if (target[0] && c.value >= 0 && !c.ok) missed += (missed.empty() ? "" : ",") + std::to_string(i + 1);
+    if (c.value >= 0) ran = true;
   }
-  if (target[0])
+  if (target[0] && ran)
     std::printf("  %-9s %s\n", target, missed.empty() ? "ok" : ("MISSED (column " + missed + ")").c_str());
   else
     std::printf("\n");

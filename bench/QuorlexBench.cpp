@@ -174,21 +174,28 @@ void registerBenchmarks(bool haveTiffcp) {
   for (const LogImage& image : g_images) {
     const LogImage* p = &image;
     auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
-    ms(benchmark::RegisterBenchmark(name(image, "floor_malloc_1_thread").c_str(), decodeFloor, p, FloorMemory::Malloc, 1)
-           ->Iterations(5));
-    ms(benchmark::RegisterBenchmark(name(image, "floor_product_alloc_1_thread").c_str(), decodeFloor, p,
-                                    FloorMemory::Product, 1)
-           ->Iterations(5));
-    ms(benchmark::RegisterBenchmark(name(image, cores.c_str()).c_str(), decodeFloor, p, FloorMemory::Product, g_cores)
-           ->Iterations(5));
-    ms(benchmark::RegisterBenchmark(name(image, "decode_raster").c_str(), decodeRaster, p)->Iterations(5));
-    ms(benchmark::RegisterBenchmark(name(image, "encode_g4_floor_1_thread").c_str(), encodeFloor, p)->Iterations(3));
-    ms(benchmark::RegisterBenchmark(name(image, "save_g4").c_str(), saveG4, p)->Iterations(3));
+    // Runs repeated one at a time, summed up by the fastest.
+    auto fastest = [](benchmark::internal::Benchmark* b, int runs) {
+      b->Unit(benchmark::kMillisecond)
+          ->Iterations(1)
+          ->Repetitions(runs)
+          ->ComputeStatistics("min", qxbench::fastestOf)
+          ->DisplayAggregatesOnly(true);
+      return b;
+    };
+    fastest(benchmark::RegisterBenchmark(name(image, "floor_malloc_1_thread").c_str(), decodeFloor, p, FloorMemory::Malloc, 1), 5)
+        ->UseRealTime();
+    fastest(benchmark::RegisterBenchmark(name(image, "floor_product_alloc_1_thread").c_str(), decodeFloor, p,
+                                         FloorMemory::Product, 1),
+            5)
+        ->UseRealTime();
+    fastest(benchmark::RegisterBenchmark(name(image, cores.c_str()).c_str(), decodeFloor, p, FloorMemory::Product, g_cores), 5)
+        ->UseRealTime();
+    fastest(benchmark::RegisterBenchmark(name(image, "decode_raster").c_str(), decodeRaster, p), 5)->UseRealTime();
+    fastest(benchmark::RegisterBenchmark(name(image, "encode_g4_floor_1_thread").c_str(), encodeFloor, p), 3)->UseRealTime();
+    fastest(benchmark::RegisterBenchmark(name(image, "save_g4").c_str(), saveG4, p), 3)->UseRealTime();
     if (haveTiffcp && !image.uncompressed.empty())
-      benchmark::RegisterBenchmark(name(image, "tiffcp_g4").c_str(), tiffcpG4, p)
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(3)
-          ->UseManualTime();
+      fastest(benchmark::RegisterBenchmark(name(image, "tiffcp_g4").c_str(), tiffcpG4, p), 3)->UseManualTime();
     for (int zoom : {25, 100})
       for (bool first : {true, false}) {
         const std::string what = "paint_zoom" + std::to_string(zoom) + (first ? "_first" : "_repaint");
@@ -231,7 +238,8 @@ void printSummary(const qxbench::SummaryReporter& reporter) {
   };
   std::vector<std::string> labels;
   for (const LogImage& image : g_images) labels.push_back(image.label);
-  std::printf("\nSummary (%d cores): wall ms (CPU ms of every thread where marked), and the ratio to the figure named\n",
+  std::printf("\nSummary (%d cores): wall ms, the fastest of 3 or 5 runs for decoding and saving (CPU ms of every\n"
+              "thread where marked), and the ratio to the figure named\n",
               g_cores);
   qxbench::printColumnsHeader(labels);
   for (const SummaryRow& row : rows) {

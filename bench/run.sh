@@ -70,8 +70,10 @@ install_peers
 
 "$BUILD/bench/quorlex_bench" --image="$IMAGE" --image="$SCANNED" "$@"
 echo
+echo "Scrolling in step: $(basename "$IMAGE")"
 "$BUILD/bench/quorlex_scroll_bench" --image="$IMAGE" "$@"
 echo
+echo "Scrolling in step: $(basename "$SCANNED")"
 "$BUILD/bench/quorlex_scroll_bench" --image="$SCANNED" "$@"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
