@@ -1,7 +1,10 @@
 // Writes a log-like 1-bit CCITT Group 4 TIFF for the benchmarks, with libtiff directly:
 // a depth grid, several thin wandering curves and blocks of text-like marks, on white.
+// With --scanned the plot looks scanned: ragged line edges, speckle and small blots of
+// dirt, which make the file several times larger and slower to decode. Both kinds are
+// the same for the same arguments (fixed seeds).
 //
-//   quorlex_make_log_image OUTPUT.tif [WIDTH HEIGHT [ROWS_PER_STRIP]]
+//   quorlex_make_log_image [--scanned] OUTPUT.tif [WIDTH HEIGHT [ROWS_PER_STRIP]]
 
 #include <tiffio.h>
 
@@ -43,11 +46,75 @@ class Row {
   std::vector<uint8_t> bytes_;
 };
 
+// What a scanner adds to a clean plot: line edges that wander by a pixel, single-pixel
+// speckle and blots of a few pixels that last a few rows.
+class ScanNoise {
+ public:
+  explicit ScanNoise(int width) : width_(width), rng_(19937) {}
+
+  // A pixel to the left or right of a line edge now and then.
+  int jitter() {
+    const double u = unit_(rng_);
+    return u < 0.22 ? -1 : u > 0.78 ? 1 : 0;
+  }
+
+  void addTo(Row& row) {
+    // Blots carried over from the rows above.
+    for (size_t i = 0; i < blots_.size();) {
+      Blot& b = blots_[i];
+      row.span(b.x + jitter(), b.x + b.width - 1 + jitter());
+      if (--b.rowsLeft <= 0) {
+        blots_[i] = blots_.back();
+        blots_.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    // Speckle: about forty specks on a row of 2550 pixels.
+    const int specks = int(unit_(rng_) * 2 * kSpecksPerThousand * width_ / 1000);
+    for (int i = 0; i < specks; ++i) {
+      const int x = int(unit_(rng_) * width_);
+      const double kind = unit_(rng_);
+      if (kind < 0.8) {
+        row.set(x);
+      } else if (kind < 0.97) {
+        row.span(x, x + 1);
+      } else {
+        const int w = 2 + int(unit_(rng_) * 4);
+        row.span(x, x + w - 1);
+        blots_.push_back({x, w, 1 + int(unit_(rng_) * 4)});
+      }
+    }
+  }
+
+ private:
+  struct Blot {
+    int x;
+    int width;
+    int rowsLeft;
+  };
+  static constexpr double kSpecksPerThousand = 15.7;  // pixels of a row
+  int width_;
+  std::mt19937 rng_;
+  std::uniform_real_distribution<double> unit_{0.0, 1.0};
+  std::vector<Blot> blots_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool scanned = false;
+  std::vector<char*> args{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--scanned")
+      scanned = true;
+    else
+      args.push_back(argv[i]);
+  }
+  argc = int(args.size());
+  argv = args.data();
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.tif [WIDTH HEIGHT [ROWS_PER_STRIP]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--scanned] OUTPUT.tif [WIDTH HEIGHT [ROWS_PER_STRIP]]\n", argv[0]);
     return 2;
   }
   const std::string path = argv[1];
@@ -86,19 +153,25 @@ int main(int argc, char** argv) {
                       1 + i % 2});
   }
   Row row(width);
+  ScanNoise noise(width);
+  // A line edge: where it is drawn, moved by the scan noise on a scanned plot.
+  auto edge = [&](int x) { return scanned ? x + noise.jitter() : x; };
   int textUntil = -1;
   std::vector<int> glyphX;
   for (int y = 0; y < height; ++y) {
     row.clear();
     // Grid: thin vertical lines every 50 pixels in the tracks, heavier every 250.
     for (int x = depthTrack; x < width; x += 50) {
-      row.set(x);
-      if ((x - depthTrack) % 250 == 0) row.set(x + 1);
+      const bool heavy = (x - depthTrack) % 250 == 0;
+      if (scanned)
+        row.span(edge(x), edge(heavy ? x + 1 : x));
+      else
+        row.span(x, heavy ? x + 1 : x);
     }
-    row.span(depthTrack - 2, depthTrack);
+    row.span(edge(depthTrack - 2), edge(depthTrack));
     // Horizontal depth lines every 20 rows, heavier every 100.
-    if (y % 20 == 0) row.span(depthTrack, width - 1);
-    if (y % 100 == 1) row.span(depthTrack, width - 1);
+    if (y % 20 == 0) row.span(edge(depthTrack), width - 1);
+    if (y % 100 == 1) row.span(edge(depthTrack), width - 1);
     // Depth labels: a block of text-like marks every 500 rows in the depth column.
     if (y % 500 == 10) {
       textUntil = y + 24;
@@ -116,11 +189,12 @@ int main(int argc, char** argv) {
       c.drift = std::clamp(c.drift + (unit(rng) - 0.5) * 2.0, -c.amplitude * 0.5, c.amplitude * 0.5);
       const int x = int(c.center + c.amplitude * 0.6 * std::sin(y / c.period + c.phase) + c.drift);
       const int from = c.lastX < 0 ? x : c.lastX;
-      row.span(from, x + c.thickness - 1);
+      row.span(edge(from), edge(x + c.thickness - 1));
       c.lastX = x;
     }
     // Scattered specks, as scanning leaves them.
     if (unit(rng) < 0.3) row.set(int(unit(rng) * width));
+    if (scanned) noise.addTo(row);
     if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) {
       TIFFClose(tif);
       std::remove(temp.c_str());

@@ -1,12 +1,16 @@
 #!/bin/sh
-# Builds and runs the benchmarks on a 2550 x 120000 1-bit G4 log image: decoding, memory
-# and painting (quorlex_bench), then scrolling three copies of it in step
+# Builds and runs the benchmarks on two 2550 x 120000 1-bit G4 log images, a clean plot
+# and a scanned one (speckle, ragged lines): decoding against libtiff's own strip loop on
+# one thread and on every core, saving as G4 against tiffcp, memory and painting
+# (quorlex_bench, one column per image); then scrolling three copies of each log in step
 # (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once with
-# the quick stand-in, and the time until the exact tiles of such a step are painted). Each
-# prints a summary table with its targets.
+# the quick stand-in, and the time until the exact tiles of such a step are painted);
+# then the peers ImageMagick and vips decoding the same files. Each program prints a
+# summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
-# BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The image is
-# made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused.
+# BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The images are
+# made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused. Missing
+# peers (imagemagick, libvips-tools, libtiff-tools) are installed with apt-get when it can.
 set -eu
 
 BUILD=${1:-build}
@@ -23,10 +27,15 @@ fi
 
 DIR=${QUORLEX_BENCH_DIR:-${TMPDIR:-/tmp}/quorlex-bench}
 IMAGE="$DIR/log_2550x120000_g4.tif"
+SCANNED="$DIR/scan_2550x120000_g4.tif"
 mkdir -p "$DIR"
 if [ ! -f "$IMAGE" ]; then
   echo "Making $IMAGE ..."
   "$BUILD/bench/quorlex_make_log_image" "$IMAGE" 2550 120000
+fi
+if [ ! -f "$SCANNED" ]; then
+  echo "Making $SCANNED ..."
+  "$BUILD/bench/quorlex_make_log_image" --scanned "$SCANNED" 2550 120000
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -34,16 +43,47 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM
 fi
 
-"$BUILD/bench/quorlex_bench" --image="$IMAGE" "$@"
-echo
-"$BUILD/bench/quorlex_scroll_bench" --image="$IMAGE" "$@"
+# The peers, installed when missing and apt-get can be used (as root or through sudo).
+install_peers() {
+  missing=""
+  command -v convert-im6.q16 >/dev/null 2>&1 || command -v magick >/dev/null 2>&1 || missing="$missing imagemagick"
+  command -v vips >/dev/null 2>&1 || missing="$missing libvips-tools"
+  command -v tiffcp >/dev/null 2>&1 || missing="$missing libtiff-tools"
+  [ -n "$missing" ] || return 0
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! { command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; }; then
+      echo "Peers not installed ($missing): install them to compare" >&2
+      return 0
+    fi
+    SUDO="sudo -n"
+  fi
+  echo "Installing the peers:$missing"
+  # shellcheck disable=SC2086
+  export DEBIAN_FRONTEND=noninteractive
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null 2>&1 ||
+    { $SUDO apt-get update -qq >/dev/null && $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null; } ||
+    echo "Could not install$missing" >&2
+}
+install_peers
 
-# Peer: ImageMagick decoding the same file, when it is installed. Its default policy
-# refuses an image this large, so a policy allowing it is given for this run only.
+"$BUILD/bench/quorlex_bench" --image="$IMAGE" --image="$SCANNED" "$@"
+echo
+echo "Scrolling in step: $(basename "$IMAGE")"
+"$BUILD/bench/quorlex_scroll_bench" --image="$IMAGE" "$@"
+echo
+echo "Scrolling in step: $(basename "$SCANNED")"
+"$BUILD/bench/quorlex_scroll_bench" --image="$SCANNED" "$@"
+
+# Peers decoding the same files, one process each: wall time and peak memory.
+echo
+echo "Peers: decoding each file in a process of its own (wall time, peak memory)"
+# ImageMagick's default policy refuses an image this large, so a policy allowing it is
+# given for this run only.
 IM=$(command -v convert-im6.q16 || command -v magick || true)
-if [ -n "$IM" ] && [ -x /usr/bin/time ]; then
-  POLICY=$(mktemp -d)
-  cat > "$POLICY/policy.xml" <<'XML'
+POLICY=$(mktemp -d)
+cat > "$POLICY/policy.xml" <<'XML'
 <policymap>
   <policy domain="resource" name="width" value="1MP"/>
   <policy domain="resource" name="height" value="1MP"/>
@@ -52,8 +92,21 @@ if [ -n "$IM" ] && [ -x /usr/bin/time ]; then
   <policy domain="resource" name="disk" value="8GiB"/>
 </policymap>
 XML
-  echo
-  echo "Peer: ImageMagick decode of the same file (wall time, peak memory)"
-  MAGICK_CONFIGURE_PATH="$POLICY" /usr/bin/time -f "  %e s, %M KB peak" "$IM" "$IMAGE" -format "  %w x %h\n" info: || true
-  rm -rf "$POLICY"
-fi
+for F in "$IMAGE" "$SCANNED"; do
+  echo "  $(basename "$F"):"
+  if [ ! -x /usr/bin/time ]; then
+    echo "    /usr/bin/time is missing (package time): peers not timed"
+    continue
+  fi
+  if [ -n "$IM" ]; then
+    MAGICK_CONFIGURE_PATH="$POLICY" /usr/bin/time -f "    ImageMagick: %e s, %M KB peak" "$IM" "$F" -format "" info: || true
+  fi
+  if command -v vips >/dev/null 2>&1; then
+    # vips avg reads every pixel.
+    /usr/bin/time -f "    vips avg:    %e s, %M KB peak" vips avg "$F" >/dev/null || true
+  fi
+  if command -v tiffcp >/dev/null 2>&1; then
+    /usr/bin/time -f "    tiffcp -c none (decode and write): %e s, %M KB peak" tiffcp -c none "$F" "$POLICY/copy.tif" || true
+  fi
+done
+rm -rf "$POLICY"

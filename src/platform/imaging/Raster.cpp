@@ -1,8 +1,8 @@
 #include "platform/imaging/Raster.h"
 
 #include "platform/core/AppError.h"
+#include "platform/imaging/PixelMemory.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -16,28 +16,6 @@ namespace {
 // Largest image held: far beyond any log, small enough that row arithmetic stays in range.
 constexpr qint64 kMaxSide = 1 << 20;
 constexpr qint64 kMaxBytes = qint64(1) << 38;
-// Buffers of this size and more come from mmap with transparent huge pages advised.
-constexpr size_t kLargeBuffer = size_t(2) << 20;
-
-uchar* allocatePixels(size_t size) {
-  if (size >= kLargeBuffer) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(p, size, MADV_HUGEPAGE);
-#endif
-    return static_cast<uchar*>(p);
-  }
-  return static_cast<uchar*>(std::calloc(size ? size : 1, 1));
-}
-
-void releasePixels(uchar* p, size_t size) {
-  if (!p) return;
-  if (size >= kLargeBuffer)
-    munmap(p, size);
-  else
-    std::free(p);
-}
 
 int greyOf(QRgb c) { return (qRed(c) * 11 + qGreen(c) * 16 + qBlue(c) * 5) / 32; }
 

@@ -5,10 +5,12 @@
 #include "platform/imaging/codecs/RowConverter.h"
 #include "platform/imaging/codecs/TiffHandle.h"
 #include "platform/imaging/codecs/JpegCodec.h"
+#include "platform/imaging/codecs/StripEncoder.h"
 
 #include <QFileInfo>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace qx::imageio {
@@ -32,6 +34,41 @@ uint16_t compressionOf(int format) {
     default: return COMPRESSION_NONE;
   }
 }
+
+// Strips from which a save encodes on worker threads.
+constexpr qint64 kMinParallelStrips = 4;
+
+// Rows of the image as the file stores them: converted to the written depth, 16-bit
+// samples for 12-bit images, indices through a grey lookup table where one is given.
+class StripFiller {
+ public:
+  StripFiller(const Raster& image, int outBits, const std::vector<uchar>& lut, tmsize_t scanline)
+      : rows_(image, outBits), outBits_(outBits), lut_(lut), scanline_(size_t(scanline)), width_(image.width()) {}
+
+  void fill(int top, int n, uchar* strip) {
+    const size_t rowBytes = size_t(rows_.rowBytes());
+    for (int r = 0; r < n; ++r) {
+      uchar* dst = strip + scanline_ * size_t(r);
+      const uchar* src = rows_.row(top + r);
+      if (outBits_ == 12) {
+        auto* o = reinterpret_cast<uint16_t*>(dst);
+        auto* i = reinterpret_cast<const uint16_t*>(src);
+        for (int x = 0; x < width_; ++x) o[x] = uint16_t((i[x] << 4) | ((i[x] >> 8) & 0x0F));
+      } else if (!lut_.empty()) {
+        for (int x = 0; x < width_; ++x) dst[x] = lut_[src[x]];
+      } else {
+        std::memcpy(dst, src, qMin(rowBytes, scanline_));
+      }
+    }
+  }
+
+ private:
+  RowConverter rows_;
+  int outBits_;
+  const std::vector<uchar>& lut_;
+  size_t scanline_;
+  int width_;
+};
 
 bool isCcitt(uint16_t c) {
   return c == COMPRESSION_CCITTFAX3 || c == COMPRESSION_CCITTFAX4 || c == COMPRESSION_CCITTRLE;
@@ -140,28 +177,26 @@ void saveTiff(const Raster& image, const QString& path, int format, int bits, co
 
   ProgressReporter progress(options.progress, h);
   if (!progress.start()) throw AppError(ErrorCode::Cancelled, QStringLiteral("Saving was cancelled"));
-  std::vector<uchar> strip(size_t(scanline) * rps);
-  const size_t rowBytes = size_t(rows.rowBytes());
-  for (int top = 0, s = 0; top < h; top += int(rps), ++s) {
-    const int n = qMin(int(rps), h - top);
-    for (int r = 0; r < n; ++r) {
-      uchar* dst = strip.data() + size_t(scanline) * r;
-      const uchar* src = rows.row(top + r);
-      if (outBits == 12) {
-        auto* o = reinterpret_cast<uint16_t*>(dst);
-        auto* i = reinterpret_cast<const uint16_t*>(src);
-        for (int x = 0; x < w; ++x) o[x] = uint16_t((i[x] << 4) | ((i[x] >> 8) & 0x0F));
-      } else if (!lut.empty()) {
-        for (int x = 0; x < w; ++x) dst[x] = lut[src[x]];
-      } else {
-        std::memcpy(dst, src, qMin(rowBytes, size_t(scanline)));
-      }
+  auto makeFill = [&]() -> StripFill {
+    auto filler = std::make_shared<StripFiller>(image, outBits, lut, scanline);
+    return [filler](int top, int n, uchar* out) { filler->fill(top, n, out); };
+  };
+  const QString name = QFileInfo(path).fileName();
+  const qint64 strips = (qint64(h) + rps - 1) / rps;
+  if (compression != COMPRESSION_JPEG && strips >= kMinParallelStrips) {
+    writeStripsInParallel(tif, name, makeFill, progress);
+  } else {
+    const StripFill fill = makeFill();
+    std::vector<uchar> strip(size_t(scanline) * rps);
+    for (int top = 0, s = 0; top < h; top += int(rps), ++s) {
+      const int n = qMin(int(rps), h - top);
+      fill(top, n, strip.data());
+      if (TIFFWriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(n) * scanline) < 0)
+        tif.fail(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1").arg(name));
+      if (!progress.update(top + n)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Saving was cancelled"));
     }
-    if (TIFFWriteEncodedStrip(tif, uint32_t(s), strip.data(), tmsize_t(n) * scanline) < 0)
-      tif.fail(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1").arg(QFileInfo(path).fileName()));
-    if (!progress.update(top + n)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Saving was cancelled"));
   }
-  if (!TIFFWriteDirectory(tif)) tif.fail(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1").arg(QFileInfo(path).fileName()));
+  if (!TIFFWriteDirectory(tif)) tif.fail(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1").arg(name));
   tif.close();
 }
 

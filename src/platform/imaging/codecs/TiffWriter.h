@@ -1,6 +1,7 @@
 #pragma once
 // Writing an image as a single-page TIFF with libtiff, in the compression of a TIFF format
-// code, with the comment fields and the annotation tag.
+// code, with the comment fields and the annotation tag. Images of several strips are
+// compressed on every core (all compressions but JPEG).
 
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
