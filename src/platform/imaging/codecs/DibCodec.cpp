@@ -1,11 +1,13 @@
 #include "platform/imaging/codecs/DibCodec.h"
 
 #include "platform/core/AppError.h"
+#include "platform/imaging/FileFormat.h"
 #include "platform/imaging/codecs/MappedFile.h"
 #include "platform/imaging/codecs/RowConverter.h"
 
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,8 +16,10 @@ namespace qx::imageio {
 namespace {
 constexpr quint32 kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
+// Dots per inch of a pixels-per-metre field, to two places; 0 when none or absurd.
 double dpiOf(qint32 pixelsPerMeter) {
-  return pixelsPerMeter > 0 ? qRound(pixelsPerMeter * 0.0254 * 100) / 100.0 : 0;
+  if (pixelsPerMeter <= 0) return 0;
+  return plausibleDpi(std::round(pixelsPerMeter * 2.54) / 100.0);
 }
 
 [[noreturn]] void truncated(const QString& name) {
@@ -141,7 +145,7 @@ DibHeader parseDibHeader(const uchar* p, qint64 avail, const QString& name) {
 Raster decodeDib(const DibHeader& h, const uchar* palette, qint64 paletteAvail, const uchar* bits, qint64 bitsAvail,
                  const ProgressFn& progress, const QString& name) {
   const bool rle = h.compression == kRle8 || h.compression == kRle4;
-  if (!bits || (!rle && h.stride() * h.height > bitsAvail)) truncated(name);
+  if (!bits || (!rle && h.stride() > bitsAvail / h.height)) truncated(name);
   if (qint64(h.paletteEntries) * h.paletteEntrySize > paletteAvail) truncated(name);
   Raster out(h.width, h.height, h.rasterBits());  // throws OutOfMemory before decoding
   out.setResolution(h.xRes, h.yRes);
@@ -227,8 +231,8 @@ QByteArray dibHeaderBytes(const Raster& image, const RowConverter& rows, bool os
     put16(quint16(bits));
     put32(kRgb);
     put32(quint32(dibBitsSize(image.width(), image.height(), bits)));
-    put32(quint32(qRound(image.xRes() / 0.0254)));
-    put32(quint32(qRound(image.yRes() / 0.0254)));
+    put32(quint32(qRound(plausibleDpi(image.xRes()) / 0.0254)));
+    put32(quint32(qRound(plausibleDpi(image.yRes()) / 0.0254)));
     put32(quint32(colours));
     put32(0);
   }

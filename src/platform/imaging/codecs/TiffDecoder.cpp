@@ -38,6 +38,7 @@ void TiffDecoder::checkProgress(long long done) {
 
 void TiffDecoder::run() {
   if (!progress_.start()) throw AppError(ErrorCode::Cancelled, QStringLiteral("Loading was cancelled"));
+  tif_.clearMessages();
   if (layout_.kind == TiffLayout::Rgba) {
     decodeRgba();
   } else if (layout_.tiled) {
@@ -56,6 +57,8 @@ void TiffDecoder::run() {
     else
       decodeStrips();
   }
+  // Damage the decoders only reported, while still giving rows, refuses the image too.
+  if (!tif_.damage().isEmpty()) corrupt(tif_.damage());
   checkProgress(layout_.height);
 }
 
@@ -123,8 +126,9 @@ void TiffDecoder::decodeStripsParallel() {
     try {
       TiffHandle second(path_, "r");
       readTiffLayout(second);  // same output settings (JPEG colour mode) as this handle
-      if (!work(second, helperError, {})) {
-        helperError = second.lastError().toStdString();
+      second.clearMessages();
+      if (!work(second, helperError, {}) || !second.damage().isEmpty()) {
+        helperError = second.damage().toStdString();
         helperFailed = true;
       }
     } catch (const AppError& e) {
