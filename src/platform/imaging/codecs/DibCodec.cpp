@@ -44,9 +44,10 @@ struct Channel {
 void decodeRle(const DibHeader& h, const uchar* p, qint64 n, Raster& out, const QString& name) {
   const bool four = h.compression == kRle4;
   int x = 0, row = 0;
+  // x stops one past the row: runs beyond it are dropped without counting on for ever.
   auto put = [&](uint v) {
     if (x < h.width && row < h.height) out.setPixelIndex(x, h.topDown ? row : h.height - 1 - row, v);
-    ++x;
+    if (x < h.width) ++x;
   };
   qint64 i = 0;
   while (i + 1 < n) {
@@ -61,7 +62,7 @@ void decodeRle(const DibHeader& h, const uchar* p, qint64 n, Raster& out, const 
       return;
     } else if (b == 2) {
       if (i + 1 >= n) truncated(name);
-      x += p[i];
+      x = qMin(x + p[i], h.width);
       row += p[i + 1];
       i += 2;
     } else {

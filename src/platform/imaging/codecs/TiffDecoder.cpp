@@ -179,6 +179,11 @@ void TiffDecoder::decodeTiles() {
   const tmsize_t tileRow = TIFFTileRowSize(tif_);
   if (tw == 0 || th == 0 || tileSize <= 0 || tileRow <= 0 || tileSize > kMaxStripBuffer) corrupt(tif_.lastError());
   const int pixelBits = Raster::storageBits(layout_.bits);
+  // Tiles that do not start on a byte would be placed wrongly: the standard asks for widths
+  // of a multiple of 16, and files that break it are refused rather than shown shifted.
+  if ((qint64(tw) * pixelBits) % 8 != 0)
+    throw AppError(ErrorCode::UnsupportedFeature,
+                   QStringLiteral("%1 has tiles %2 pixels wide, which this program cannot place").arg(QFileInfo(path_).fileName()).arg(tw));
   const qint64 usedBytes = (qint64(layout_.width) * pixelBits + 7) / 8;
   std::vector<uchar> buffer(static_cast<size_t>(tileSize));
   out_.scanLine(0);
