@@ -168,7 +168,10 @@ TEST(BadInput, DamagedCompressedStripsAreRefused) {
     int format;
     Raster image;
     int step;  // every step-th byte of the second half of each strip is changed
+    bool lastStripOnly = false;
   } cases[] = {
+      // Large enough to be decoded on two threads: whichever decodes the strip must tell.
+      {"g4-two-threads.tif", FileFormat::TiffG4, bigMonoRaster(2550, 16000), 3, true},
       {"g4.tif", FileFormat::TiffG4, bigMonoRaster(800, 600), 3},
       {"g3.tif", FileFormat::TiffG3_2D, bigMonoRaster(800, 600), 3},
       {"packbits1.tif", FileFormat::TiffPackBits, bigMonoRaster(800, 600), 2},
@@ -180,8 +183,11 @@ TEST(BadInput, DamagedCompressedStripsAreRefused) {
     const QString path = dir.file(c.name);
     io::save(c.image, path, c.format, 0);
     QByteArray bytes = readBytes(path);
-    for (const auto& [offset, count] : stripsOf(path))
+    const auto strips = stripsOf(path);
+    for (qsizetype s = c.lastStripOnly ? strips.size() - 1 : 0; s < strips.size(); ++s) {
+      const auto [offset, count] = strips[s];
       for (qint64 i = offset + count / 2; i < offset + count; i += c.step) bytes[i] = char(bytes[i] ^ 0xA5);
+    }
     writeBytes(path, bytes);
     QString text;
     EXPECT_EQ(errorOf([&] { io::load(path); }, &text), ErrorCode::CorruptFile) << c.name;
