@@ -20,6 +20,9 @@ void startGuiApplication(int*, char***) {
   if (app) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   app = new QGuiApplication(argc, argv);
+  // Qt's warnings about malformed input (font descriptions and the like) are expected here
+  // and would only slow the run down; fatal messages still end the process.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }
 
 QString inputFile(const uint8_t* data, size_t size) {

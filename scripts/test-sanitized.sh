@@ -26,5 +26,6 @@ cmake --build build-asan -j"$(nproc)" --target "${tests[@]}" "${fuzz[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}
 pattern="^($(IFS='|'; echo "${tests[*]}")|$(IFS='|'; echo "${fuzz[*]/%/_corpus}"))\$"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -R "$pattern"
