@@ -371,7 +371,7 @@ def text_files():
     put("depth_index", "seed-unset.txt", b"-999.25^-999.25^-999.25^-999.25")
     put("depth_index", "hostile-huge-values.txt", b"1e38^3.4e38^-3.5e38^" + b"9" * 400)
     put("depth_index", "hostile-nan-inf.txt", b"nan^inf^-inf^1e-50")
-    put("depth_index", "hostile-many-fields.txt", b"^" * 100000)
+    put("depth_index", "hostile-many-fields.txt", b"^" * 4000)
     put("depth_index", "hostile-latin1.txt", b"\xff\xfe12\xe9^3^4^5")
 
     scales = "".join(line + "\r\n" for line in (
@@ -380,7 +380,7 @@ def text_files():
     put("curve_scales", "hostile-huge-numbers.txt",
         ("Huge|" + "9" * 400 + "|-" + "9" * 400 + "|0|" + "9" * 50 + "|1\r\nZero span|1|2|3|3|0\r\n").encode())
     put("curve_scales", "hostile-log-of-negative.txt", b"Neg|-5|-0.000001|0|1e-300|7\n")
-    put("curve_scales", "hostile-short-lines.txt", b"|||||\n|\na|b\r\r\r" + b"x|" * 10000 + b"\n")
+    put("curve_scales", "hostile-short-lines.txt", b"|||||\n|\na|b\r\r\r" + b"x|" * 2000 + b"\n")
     put("curve_scales", "hostile-windows-1252.txt", b"\x93Gamma\x94|0|150|0|2.5|0\r\n")
 
 
