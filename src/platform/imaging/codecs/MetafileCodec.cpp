@@ -105,6 +105,10 @@ BitmapRecord findEmfBitmap(const MappedFile& f, const QString& name) {
         BitmapRecord r;
         r.header = parseDibHeader(f.at(pos + offBmi, 0), bmiAvail, name);
         const qint64 paletteStart = r.header.headerSize + r.header.masksSize;
+        // Pixels that start inside the record or its bitmap header would show those bytes.
+        if (offBits < offBmi + paletteStart)
+          throw AppError(ErrorCode::CorruptFile,
+                         QStringLiteral("%1 is damaged: its pixel data would start inside its header").arg(name));
         r.palette = f.at(pos + offBmi + paletteStart, 0);
         r.paletteAvail = qMax<qint64>(0, bmiAvail - paletteStart);
         r.bits = f.at(pos + offBits, 0);

@@ -289,6 +289,15 @@ TEST(BadInput, BmpOffsetsSizesAndResolutions) {
     EXPECT_EQ(errorOf([&] { io::load(path); }, &text), ErrorCode::CorruptFile) << offset;
     EXPECT_TRUE(text.contains(QStringLiteral("inside its header"))) << text.toStdString();
   }
+  // The same for the bitmap record of an EMF: its pixels said to start at the record's start.
+  const QString emf = dir.file("in-record.emf");
+  io::save(patternRaster(8, 4, 24), emf, FileFormat::Emf, 24);
+  QByteArray emfBytes = readBytes(emf);
+  qToLittleEndian<quint32>(8, emfBytes.data() + 108 + 56);
+  writeBytes(emf, emfBytes);
+  QString emfText;
+  EXPECT_EQ(errorOf([&] { io::load(emf); }, &emfText), ErrorCode::CorruptFile);
+  EXPECT_TRUE(emfText.contains(QStringLiteral("inside its header"))) << emfText.toStdString();
   const QString palette = dir.file("in-palette.bmp");
   writeBytes(palette, bmpFile(4, 4, 8, pixels, 54 + 100));
   EXPECT_NE(errorOf([&] { io::load(palette); }), 0) << "pixels inside the colour table";
