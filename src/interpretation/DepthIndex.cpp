@@ -37,13 +37,17 @@ DepthIndex depthIndexFromText(const QString& stored, int imageHeight) {
   DepthIndex index;
   QString text = stored.trimmed();
   if (text.isEmpty()) return index;
-  if (text.contains(QLatin1Char('~'))) {
-    const QStringList parts = text.split(QLatin1Char('~'));
-    if (parts.size() < 3) return index;
-    text = parts.at(2).trimmed();
+  // Fields are found without splitting the whole text: a damaged comment may be long and
+  // hold nothing but separators.
+  const QChar tilde(QLatin1Char('~')), caret(QLatin1Char('^'));
+  if (const qsizetype first = text.indexOf(tilde); first >= 0) {
+    const qsizetype second = text.indexOf(tilde, first + 1);
+    if (second < 0) return index;
+    const qsizetype third = text.indexOf(tilde, second + 1);
+    text = text.mid(second + 1, third < 0 ? -1 : third - second - 1).trimmed();
   }
-  const QStringList fields = text.split(QLatin1Char('^'));
-  if (fields.size() != 4) return index;
+  if (text.count(caret) != 3) return index;
+  const QStringList fields = text.split(caret);
   float* targets[] = {&index.topRow, &index.topDepth, &index.baseRow, &index.baseDepth};
   for (int i = 0; i < 4; ++i) {
     bool ok = false;

@@ -71,6 +71,30 @@ TEST(InfoReport, TiffAndJpegBlocksListTheFileAndItsComments) {
                       .arg(tif, jpg));
 }
 
+// A page wider than any image can be: an error line and result 1, not "width: 0".
+TEST(InfoReport, SizesNoImageCanHaveAreErrors) {
+  TempFolder dir;
+  QByteArray b("II*\0\x08\0\0\0", 8);
+  auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  auto u32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+  const struct { quint16 tag, type; quint32 value; } entries[] = {
+      {256, 4, 0x80000000u}, {257, 4, 1}, {258, 3, 1}, {259, 3, 1}, {262, 3, 0}, {273, 4, 8}, {277, 3, 1}, {278, 4, 1}, {279, 4, 8},
+  };
+  u16(quint16(std::size(entries)));
+  for (const auto& e : entries) {
+    u16(e.tag), u16(e.type), u32(1);
+    if (e.type == 3) u16(quint16(e.value)), u16(0); else u32(e.value);
+  }
+  u32(0);
+  const QString wide = dir.file("wide.tif");
+  writeBytes(wide, b);
+  int result = -1;
+  EXPECT_EQ(report({wide}, &result), QStringLiteral("file: %1\nerror: Error opening image file. Error was :wide.tif has an "
+                                                    "invalid image size: 2147483648 x 1 pixels\n")
+                                         .arg(wide));
+  EXPECT_EQ(result, 1);
+}
+
 TEST(InfoReport, UnreadableFilesGiveTheWorkspaceMessage) {
   TempFolder dir;
   const QString plain = dir.file("plain.tif");

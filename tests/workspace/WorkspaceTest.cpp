@@ -1,6 +1,7 @@
 #include "WorkspaceFixture.h"
 
 #include "platform/imaging/annotations/AnnContainer.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -203,6 +204,61 @@ TEST_F(WorkspaceFixture, InsufficientMemoryTextNamesTheSizeIn64Bits) {
   loadSet({huge});
   ASSERT_EQ(prompts->records().size(), 1);
   EXPECT_TRUE(prompts->records()[0].text.startsWith("huge.tif requires ~120000")) << prompts->records()[0].text.toStdString();
+}
+
+// Image data that does not decode to the image it claims is refused with the file opening
+// message, which says what is wrong; it is never shown as an image a later save would keep.
+TEST_F(WorkspaceFixture, DamagedImageDataIsRefusedNotShown) {
+  const QString g4 = makeImage("damaged.tif", 800, 600, 1);
+  {
+    QByteArray bytes = readBytes(g4);
+    TIFF* t = TIFFOpen(g4.toLocal8Bit().constData(), "r");
+    ASSERT_NE(t, nullptr);
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
+      const qint64 offset = qint64(TIFFGetStrileOffset(t, s)), count = qint64(TIFFGetStrileByteCount(t, s));
+      for (qint64 i = offset + count / 2; i < offset + count; i += 3) bytes[i] = char(bytes[i] ^ 0xA5);
+    }
+    TIFFClose(t);
+    writeBytes(g4, bytes);
+  }
+  const QString cut = dir.file("cut.tif");
+  writeBytes(cut, claimedTiff(64, 8));  // its strip lies past the end of the file
+  const QString bmp = dir.file("header.bmp");
+  imageio::save(patternRaster(40, 20, 24, 200), bmp, FileFormat::BmpWindows, 24);
+  QByteArray bmpBytes = readBytes(bmp);
+  qToLittleEndian<quint32>(14, bmpBytes.data() + 10);  // the pixels said to start at the info header
+  writeBytes(bmp, bmpBytes);
+  const QString wide = dir.file("wide.tif");
+  writeBytes(wide, claimedTiff(0x80000000u, 1));
+
+  const struct { QString path; QString says; } cases[] = {
+      {g4, "damaged.tif is damaged or truncated: "},
+      {cut, "cut.tif is truncated: "},
+      {bmp, "header.bmp is damaged: its pixel data would start inside its header"},
+      {wide, "wide.tif has an invalid image size: 2147483648 x 1 pixels"},
+  };
+  for (const auto& c : cases) {
+    prompts->clear();
+    loadSet({c.path});
+    ASSERT_EQ(prompts->titles(), QStringList({"File Opening Error"})) << c.path.toStdString();
+    EXPECT_TRUE(prompts->records()[0].text.startsWith("Error opening image file. Error was :" + c.says))
+        << prompts->records()[0].text.toStdString();
+    EXPECT_FALSE(ws->pane(0)->hasImage());
+  }
+}
+
+// Preference values far beyond any sensible number neither overflow nor stop the work.
+TEST_F(WorkspaceFixture, HugePreferenceValuesAreHeldInRange) {
+  const QString a = makeImage("a.tif", 100, 100, 8, 200), b = makeImage("b.tif", 100, 100, 8, 100);
+  settings->save("warnimageSize", "99999999999999999999999");
+  settings->save("DEF_DPIX", "99999999999999999999");
+  settings->save("DEF_DPIY", "99999999999999999999");
+  prompts->planAnswer(Answer::Yes);
+  loadSet({a, b});
+  ASSERT_EQ(prompts->titles(), QStringList({"Different Resolution! Must Resize"})) << "no large-file question";
+  EXPECT_TRUE(ws->pane(0)->hasImage());
+  EXPECT_EQ(ws->pane(0)->bitmapWidth(), 100) << "a size no image can have is not made";
+  EXPECT_EQ(ws->pane(1)->bitmapXRes(), 100);
 }
 
 TEST_F(WorkspaceFixture, LargeFileQuestion) {

@@ -27,6 +27,10 @@ constexpr int TiffPackBits = 87;    // the default TIFF variant of the save oper
 constexpr int Emf = 116;
 }  // namespace FileFormat
 
+// Dots per inch as images and file information hold them: a value no file or device can
+// mean (not above 0.01, above 1 000 000, not a number) reads as 0, "not stated".
+inline double plausibleDpi(double dpi) { return dpi >= 0.01 && dpi <= 1e6 ? dpi : 0; }
+
 struct FileInfo {
   int format = FileFormat::Unknown;
   int width = 0;

@@ -1,6 +1,7 @@
 #include "platform/imaging/Raster.h"
 
 #include "platform/core/AppError.h"
+#include "platform/imaging/FileFormat.h"
 #include "platform/imaging/PixelMemory.h"
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace qx {
 
@@ -55,9 +57,12 @@ bool Raster::isSupportedDepth(int bits) { return bits == 1 || bits == 4 || bits 
 
 qint64 Raster::memoryNeeded(qint64 width, qint64 height, int bits) {
   if (width <= 0 || height <= 0) return 0;
-  const qint64 rowBits = width * storageBits(bits);
-  const qint64 stride = ((rowBits + 31) / 32) * 4;
-  return stride * height;
+  // Saturates at the largest count instead of overflowing for sizes no file can hold.
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  const qint64 pixelBits = qMax(1, storageBits(bits));
+  if (width > (kMax - 31) / pixelBits) return kMax;
+  const qint64 stride = ((width * pixelBits + 31) / 32) * 4;
+  return height > kMax / stride ? kMax : stride * height;
 }
 
 qint64 Raster::machineMemoryLimit() {
@@ -121,8 +126,8 @@ double Raster::yRes() const { return d_ ? d_->yRes : 0; }
 void Raster::setResolution(double x, double y) {
   if (!d_) return;
   if (d_.use_count() > 1) detach();
-  d_->xRes = x;
-  d_->yRes = y;
+  d_->xRes = plausibleDpi(x);
+  d_->yRes = plausibleDpi(y);
 }
 
 const QVector<QRgb>& Raster::palette() const {

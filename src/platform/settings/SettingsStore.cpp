@@ -71,7 +71,10 @@ double leadingNumber(const QString& text) {
     ++i;
   }
   if (!digits) return 0;
-  return text.mid(start, i - start).toDouble();
+  // Held within the range of a 32-bit integer: every reader takes such numbers as sizes,
+  // positions, counts or depths, and many convert them to int.
+  constexpr double kLimit = 2147483647.0;
+  return qBound(-kLimit, text.mid(start, i - start).toDouble(), kLimit);
 }
 
 int strictInteger(const QString& text, bool* ok) {

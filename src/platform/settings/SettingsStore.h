@@ -48,7 +48,9 @@ class SettingsStore {
 
 // The lenient number rule of stored values: leading blanks skipped, the longest leading
 // decimal number (optional sign, digits, one "." as decimal point) taken, the rest
-// ignored; text without a leading number reads as 0 ("12pt" reads 12).
+// ignored; text without a leading number reads as 0 ("12pt" reads 12). Numbers beyond
+// the range of a 32-bit integer read as its nearest end, so that int(leadingNumber(t)) and
+// float(leadingNumber(t)) always hold the value.
 double leadingNumber(const QString& text);
 
 // A strict integer: the whole trimmed text must be one; ok tells whether it was.

@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QScreen>
 
+#include <climits>
+#include <cmath>
+
 namespace qx {
 
 namespace {
@@ -317,7 +320,9 @@ void ImageWorkspace::matchResolutions() {
     const double yr = p->bitmapYRes() > 0 ? p->bitmapYRes() : ty;
     const bool down = xr > tx && yr > ty;
     try {
-      Raster r = resample(p->bitmap(), qMax(1, qRound(p->bitmapWidth() * tx / xr)), qMax(1, qRound(p->bitmapHeight() * ty / yr)),
+      // Sizes beyond any image (huge preference values) are left for the resampling to refuse.
+      auto scaled = [](int n, double factor) { return int(qBound(1.0, std::round(n * factor), double(INT_MAX))); };
+      Raster r = resample(p->bitmap(), scaled(p->bitmapWidth(), tx / xr), scaled(p->bitmapHeight(), ty / yr),
                           down ? qualityFlag : ResizeFlag::Plain, [this, p](int percent) {
                             if (p->enableProgressEvent()) onProgress(p, percent);
                             return p->enableProgressEvent();

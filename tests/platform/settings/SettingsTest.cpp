@@ -45,8 +45,11 @@ TEST(SettingsStore, LenientNumbers) {
   const struct { const char* text; double value; } cases[] = {
       {"12pt", 12}, {"  7.5 in", 7.5}, {"-3", -3}, {"+4.", 4}, {"1.2.3", 1.2}, {".5", 0.5},
       {"abc", 0}, {"", 0}, {"-", 0}, {" - 2", 0},
+      // Beyond a 32-bit integer: the nearest end, so that readers may convert to int.
+      {"99999999999999999999", 2147483647}, {"-4294967296.5", -2147483647}, {"2147483647", 2147483647},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.text;
+  EXPECT_DOUBLE_EQ(leadingNumber(QString(400, QLatin1Char('9'))), 2147483647) << "beyond a double";
   bool ok = true;
   strictInteger("1x", &ok);
   EXPECT_FALSE(ok);
@@ -112,6 +115,7 @@ TEST(WindowPlacement, RestoreRules) {
       {"0|100|200|30000|4000", A::Normal, QRect(0, 200, sw, 4000)},
       {"0|100|200|3000", A::Maximize, {}},
       {"0|1230|840|7305|6795", A::Normal, QRect(1230, 840, 7305, 6795)},
+      {"0|-99999999999|99999999999|99999999999|99999999999", A::Normal, QRect(0, 0, sw, sh)},
   };
   for (const auto& c : cases) {
     const WindowPlacement p = placementFromText(c.text, sw, sh);

@@ -55,6 +55,10 @@ Raster loadBmp(const QString& path, const ProgressFn& progress) {
   const DibHeader& h = bmp.header;
   const qint64 dibStart = bmp.dib - bmp.file.data();
   const qint64 paletteStart = dibStart + h.headerSize + h.masksSize;
+  // Pixels that start inside the headers would show header bytes as an image.
+  if (bmp.bitsOffset < paletteStart)
+    throw AppError(ErrorCode::CorruptFile,
+                   QStringLiteral("%1 is damaged: its pixel data would start inside its header").arg(QFileInfo(path).fileName()));
   const qint64 paletteBytes = qMax<qint64>(0, qMin(bmp.bitsOffset, bmp.file.size()) - paletteStart);
   const uchar* bits = bmp.file.at(bmp.bitsOffset, 0);
   return decodeDib(h, bmp.file.at(paletteStart, 0), paletteBytes, bits, bits ? bmp.file.size() - bmp.bitsOffset : 0, progress,

@@ -1,11 +1,13 @@
 #include "platform/imaging/codecs/DibCodec.h"
 
 #include "platform/core/AppError.h"
+#include "platform/imaging/FileFormat.h"
 #include "platform/imaging/codecs/MappedFile.h"
 #include "platform/imaging/codecs/RowConverter.h"
 
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,8 +16,10 @@ namespace qx::imageio {
 namespace {
 constexpr quint32 kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
+// Dots per inch of a pixels-per-metre field, to two places; 0 when none or absurd.
 double dpiOf(qint32 pixelsPerMeter) {
-  return pixelsPerMeter > 0 ? qRound(pixelsPerMeter * 0.0254 * 100) / 100.0 : 0;
+  if (pixelsPerMeter <= 0) return 0;
+  return plausibleDpi(std::round(pixelsPerMeter * 2.54) / 100.0);
 }
 
 [[noreturn]] void truncated(const QString& name) {
@@ -40,9 +44,10 @@ struct Channel {
 void decodeRle(const DibHeader& h, const uchar* p, qint64 n, Raster& out, const QString& name) {
   const bool four = h.compression == kRle4;
   int x = 0, row = 0;
+  // x stops one past the row: runs beyond it are dropped without counting on for ever.
   auto put = [&](uint v) {
     if (x < h.width && row < h.height) out.setPixelIndex(x, h.topDown ? row : h.height - 1 - row, v);
-    ++x;
+    if (x < h.width) ++x;
   };
   qint64 i = 0;
   while (i + 1 < n) {
@@ -57,7 +62,7 @@ void decodeRle(const DibHeader& h, const uchar* p, qint64 n, Raster& out, const 
       return;
     } else if (b == 2) {
       if (i + 1 >= n) truncated(name);
-      x += p[i];
+      x = qMin(x + p[i], h.width);
       row += p[i + 1];
       i += 2;
     } else {
@@ -141,7 +146,7 @@ DibHeader parseDibHeader(const uchar* p, qint64 avail, const QString& name) {
 Raster decodeDib(const DibHeader& h, const uchar* palette, qint64 paletteAvail, const uchar* bits, qint64 bitsAvail,
                  const ProgressFn& progress, const QString& name) {
   const bool rle = h.compression == kRle8 || h.compression == kRle4;
-  if (!bits || (!rle && h.stride() * h.height > bitsAvail)) truncated(name);
+  if (!bits || (!rle && h.stride() > bitsAvail / h.height)) truncated(name);
   if (qint64(h.paletteEntries) * h.paletteEntrySize > paletteAvail) truncated(name);
   Raster out(h.width, h.height, h.rasterBits());  // throws OutOfMemory before decoding
   out.setResolution(h.xRes, h.yRes);
@@ -227,8 +232,8 @@ QByteArray dibHeaderBytes(const Raster& image, const RowConverter& rows, bool os
     put16(quint16(bits));
     put32(kRgb);
     put32(quint32(dibBitsSize(image.width(), image.height(), bits)));
-    put32(quint32(qRound(image.xRes() / 0.0254)));
-    put32(quint32(qRound(image.yRes() / 0.0254)));
+    put32(quint32(qRound(plausibleDpi(image.xRes()) / 0.0254)));
+    put32(quint32(qRound(plausibleDpi(image.yRes()) / 0.0254)));
     put32(quint32(colours));
     put32(0);
   }

@@ -75,8 +75,8 @@ BitmapRecord findWmfBitmap(const MappedFile& f, const QString& name) {
       const qint64 avail = qMin(bytes, f.size() - pos) - dib;
       BitmapRecord r = packedDib(f.at(pos + dib, 0), avail, name);
       if (boxWidth > 0 && boxHeight > 0 && unitsPerInch > 0) {
-        r.xRes = r.header.width * unitsPerInch / boxWidth;
-        r.yRes = r.header.height * unitsPerInch / boxHeight;
+        r.xRes = plausibleDpi(r.header.width * unitsPerInch / boxWidth);
+        r.yRes = plausibleDpi(r.header.height * unitsPerInch / boxHeight);
       }
       return r;
     }
@@ -105,6 +105,10 @@ BitmapRecord findEmfBitmap(const MappedFile& f, const QString& name) {
         BitmapRecord r;
         r.header = parseDibHeader(f.at(pos + offBmi, 0), bmiAvail, name);
         const qint64 paletteStart = r.header.headerSize + r.header.masksSize;
+        // Pixels that start inside the record or its bitmap header would show those bytes.
+        if (offBits < offBmi + paletteStart)
+          throw AppError(ErrorCode::CorruptFile,
+                         QStringLiteral("%1 is damaged: its pixel data would start inside its header").arg(name));
         r.palette = f.at(pos + offBmi + paletteStart, 0);
         r.paletteAvail = qMax<qint64>(0, bmiAvail - paletteStart);
         r.bits = f.at(pos + offBits, 0);
@@ -146,7 +150,7 @@ QByteArray wmfHead(const Raster& image, qint64 dibBytes) {
   const int w = image.width(), h = image.height();
   const int scale = int(std::ceil(qMax(w, h) / 32767.0));
   const int extW = (w + scale - 1) / scale, extH = (h + scale - 1) / scale;
-  const double dpi = image.xRes() > 0 ? image.xRes() : 96;
+  const double dpi = plausibleDpi(image.xRes()) > 0 ? image.xRes() : 96;
   const quint32 stretchWords = quint32((28 + dibBytes) / 2);
   const quint32 totalWords = 9 + 5 + 5 + stretchWords + 3;
   LeWriter o;
@@ -194,7 +198,8 @@ QByteArray wmfHead(const Raster& image, qint64 dibBytes) {
 // Header record, one EMR_STRETCHDIBITS; the end record follows the pixels.
 QByteArray emfHead(const Raster& image, qint64 bmiBytes, qint64 bitsBytes, quint32 totalBytes) {
   const int w = image.width(), h = image.height();
-  const double dpiX = image.xRes() > 0 ? image.xRes() : 96, dpiY = image.yRes() > 0 ? image.yRes() : dpiX;
+  const double dpiX = plausibleDpi(image.xRes()) > 0 ? image.xRes() : 96;
+  const double dpiY = plausibleDpi(image.yRes()) > 0 ? image.yRes() : dpiX;
   LeWriter o;
   o.u32(kEmrHeader);
   o.u32(108);

@@ -38,6 +38,7 @@ void TiffDecoder::checkProgress(long long done) {
 
 void TiffDecoder::run() {
   if (!progress_.start()) throw AppError(ErrorCode::Cancelled, QStringLiteral("Loading was cancelled"));
+  tif_.clearMessages();
   if (layout_.kind == TiffLayout::Rgba) {
     decodeRgba();
   } else if (layout_.tiled) {
@@ -56,6 +57,8 @@ void TiffDecoder::run() {
     else
       decodeStrips();
   }
+  // Damage the decoders only reported, while still giving rows, refuses the image too.
+  if (!tif_.damage().isEmpty()) corrupt(tif_.damage());
   checkProgress(layout_.height);
 }
 
@@ -123,8 +126,9 @@ void TiffDecoder::decodeStripsParallel() {
     try {
       TiffHandle second(path_, "r");
       readTiffLayout(second);  // same output settings (JPEG colour mode) as this handle
-      if (!work(second, helperError, {})) {
-        helperError = second.lastError().toStdString();
+      second.clearMessages();
+      if (!work(second, helperError, {}) || !second.damage().isEmpty()) {
+        helperError = second.damage().toStdString();
         helperFailed = true;
       }
     } catch (const AppError& e) {
@@ -175,6 +179,11 @@ void TiffDecoder::decodeTiles() {
   const tmsize_t tileRow = TIFFTileRowSize(tif_);
   if (tw == 0 || th == 0 || tileSize <= 0 || tileRow <= 0 || tileSize > kMaxStripBuffer) corrupt(tif_.lastError());
   const int pixelBits = Raster::storageBits(layout_.bits);
+  // Tiles that do not start on a byte would be placed wrongly: the standard asks for widths
+  // of a multiple of 16, and files that break it are refused rather than shown shifted.
+  if ((qint64(tw) * pixelBits) % 8 != 0)
+    throw AppError(ErrorCode::UnsupportedFeature,
+                   QStringLiteral("%1 has tiles %2 pixels wide, which this program cannot place").arg(QFileInfo(path_).fileName()).arg(tw));
   const qint64 usedBytes = (qint64(layout_.width) * pixelBits + 7) / 8;
   std::vector<uchar> buffer(static_cast<size_t>(tileSize));
   out_.scanLine(0);

@@ -13,6 +13,11 @@
 
 namespace qx::imageio {
 
+struct TiffMessages {
+  std::string error;
+  std::string damage;
+};
+
 namespace {
 TIFFExtendProc parentExtender = nullptr;
 
@@ -33,25 +38,46 @@ void setUpLibTiff() {
   });
 }
 
-int onError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
-  auto* text = static_cast<std::string*>(user);
+std::string messageText(const char* module, const char* fmt, va_list ap) {
   char buf[1024];
   std::vsnprintf(buf, sizeof buf, fmt, ap);
-  *text = module && *module ? std::string(module) + ": " + buf : std::string(buf);
+  return module && *module ? std::string(module) + ": " + buf : std::string(buf);
+}
+
+// Warnings of the strip decoders that mean the data does not decode to the image it
+// claims: the rest of the row or strip would be left as it was or filled with guesses.
+bool isDamageWarning(const char* module, const std::string& text) {
+  if (!module) return false;
+  const std::string m(module);
+  if (m == "PackBitsDecode" || m.rfind("Fax3Decode", 0) == 0 || m == "Fax4Decode") return true;
+  if (m == "JPEGLib")
+    return text.find("Corrupt JPEG data") != std::string::npos || text.find("Premature end") != std::string::npos;
+  return false;
+}
+
+int onError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+  auto* m = static_cast<TiffMessages*>(user);
+  m->error = messageText(module, fmt, ap);
+  if (m->damage.empty()) m->damage = m->error;
   return 1;
 }
 
-int onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int onWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+  auto* m = static_cast<TiffMessages*>(user);
+  const std::string text = messageText(module, fmt, ap);
+  if (m->damage.empty() && isDamageWarning(module, text)) m->damage = text;
+  return 1;
+}
 
 // Largest single allocation libtiff may make on behalf of a file (hostile headers).
 constexpr tmsize_t kMaxLibTiffAlloc = tmsize_t(1) << 30;
 }  // namespace
 
-TiffHandle::TiffHandle(const QString& path, const char* mode) : messages_(std::make_unique<Messages>()), path_(path) {
+TiffHandle::TiffHandle(const QString& path, const char* mode) : messages_(std::make_unique<TiffMessages>()), path_(path) {
   setUpLibTiff();
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetErrorHandlerExtR(opts, onError, &messages_->error);
-  TIFFOpenOptionsSetWarningHandlerExtR(opts, onWarning, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(opts, onError, messages_.get());
+  TIFFOpenOptionsSetWarningHandlerExtR(opts, onWarning, messages_.get());
   TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxLibTiffAlloc);
   tif_ = TIFFOpenExt(QFile::encodeName(path).constData(), mode, opts);
   TIFFOpenOptionsFree(opts);
@@ -69,6 +95,13 @@ TiffHandle::~TiffHandle() {
 }
 
 QString TiffHandle::lastError() const { return QString::fromStdString(messages_->error); }
+
+void TiffHandle::clearMessages() {
+  messages_->error.clear();
+  messages_->damage.clear();
+}
+
+QString TiffHandle::damage() const { return QString::fromStdString(messages_->damage); }
 
 void TiffHandle::fail(int code, const QString& what) const {
   const QString detail = lastError();

@@ -10,6 +10,8 @@
 
 namespace qx::imageio {
 
+struct TiffMessages;
+
 class TiffHandle {
  public:
   // mode as TIFFOpen ("r", "w", "r+", ...). Throws AppError: FileAccess when the file
@@ -24,16 +26,18 @@ class TiffHandle {
 
   // The latest error text libtiff gave for this handle (empty when none).
   QString lastError() const;
+  // Decoding: libtiff reports some damage in compressed data (bad CCITT code words, PackBits
+  // runs past the row, corrupt JPEG data) as a message while the read itself succeeds.
+  // clearMessages starts a decode; damage() is the first such message since, empty when none.
+  void clearMessages();
+  QString damage() const;
   // Throws AppError(code, what + ": " + the latest libtiff error text).
   [[noreturn]] void fail(int code, const QString& what) const;
   // Flushes and closes; throws AppError(WriteFailed) when libtiff reported an error.
   void close();
 
  private:
-  struct Messages {
-    std::string error;
-  };
-  std::unique_ptr<Messages> messages_;
+  std::unique_ptr<TiffMessages> messages_;
   TIFF* tif_ = nullptr;
   QString path_;
 };

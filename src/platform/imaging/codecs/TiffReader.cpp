@@ -12,12 +12,41 @@ namespace qx::imageio {
 namespace {
 double resolutionOf(TIFF* tif, ttag_t tag) {
   float value = 0;
-  if (TIFFGetField(tif, tag, &value) != 1 || !(value > 0) || value > 1e6) return 0;
+  if (TIFFGetField(tif, tag, &value) != 1) return 0;
   uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-  if (unit == RESUNIT_CENTIMETER) return value * 2.54;
+  if (unit == RESUNIT_CENTIMETER) return plausibleDpi(value * 2.54);
   if (unit == RESUNIT_NONE) return 0;
-  return value;
+  return plausibleDpi(value);
+}
+
+// A page without pixels, or larger than an image can be held: the file is not a readable image.
+void checkImageSize(TIFF* tif, const QString& name) {
+  uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  if (w == 0 || h == 0 || w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX))
+    throw AppError(ErrorCode::InvalidFormat, QStringLiteral("%1 has an invalid image size: %2 x %3 pixels").arg(name).arg(w).arg(h));
+}
+
+// Every strip or tile must lie inside the file; one that runs past its end means the file
+// was cut short, which is said as such instead of as a read error with a byte count.
+void checkDataInFile(TIFF* tif, qint64 fileSize, const QString& name) {
+  const uint32_t n = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const uint64_t size = uint64_t(qMax<qint64>(0, fileSize));
+  for (uint32_t i = 0; i < n; ++i) {
+    int err = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &err);
+    const uint64_t bytes = err ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &err);
+    if (err)
+      throw AppError(ErrorCode::CorruptFile, QStringLiteral("%1 is damaged: the places of its image data cannot be read").arg(name));
+    if (offset > size || bytes > size - offset)
+      throw AppError(ErrorCode::CorruptFile, QStringLiteral("%1 is truncated: the file ends before the end of its image data "
+                                                            "(%2 %3 of %4)")
+                                                 .arg(name, TIFFIsTiled(tif) ? QStringLiteral("tile") : QStringLiteral("strip"))
+                                                 .arg(i + 1)
+                                                 .arg(n));
+  }
 }
 
 bool isGreyPhotometric(uint16_t p) { return p == PHOTOMETRIC_MINISBLACK || p == PHOTOMETRIC_MINISWHITE; }
@@ -114,6 +143,7 @@ int tiffFormatCode(TIFF* tif) {
 
 FileInfo tiffFileInfo(const QString& path) {
   TiffHandle tif(path, "rm");
+  checkImageSize(tif, QFileInfo(path).fileName());
   FileInfo info;
   info.format = tiffFormatCode(tif);
   const TiffLayout l = readTiffLayout(tif);
@@ -133,12 +163,12 @@ Raster loadTiff(const QString& path, const ProgressFn& progress) {
   const QString name = QFileInfo(path).fileName();
   if (tiffFormatCode(tif) == FileFormat::TiffLzw)
     throw AppError(ErrorCode::LzwOrGif, QStringLiteral("%1 uses LZW compression, which is not supported").arg(name));
+  checkImageSize(tif, name);
   const TiffLayout layout = readTiffLayout(tif);
-  if (layout.width <= 0 || layout.height <= 0)
-    throw AppError(ErrorCode::InvalidFormat, QStringLiteral("%1 has an invalid image size").arg(name));
   if (layout.kind == TiffLayout::Unsupported)
     throw AppError(ErrorCode::UnsupportedFeature,
                    QStringLiteral("%1 is a kind of TIFF image this program cannot read (%2)").arg(name, layout.reason));
+  checkDataInFile(tif, fileSizeOnDisk(path), name);
   Raster image(layout.width, layout.height, layout.bits);  // throws OutOfMemory before any decoding
   image.setResolution(resolutionOf(tif, TIFFTAG_XRESOLUTION), resolutionOf(tif, TIFFTAG_YRESOLUTION));
   if (layout.bits <= 8) image.setPalette(paletteOf(tif, layout));

@@ -7,8 +7,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace qx;
 using namespace qx::test;
@@ -142,6 +145,184 @@ TEST(BadInput, DamagedDataNeverCrashes) {
       }
     }
   }
+}
+
+// The places (offset, byte count) of the strips of a TIFF's first page.
+QList<QPair<qint64, qint64>> stripsOf(const QString& path) {
+  QList<QPair<qint64, qint64>> strips;
+  TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+  if (!t) return strips;
+  for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s)
+    strips.append({qint64(TIFFGetStrileOffset(t, s)), qint64(TIFFGetStrileByteCount(t, s))});
+  TIFFClose(t);
+  return strips;
+}
+
+// Compressed strips whose data was damaged: libtiff reports bad code words and runs that
+// overflow their row but still hands back rows. Such a file is refused as damaged, never
+// shown as a good image.
+TEST(BadInput, DamagedCompressedStripsAreRefused) {
+  TempFolder dir;
+  const struct {
+    const char* name;
+    int format;
+    Raster image;
+    int step;  // every step-th byte of the second half of each strip is changed
+    bool lastStripOnly = false;
+  } cases[] = {
+      // Large enough to be decoded on two threads: whichever decodes the strip must tell.
+      {"g4-two-threads.tif", FileFormat::TiffG4, bigMonoRaster(2550, 16000), 3, true},
+      {"g4.tif", FileFormat::TiffG4, bigMonoRaster(800, 600), 3},
+      {"g3.tif", FileFormat::TiffG3_2D, bigMonoRaster(800, 600), 3},
+      {"packbits1.tif", FileFormat::TiffPackBits, bigMonoRaster(800, 600), 2},
+      {"packbits8.tif", FileFormat::TiffPackBits, smoothRaster(300, 200, 8), 2},
+      {"deflate.tif", FileFormat::TiffDeflate, smoothRaster(300, 200, 24), 5},
+      {"jpeg.tif", FileFormat::TiffJpeg, smoothRaster(300, 200, 24), 7},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.file(c.name);
+    io::save(c.image, path, c.format, 0);
+    QByteArray bytes = readBytes(path);
+    const auto strips = stripsOf(path);
+    for (qsizetype s = c.lastStripOnly ? strips.size() - 1 : 0; s < strips.size(); ++s) {
+      const auto [offset, count] = strips[s];
+      for (qint64 i = offset + count / 2; i < offset + count; i += c.step) bytes[i] = char(bytes[i] ^ 0xA5);
+    }
+    writeBytes(path, bytes);
+    QString text;
+    EXPECT_EQ(errorOf([&] { io::load(path); }, &text), ErrorCode::CorruptFile) << c.name;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("%1 is damaged").arg(c.name))) << text.toStdString();
+  }
+}
+
+// A raw little-endian TIFF header and directory claiming a 1-bit page of the given size
+// and one strip, followed by 16 bytes of pixels; the strip's place may be given.
+constexpr quint32 kClaimedPixels = 8 + 2 + 9 * 12 + 4;
+QByteArray claimedTiff(quint32 width, quint32 height, quint32 stripOffset = kClaimedPixels, quint32 stripBytes = 16) {
+  QByteArray b("II*\0", 4);
+  auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+  auto u32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+  u32(8);
+  const struct { quint16 tag, type; quint32 value; } entries[] = {
+      {256, 4, width}, {257, 4, height}, {258, 3, 1}, {259, 3, 1}, {262, 3, 0},
+      {273, 4, stripOffset}, {277, 3, 1}, {278, 4, height}, {279, 4, stripBytes},
+  };
+  u16(quint16(std::size(entries)));
+  for (const auto& e : entries) {
+    u16(e.tag), u16(e.type), u32(1);
+    if (e.type == 3) u16(quint16(e.value)), u16(0); else u32(e.value);
+  }
+  u32(0);
+  return b + QByteArray(16, '\0');
+}
+
+// A strip that runs past the end of the file, or starts beyond it: the message says the
+// file is truncated, without libtiff's wrapped-around byte counts.
+TEST(BadInput, StripsPastTheEndSayTheFileIsTruncated) {
+  TempFolder dir;
+  const QString good = dir.file("good.tif");
+  io::save(bigMonoRaster(400, 300), good, FileFormat::TiffG4, 0);
+  const QString shortened = dir.file("shortened.tif");
+  writeBytes(shortened, withoutMiddleOfImageData(readBytes(good)));
+  const QString longStrip = dir.file("long-strip.tif");
+  writeBytes(longStrip, claimedTiff(128, 8, kClaimedPixels, 128));
+  const QString farStrip = dir.file("far-strip.tif");
+  writeBytes(farStrip, claimedTiff(128, 1, 0x7FFFFFF0u));
+  static const QRegularExpression longNumber(QStringLiteral("\\d{10}"));
+  for (const QString& path : {shortened, longStrip, farStrip}) {
+    QString text;
+    EXPECT_EQ(errorOf([&] { io::load(path); }, &text), ErrorCode::CorruptFile) << path.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" is truncated"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(longNumber)) << text.toStdString();
+  }
+}
+
+// Pages without pixels, or wider or taller than any image can be held: the information
+// query fails as the load does, instead of reporting a width of 0.
+TEST(BadInput, TiffSizesNoImageCanHave) {
+  TempFolder dir;
+  const struct { quint32 width, height; } cases[] = {{0x80000000u, 1}, {1, 0x80000000u}, {0xFFFFFFFFu, 0xFFFFFFFFu}, {0, 10}};
+  for (const auto& c : cases) {
+    const QString path = dir.file(QStringLiteral("%1x%2.tif").arg(c.width).arg(c.height));
+    writeBytes(path, claimedTiff(c.width, c.height));
+    QString text;
+    EXPECT_EQ(errorOf([&] { io::queryFileInfo(path); }, &text), ErrorCode::InvalidFormat) << c.width << "x" << c.height;
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(errorOf([&] { io::load(path); }), ErrorCode::InvalidFormat);
+  }
+  QString text;
+  errorOf([&] { io::queryFileInfo(dir.file("2147483648x1.tif")); }, &text);
+  EXPECT_EQ(text, "2147483648x1.tif has an invalid image size: 2147483648 x 1 pixels");
+  writeBytes(dir.file("ok.tif"), claimedTiff(128, 1));
+  EXPECT_EQ(io::load(dir.file("ok.tif")).width(), 128) << "the builder itself makes a readable page";
+}
+
+// A 40-byte BMP header, a colour table of `colours` entries and the pixels.
+QByteArray bmpFile(qint32 width, qint32 height, int bits, const QByteArray& pixels, quint32 bitsOffset = 0,
+                   qint32 pixelsPerMeter = 11811) {
+  const int colours = bits <= 8 ? 1 << bits : 0;
+  QByteArray b(54 + 4 * colours, '\0');
+  b[0] = 'B';
+  b[1] = 'M';
+  qToLittleEndian<quint32>(quint32(b.size() + pixels.size()), b.data() + 2);
+  qToLittleEndian<quint32>(bitsOffset ? bitsOffset : quint32(b.size()), b.data() + 10);
+  qToLittleEndian<quint32>(40, b.data() + 14);
+  qToLittleEndian<qint32>(width, b.data() + 18);
+  qToLittleEndian<qint32>(height, b.data() + 22);
+  qToLittleEndian<quint16>(1, b.data() + 26);
+  qToLittleEndian<quint16>(quint16(bits), b.data() + 28);
+  qToLittleEndian<qint32>(pixelsPerMeter, b.data() + 38);
+  qToLittleEndian<qint32>(pixelsPerMeter, b.data() + 42);
+  for (int i = 0; i < colours; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = char(i * 255 / (colours - 1));
+  return b + pixels;
+}
+
+// Pixel data said to start inside the headers would show header bytes as pixels; sizes
+// whose byte counts overflow and absurd resolutions are held without overflowing.
+TEST(BadInput, BmpOffsetsSizesAndResolutions) {
+  TempFolder dir;
+  const QByteArray pixels(4 * 12 * 4, '\x40');
+  for (quint32 offset : {1u, 14u, 30u, 53u}) {
+    const QString path = dir.file(QStringLiteral("in-header-%1.bmp").arg(offset));
+    writeBytes(path, bmpFile(4, 4, 24, pixels, offset));
+    QString text;
+    EXPECT_EQ(errorOf([&] { io::load(path); }, &text), ErrorCode::CorruptFile) << offset;
+    EXPECT_TRUE(text.contains(QStringLiteral("inside its header"))) << text.toStdString();
+  }
+  // The same for the bitmap record of an EMF: its pixels said to start at the record's start.
+  const QString emf = dir.file("in-record.emf");
+  io::save(patternRaster(8, 4, 24), emf, FileFormat::Emf, 24);
+  QByteArray emfBytes = readBytes(emf);
+  qToLittleEndian<quint32>(8, emfBytes.data() + 108 + 56);
+  writeBytes(emf, emfBytes);
+  QString emfText;
+  EXPECT_EQ(errorOf([&] { io::load(emf); }, &emfText), ErrorCode::CorruptFile);
+  EXPECT_TRUE(emfText.contains(QStringLiteral("inside its header"))) << emfText.toStdString();
+  const QString palette = dir.file("in-palette.bmp");
+  writeBytes(palette, bmpFile(4, 4, 8, pixels, 54 + 100));
+  EXPECT_NE(errorOf([&] { io::load(palette); }), 0) << "pixels inside the colour table";
+
+  const QString huge = dir.file("huge.bmp");
+  writeBytes(huge, bmpFile(0x7FFFFFFF, 0x7FFFFFFF, 32, pixels));
+  EXPECT_EQ(io::queryFileInfo(huge).memoryNeeded, std::numeric_limits<qint64>::max());
+  EXPECT_NE(errorOf([&] { io::load(huge); }), 0);
+
+  const QString dense = dir.file("dense.bmp");
+  writeBytes(dense, bmpFile(4, 4, 24, pixels, 0, 0x7FFFFFFF));
+  EXPECT_EQ(io::queryFileInfo(dense).xRes, 0) << "no device has 54 million dots per inch";
+  EXPECT_EQ(io::load(dense).xRes(), 0);
+  const QString normal = dir.file("normal.bmp");
+  writeBytes(normal, bmpFile(4, 4, 24, pixels));
+  EXPECT_DOUBLE_EQ(io::load(normal).xRes(), 300);
+}
+
+TEST(BadInput, MemoryNeededSaturatesInsteadOfOverflowing) {
+  const qint64 most = std::numeric_limits<qint64>::max();
+  EXPECT_EQ(Raster::memoryNeeded(0x7FFFFFFF, 0x7FFFFFFF, 24), most);
+  EXPECT_EQ(Raster::memoryNeeded(most, 1, 1), most);
+  EXPECT_EQ(Raster::memoryNeeded(1, most, 1), most);
+  EXPECT_EQ(Raster::memoryNeeded(0xFFFFFFFFLL, 0xFFFFFFFFLL, 1), 0x20000000LL * 0xFFFFFFFFLL);
+  EXPECT_EQ(Raster::memoryNeeded(2550, 120000, 1), 320LL * 120000);
 }
 
 // Headers that claim 200000 x 200000 pixels at 24 bits: the query reports the memory such
