@@ -104,6 +104,7 @@ bool buildScene(Scene& s, QString& error) {
   s.ws->fileList.setFolder(QFileInfo(path).absolutePath());
   for (int i = 0; i < kPanes; ++i) s.ws->fileList.append(path);
   s.ws->fillCrd();
+  s.ws->waitForSetLoad();
   if (!s.prompts->texts().isEmpty()) {
     error = s.prompts->texts().join(QStringLiteral(" / "));
     return false;

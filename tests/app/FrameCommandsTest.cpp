@@ -48,6 +48,7 @@ class CommandsFixture : public ::testing::Test {
     answer.paths = paths;
     prompts.planFiles(answer);
     click("ID_Open");
+    ws().waitForSetLoad();  // commands wait until the set has loaded
   }
   QStringList names() {
     QStringList out;
@@ -87,6 +88,7 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   ws().fileList.reset();
   ws().fileList.append(makeImage("a.tif"));
   ws().fillCrd();
+  ws().waitForSetLoad();
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
   EXPECT_TRUE(tools().isEnabled("ID_Save"));
   EXPECT_TRUE(tools().isEnabled("ID_annLine"));
