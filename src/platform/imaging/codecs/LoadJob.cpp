@@ -10,6 +10,11 @@
 #include <QThread>
 #include <QThreadPool>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -32,6 +37,19 @@ QThreadPool& decodingThreads() {
   }();
   Q_UNUSED(configured);
   return pool;
+}
+
+// Strips out of view are decoded at a lower priority than painting and than the strips in
+// view, so that the panes show their first rows at once however much is still to decode.
+// (Raising the priority again may be refused; the strips in view are queued first anyway.)
+void setBatchPriority(bool inView) {
+#ifdef Q_OS_LINUX
+  const id_t self = id_t(::gettid());
+  const int wanted = inView ? 0 : 5;
+  if (::getpriority(PRIO_PROCESS, self) != wanted) ::setpriority(PRIO_PROCESS, self, wanted);
+#else
+  Q_UNUSED(inView);
+#endif
 }
 }  // namespace
 
@@ -96,7 +114,8 @@ struct LoadJob::State {
     freeHandles.push_back(h);
   }
 
-  void runBatch(uint32_t first, uint32_t end) {
+  void runBatch(uint32_t first, uint32_t end, bool inView) {
+    setBatchPriority(inView);
     if (!cancelled) decodeBatch(first, end);
     bool last = false;
     {
@@ -215,7 +234,7 @@ void LoadJob::start(int firstRow, int endRow) {
   }
   std::shared_ptr<State> state = state_;
   for (const Batch& b : batches)
-    decodingThreads().start([state, b] { state->runBatch(b.first, b.end); }, b.priority);
+    decodingThreads().start([state, b] { state->runBatch(b.first, b.end, b.priority > 0); }, b.priority);
 }
 
 void LoadJob::cancel() { state_->cancelled = true; }

@@ -65,7 +65,6 @@ class LoadJob {
  private:
   struct State;
   explicit LoadJob(const QString& path);
-  void runBatch(uint32_t first, uint32_t end);
 
   QString path_;
   FileInfo info_;
