@@ -146,7 +146,18 @@ TEST_F(WorkspaceFixture, EscWhileASetDecodesAsksAndYesStopsAtTheFirstPaneStillDe
 
 TEST_F(WorkspaceFixture, ClosingWhileASetDecodesStopsCleanly) {
   QStringList paths;
-  for (const char* n : {"a.tif", "b.tif"}) paths << makeImage(n, 1500, 12000, 1);
+  for (const char* n : {"a.tif", "b.tif", "c.tif"}) paths << makeImage(n, 1500, 12000, 1);
+  // A pane closed while decoding goes; the others load.
+  ws->fileList.reset();
+  ws->fileList.setFolder(dir.path());
+  for (const QString& p : paths) ws->fileList.append(p);
+  ws->fillCrd();
+  ws->deleteImageFromList(1);
+  EXPECT_EQ(ws->waitForSetLoad(), -1);
+  EXPECT_EQ(shownNames(), QStringList({"a.tif", "c.tif"}));
+  EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(paths[2])));
+
+  // The whole workspace closed while decoding.
   ws->fileList.reset();
   ws->fileList.setFolder(dir.path());
   for (const QString& p : paths) ws->fileList.append(p);
