@@ -99,8 +99,8 @@ TEST_F(WorkspaceFixture, AFileDamagedPastItsHeaderEndsTheSetLikeAFailedLoad) {
   paths << writeDamagedLog(dir.file("3.tif"), 800, 20000, 64, 6000) << makeImage("4.tif", 400, 3000)
         << makeImage("5.tif", 400, 3000);
   loadSet(paths);
-  EXPECT_EQ(shownNames(), QStringList({"1.tif", "2.tif", "-", "-"}));
-  ASSERT_EQ(prompts->titles(), QStringList({"File Opening Error"}));
+  EXPECT_EQ(shownNames().join(' ').toStdString(), "1.tif 2.tif - -");
+  ASSERT_EQ(prompts->titles().join(' ').toStdString(), "File Opening Error");
   EXPECT_TRUE(prompts->records()[0].text.startsWith("Error opening image file. Error was :"));
   EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
   EXPECT_EQ(fileNameOf(ws->fileList.path(3)), "4.tif");

@@ -159,6 +159,11 @@ void ImageWorkspace::finishSetLoad() {
   if (failedPane_ >= 0) {
     // A file that failed while it was decoded: its pane closes now (one that failed on
     // opening closed already), the images before it stay usable.
+    // The files after the failed one stay without images, even those decoded already.
+    for (int j = failedPane_ + 1; j < paneCount(); ++j) {
+      panes_[j]->freeBitmap();
+      panes_[j]->annotations().clear();
+    }
     if (failPaneOpen_) {
       if (failedPane_ == 0 || paneCount() == 1) {
         panes_[0]->freeBitmap();
