@@ -15,6 +15,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "workspace/ui/ImageWorkspace.h"
 
+#include <sys/resource.h>
 #include <tiffio.h>
 
 #include <QApplication>
@@ -92,6 +93,14 @@ bool makeScannedLog(const QString& path) {
   return QFile::rename(QString::fromLocal8Bit(temp), path);
 }
 
+// Processor time of the whole program so far (every thread), milliseconds: on a machine
+// busy with other work the wall times above stretch, this does not.
+double cpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 // One thread, plain libtiff: opens the log and decodes the strips holding rows 0..rows-1.
 double decodeFloorMs(const QString& path, int rows) {
   QElapsedTimer t;
@@ -125,6 +134,7 @@ struct Workspace {
 struct Timing {
   double firstPaint = -1;
   double allReady = -1;
+  double cpu = -1;  // processor time until all ready
   int visibleRows = 0;  // rows in view of the first pane
 };
 
@@ -136,6 +146,7 @@ Timing loadSet(Workspace& w, const QStringList& logs, QString& error) {
   for (const QString& log : logs) w.ws->fileList.append(log);
   Timing t;
   QElapsedTimer clock;
+  const double cpuStart = cpuMs();
   clock.start();
   w.ws->fillCrd();
   const auto allPainted = [&w] {
@@ -149,6 +160,7 @@ Timing loadSet(Workspace& w, const QStringList& logs, QString& error) {
     if (!w.ws->setLoading() && t.firstPaint < 0) break;
   }
   t.allReady = double(clock.nsecsElapsed()) / 1e6;
+  t.cpu = cpuMs() - cpuStart;
   if (!w.prompts->texts().isEmpty()) error = w.prompts->texts().join(QStringLiteral(" / "));
   if (w.ws->loadedImageCount() != logs.size()) error = QStringLiteral("not every log loaded");
   const qx::ImagePane* p = w.ws->pane(0);
@@ -197,9 +209,13 @@ int main(int argc, char** argv) {
   w.ws->show();
 
   // One thread, whole log: the floor a set of n logs is compared with is n times it.
-  std::vector<double> whole;
-  for (int r = 0; r < runs; ++r) whole.push_back(decodeFloorMs(logs[0], kHeight));
-  const double wholeFloor = median(whole);
+  std::vector<double> whole, wholeCpu;
+  for (int r = 0; r < runs; ++r) {
+    const double c = cpuMs();
+    whole.push_back(decodeFloorMs(logs[0], kHeight));
+    wholeCpu.push_back(cpuMs() - c);
+  }
+  const double wholeFloor = median(whole), wholeCpuFloor = median(wholeCpu);
 
   std::printf("Loading sets of scanned logs, %d x %d 1-bit G4, %.1f MB each, %d x %d window, fit to width, "
               "median of %d runs, %d cores\n",
@@ -207,7 +223,7 @@ int main(int argc, char** argv) {
               QThread::idealThreadCount());
   qxbench::printHeader();
   for (const int n : {1, 3, kMaxLogs}) {
-    std::vector<double> paints, readies, visibleFloors;
+    std::vector<double> paints, readies, visibleFloors, cpus;
     for (int r = 0; r < runs; ++r) {
       QString error;
       const Timing t = loadSet(w, logs.mid(0, n), error);
@@ -217,6 +233,7 @@ int main(int argc, char** argv) {
       }
       paints.push_back(t.firstPaint);
       readies.push_back(t.allReady);
+      cpus.push_back(t.cpu);
       double floor = 0;
       for (int i = 0; i < n; ++i) floor += decodeFloorMs(logs[i], t.visibleRows);
       visibleFloors.push_back(floor);
@@ -234,6 +251,11 @@ int main(int argc, char** argv) {
     qxbench::printRow(what, readyFloor, "ms", -1, "", true);
     std::snprintf(what, sizeof what, "all ready, %d log%s", n, n > 1 ? "s" : "");
     qxbench::printRow(what, ready, "ms", ready / readyFloor, "< 0.6x floor", ready < 0.6 * readyFloor);
+    // Processor time against the floor's: near 1x means the two cores share the work
+    // without waste, so that on an otherwise idle machine all ready is near 0.5x.
+    const double cpu = median(cpus);
+    std::snprintf(what, sizeof what, "processor time, %d log%s", n, n > 1 ? "s" : "");
+    qxbench::printRow(what, cpu, "ms", cpu / (n * wholeCpuFloor), "", true);
   }
   const qx::Raster& held = w.ws->pane(0)->bitmap();
   std::printf("\nEach log is held at %d bit per pixel: %.1f MB in memory.\n", held.bits(), double(held.byteSize()) / 1e6);

@@ -10,11 +10,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -39,18 +34,6 @@ QThreadPool& decodingThreads() {
   return pool;
 }
 
-// Strips out of view are decoded at a lower priority than painting and than the strips in
-// view, so that the panes show their first rows at once however much is still to decode.
-// (Raising the priority again may be refused; the strips in view are queued first anyway.)
-void setBatchPriority(bool inView) {
-#ifdef Q_OS_LINUX
-  const id_t self = id_t(::gettid());
-  const int wanted = inView ? 0 : 5;
-  if (::getpriority(PRIO_PROCESS, self) != wanted) ::setpriority(PRIO_PROCESS, self, wanted);
-#else
-  Q_UNUSED(inView);
-#endif
-}
 }  // namespace
 
 struct LoadJob::State {
@@ -70,7 +53,8 @@ struct LoadJob::State {
   mutable std::condition_variable endedCv;
   bool started = false;
   bool ended = false;
-  int outstanding = 0;  // batches queued and not yet run
+  int outstanding = 0;  // batches queued or held back, not yet run
+  std::vector<std::pair<uint32_t, uint32_t>> heldBack;  // batches out of view, until startRest()
   int errorNumber = 0;
   QString errorText;
   std::vector<std::unique_ptr<TiffHandle>> handles;  // every handle opened
@@ -114,8 +98,7 @@ struct LoadJob::State {
     freeHandles.push_back(h);
   }
 
-  void runBatch(uint32_t first, uint32_t end, bool inView) {
-    setBatchPriority(inView);
+  void runBatch(uint32_t first, uint32_t end) {
     if (!cancelled) decodeBatch(first, end);
     bool last = false;
     {
@@ -212,7 +195,13 @@ void LoadJob::setNotify(std::function<void()> notify) {
   state_->notify = std::move(notify);
 }
 
-void LoadJob::start(int firstRow, int endRow) {
+namespace {
+void queueBatch(const std::shared_ptr<LoadJob::State>& state, uint32_t first, uint32_t end, int priority) {
+  decodingThreads().start([state, first, end] { state->runBatch(first, end); }, priority);
+}
+}  // namespace
+
+void LoadJob::start(int firstRow, int endRow, bool holdRest) {
   State& s = *state_;
   const uint32_t perBatch = qMax<uint32_t>(1, kBatchRows / s.rowsPerStrip);
   const uint32_t firstStrip = uint32_t(qBound(0, firstRow, s.layout.height - 1)) / s.rowsPerStrip;
@@ -226,20 +215,35 @@ void LoadJob::start(int firstRow, int endRow) {
   for (uint32_t b = firstStrip; b < endStrip; b += perBatch) batches.push_back({b, qMin(endStrip, b + perBatch), 1});
   for (uint32_t b = 0; b < firstStrip; b += perBatch) batches.push_back({b, qMin(firstStrip, b + perBatch), 0});
   for (uint32_t b = endStrip; b < s.strips; b += perBatch) batches.push_back({b, qMin(s.strips, b + perBatch), 0});
+  std::vector<Batch> now;
   {
     std::lock_guard lock(s.m);
     if (s.started) return;
     s.started = true;
     s.outstanding = int(batches.size());
+    for (const Batch& b : batches) {
+      if (holdRest && b.priority == 0)
+        s.heldBack.emplace_back(b.first, b.end);
+      else
+        now.push_back(b);
+    }
   }
-  std::shared_ptr<State> state = state_;
-  for (const Batch& b : batches)
-    decodingThreads().start([state, b] { state->runBatch(b.first, b.end, b.priority > 0); }, b.priority);
+  for (const Batch& b : now) queueBatch(state_, b.first, b.end, b.priority);
+}
+
+void LoadJob::startRest() const {
+  std::vector<std::pair<uint32_t, uint32_t>> rest;
+  {
+    std::lock_guard lock(state_->m);
+    rest.swap(state_->heldBack);
+  }
+  for (const auto& [first, end] : rest) queueBatch(state_, first, end, 0);
 }
 
 void LoadJob::cancel() { state_->cancelled = true; }
 
 void LoadJob::wait() const {
+  startRest();
   std::unique_lock lock(state_->m);
   if (!state_->started) return;
   state_->endedCv.wait(lock, [this] { return state_->ended; });

@@ -44,11 +44,14 @@ class LoadJob {
   void setNotify(std::function<void()> notify);
 
   // Queues the strips: those holding rows firstRow..endRow-1 ahead of the rest, which
-  // follow from the top. Called once.
-  void start(int firstRow, int endRow);
+  // follow from the top. Called once. With holdRest the rest waits for startRest(), so
+  // that the rows in view can be painted before the other strips take the processors.
+  void start(int firstRow, int endRow, bool holdRest = false);
+  void startRest() const;
   // The strips not decoded yet are skipped; the job ends soon after with Cancelled.
   void cancel();
-  // Blocks until the job has ended (at once when it never started).
+  // Blocks until the job has ended (at once when it never started); strips held back
+  // are queued first.
   void wait() const;
 
   bool started() const;
@@ -62,8 +65,10 @@ class LoadJob {
   int errorNumber() const;
   QString errorText() const;
 
+ public:
+  struct State;  // shared with the decoding threads
+
  private:
-  struct State;
   explicit LoadJob(const QString& path);
 
   QString path_;

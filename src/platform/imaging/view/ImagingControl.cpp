@@ -116,6 +116,7 @@ bool ImagingControl::beginLoad(const QString& path) {
   loadError_ = 0;
   loadErrorText_.clear();
   visiblePainted_ = false;
+  restStarted_ = false;
   info_ = job_->info();
   bitmap_ = job_->raster();
   // Notices come from the decoding threads; one at a time is posted to this thread.
@@ -138,7 +139,9 @@ void ImagingControl::startDecoding() {
   const double z = zoom_ / 100.0;
   const int top = qMax(0, int(std::floor(-dstTop_ / z)));
   const int end = int(std::ceil((qMax(1, scaleHeight()) - dstTop_) / z)) + 1;
-  job_->start(top, end);
+  // The rest of the image is decoded once the rows in view have been painted.
+  loadBand_ = QPair<int, int>(top, end);
+  job_->start(top, end, true);
 }
 
 long long ImagingControl::loadRowsDone() const {
@@ -156,6 +159,11 @@ void ImagingControl::onLoadNotice() {
   }
   // Rows arrived: paint again only while some row in view was still blank.
   if (!visiblePainted_) requestRepaint();
+  if (!restStarted_ && job_->rowsReady(loadBand_.first, loadBand_.second)) {
+    restStarted_ = true;
+    // Queued behind the paint just asked for.
+    QMetaObject::invokeMethod(this, [job = job_] { job->startRest(); }, Qt::QueuedConnection);
+  }
 }
 
 bool ImagingControl::finishLoad() {

@@ -243,6 +243,8 @@ class ImagingControl : public QAbstractScrollArea {
   std::shared_ptr<std::atomic<bool>> noticePosted_;
   bool loadEndPending_ = false;
   bool visiblePainted_ = false;
+  QPair<int, int> loadBand_;  // the rows decoded first
+  bool restStarted_ = false;
   int loadError_ = 0;
   QString loadErrorText_;
 };
