@@ -7,11 +7,11 @@
 //
 //   quorlex_scroll_bench --image=LOG.tif [benchmark flags]
 
+#include "BenchHost.h"
 #include "BenchSummary.h"
 #include "platform/settings/AppState.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/core/ScriptedPrompts.h"
-#include "workspace/WorkspaceHost.h"
 #include "workspace/ui/ImageWorkspace.h"
 
 #include <benchmark/benchmark.h>
@@ -34,41 +34,13 @@ constexpr int kPanes = 3;
 constexpr int kWindowWidth = 1900;
 constexpr int kWindowHeight = 1000;
 
-// The frame as the workspace sees it: fit to width on, zoom list at 100.
-class BenchHost : public qx::WorkspaceHost {
- public:
-  bool scrollLock = false;
-  QString zoomText = QStringLiteral("100");
-
-  void setFrameCaption(const QString&) override {}
-  void setStatusVisible(bool) override {}
-  void setStatusProgress(int, bool) override {}
-  void setStatusCaption(const QString&) override {}
-  bool showStatusLineChecked() const override { return false; }
-  void enableImageCommands(bool) override {}
-  void setToolEnabled(const QString&, bool) override {}
-  void clearSegmentationModes() override {}
-  void setSaveAllVisible(bool) override {}
-  bool fitToWidthChecked() const override { return true; }
-  QString zoomListText() const override { return zoomText; }
-  void setZoomListText(const QString& text) override { zoomText = text; }
-  void releaseZoomQualityAndScrollLock() override { scrollLock = false; }
-  bool overlayChecked() const override { return false; }
-  bool scrollLockChecked() const override { return scrollLock; }
-  void setMultiImageToolsVisible(bool) override {}
-  bool panWindowChecked() const override { return false; }
-  void setPanWindowChecked(bool) override {}
-  QRect frameRect() const override { return {0, 0, kWindowWidth, kWindowHeight}; }
-  void showPaneMenu(const QPoint&) override {}
-  bool printPreviewOpen() const override { return false; }
-  int menuBarHeight() const override { return 19; }
-};
+using BenchHost = qxbench::BenchHost;
 
 struct Scene {
   QTemporaryDir dir;
   std::unique_ptr<qx::SettingsStore> settings;
   qx::AppState state;
-  BenchHost host;
+  BenchHost host{kWindowWidth, kWindowHeight};
   std::unique_ptr<qx::ScopedScriptedPrompts> prompts;
   std::unique_ptr<qx::ImageWorkspace> ws;
   std::vector<int> positions;  // bar values, down the log a page step at a time and back
@@ -104,6 +76,7 @@ bool buildScene(Scene& s, QString& error) {
   s.ws->fileList.setFolder(QFileInfo(path).absolutePath());
   for (int i = 0; i < kPanes; ++i) s.ws->fileList.append(path);
   s.ws->fillCrd();
+  s.ws->waitForSetLoad();
   if (!s.prompts->texts().isEmpty()) {
     error = s.prompts->texts().join(QStringLiteral(" / "));
     return false;

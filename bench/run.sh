@@ -5,8 +5,10 @@
 # (quorlex_bench, one column per image); then scrolling three copies of each log in step
 # (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once with
 # the quick stand-in, and the time until the exact tiles of such a step are painted);
-# then the peers ImageMagick and vips decoding the same files. Each program prints a
-# summary table with its targets.
+# then loading sets of 1, 3 and 6 scanned logs (quorlex_load_bench: first paint of every
+# pane and every log decoded, against the one-thread libtiff floors; it makes its own
+# scanned logs in the same folder); then the peers ImageMagick and vips decoding the same
+# files. Each program prints a summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
 # BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The images are
 # made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused. Missing
@@ -20,7 +22,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   echo "run.sh: $BUILD is not a CMake build folder (make one with: cmake -S . -B $BUILD)" >&2
   exit 2
 fi
-if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_make_log_image; then
+if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_make_log_image; then
   echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
   exit 1
 fi
@@ -75,6 +77,8 @@ echo "Scrolling in step: $(basename "$IMAGE")"
 echo
 echo "Scrolling in step: $(basename "$SCANNED")"
 "$BUILD/bench/quorlex_scroll_bench" --image="$SCANNED" "$@"
+echo
+"$BUILD/bench/quorlex_load_bench" --dir="$DIR"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo

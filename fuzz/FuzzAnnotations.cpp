@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QTransform views[] = {QTransform(), QTransform::fromScale(0.25, 0.25)};
   for (const QTransform& view : views) {
     for (const qx::AnnObject& o : objects) {
-      qx::AnnObjectPainter::paint(painter, o, view);
+      for (const double dpi : {0.0, 300.0}) qx::AnnObjectPainter::paint(painter, o, view, dpi);
       qx::AnnObjectPainter::paintHandles(painter, o, view);
     }
   }

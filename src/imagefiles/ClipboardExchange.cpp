@@ -93,6 +93,7 @@ void openPastedFile(ImageWorkspace& ws, const QString& path, const PasteHooks& h
     ws.fileList.setPath(1, path);
     ws.fileList.setChanged(1, false);
     ws.fillCrd();
+    ws.waitForSetLoad();  // what follows the paste works on the whole image
   }
 }
 

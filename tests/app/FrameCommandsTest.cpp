@@ -57,6 +57,7 @@ class CommandsFixture : public ::testing::Test {
     answer.paths = paths;
     prompts.planFiles(answer);
     click("ID_Open");
+    ws().waitForSetLoad();  // commands wait until the set has loaded
   }
   // The edit box of a field of the pane menu, by its caption.
   QLineEdit* paneMenuField(const QString& caption) {
@@ -129,6 +130,7 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   ws().fileList.reset();
   ws().fileList.append(makeImage("a.tif"));
   ws().fillCrd();
+  ws().waitForSetLoad();
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
   EXPECT_TRUE(tools().isEnabled("ID_Save"));
   EXPECT_TRUE(tools().isEnabled("ID_annLine"));

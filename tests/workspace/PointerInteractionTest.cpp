@@ -94,6 +94,7 @@ class PointerTest : public ::testing::Test {
       ws->fileList.append(path);
     }
     ws->fillCrd();
+    ws->waitForSetLoad();
     ASSERT_EQ(ws->loadedImageCount(), sizes.size());
     prompts->clear();
   }

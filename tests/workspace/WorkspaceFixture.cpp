@@ -31,6 +31,7 @@ int WorkspaceFixture::loadSet(const QStringList& paths) {
   ws->fileList.setFolder(dir.path());
   for (const QString& p : paths) ws->fileList.append(p);
   ws->fillCrd();
+  ws->waitForSetLoad();
   return ws->paneCount();
 }
 

@@ -87,7 +87,10 @@ bool transferImageComments(imageio::CommentFields& fields, const Raster* image, 
 
 bool transferImageComments(ImagingControl& control, const QString& path, int mode, const ClearReadOnlyFn& clearReadOnly) {
   imageio::CommentFields fields = control.comments();
-  const bool ok = transferImageComments(fields, control.hasImage() ? &control.bitmap() : nullptr, path, mode, clearReadOnly);
+  // Only writing needs the image (formats without comments in place are saved again); it
+  // waits for an image still being loaded.
+  const Raster* image = mode == CommentMode::Write && control.hasImage() ? &control.bitmap() : nullptr;
+  const bool ok = transferImageComments(fields, image, path, mode, clearReadOnly);
   control.setComments(fields);
   return ok;
 }

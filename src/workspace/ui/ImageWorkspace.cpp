@@ -82,6 +82,7 @@ ImagePane* ImageWorkspace::createPane() {
   p->installEventFilter(this);
   p->viewport()->installEventFilter(this);
   connect(p, &ImagingControl::progress, this, [this, p](int percent) { onProgress(p, percent); });
+  connect(p, &ImagingControl::loadEnded, this, [this, p](bool ok) { onPaneLoadEnded(p, ok); });
   connect(p, &ImagingControl::displayPositionChanged, this, [this, p] {
     if (applyingZoom_) return;
     const int range = p->dstHeight() - p->scaleHeight();
@@ -97,18 +98,18 @@ ImagePane* ImageWorkspace::createPane() {
   });
   connect(p, &ImagingControl::mouseDown, pointer_,
           [this, p](int button, int shift, int x, int y) {
-            if (!inProgress_) pointer_->mouseDown(p, button, shift, x, y);
+            if (!inProgress()) pointer_->mouseDown(p, button, shift, x, y);
           });
   connect(p, &ImagingControl::mouseMove, pointer_,
           [this, p](int button, int shift, int x, int y) {
-            if (!inProgress_) pointer_->mouseMove(p, button, shift, x, y);
+            if (!inProgress()) pointer_->mouseMove(p, button, shift, x, y);
           });
   connect(p, &ImagingControl::mouseUp, pointer_,
           [this, p](int button, int shift, int x, int y) {
-            if (!inProgress_) pointer_->mouseUp(p, button, shift, x, y);
+            if (!inProgress()) pointer_->mouseUp(p, button, shift, x, y);
           });
   connect(p, &ImagingControl::doubleClicked, pointer_, [this, p] {
-    if (!inProgress_) pointer_->doubleClick(p);
+    if (!inProgress()) pointer_->doubleClick(p);
   });
   connect(p, &ImagingControl::panWindowNotify, this, [this, p](int code) {
     if (code == 0) {
@@ -132,6 +133,7 @@ ImagePane* ImageWorkspace::createPane() {
 void ImageWorkspace::destroyPane(int i) {
   ImagePane* p = pane(i);
   if (!p) return;
+  p->cancelLoad();
   panes_.removeAt(i);
   p->hide();
   p->deleteLater();
@@ -156,68 +158,7 @@ void ImageWorkspace::fillCrd() {
   }
 }
 
-int ImageWorkspace::combineFiles() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  resetLeads();
-  viewFile = fileList.path(1);
-  const int n = fileList.fileCount();
-  while (paneCount() < n) createPane();
-  for (ImagePane* p : panes_) {
-    p->scrollFraction = 0;
-    p->hide();
-  }
-  beginProgress();
-  for (int i = 0; i < n; ++i) {
-    const int r = openThisFile(i);
-    if (r == -1) continue;
-    // The failed pane closes; the files after it are not loaded.
-    if (i == 0 || paneCount() == 1) {
-      panes_[0]->freeBitmap();
-    } else {
-      destroyPane(i);
-      fileList.removeAt(i + 1);
-    }
-    // What did load stays usable: shown side by side with the commands enabled.
-    for (ImagePane* p : panes_) {
-      p->setVisible(p->hasImage() || paneCount() > 1);
-      p->setAutoPan(true);
-    }
-    if (loadedImageCount() > 0) {
-      host_.enableImageCommands(true);
-      setBackground(container_, kImageBackColor);
-      leadCurrent = 0;
-      arrangeLead(0);
-      makeMeCurrent();
-    } else {
-      panes_[0]->hide();
-      host_.setFrameCaption(QStringLiteral("Tarvek Quorlex"));  // no path that failed stays in the title
-    }
-    endProgress();
-    QApplication::restoreOverrideCursor();
-    emit paneCountChanged(paneCount());
-    return r == 2 ? 2 : 0;
-  }
-  if (n >= 2) matchResolutions();
-  host_.setFrameCaption(QStringLiteral("Tarvek Quorlex ") + viewFile);
-  for (ImagePane* p : panes_) {
-    p->show();
-    p->setAutoPan(true);
-    p->forceRepaint();
-  }
-  host_.enableImageCommands(true);
-  setBackground(container_, kImageBackColor);
-  QApplication::restoreOverrideCursor();
-  arrangeLead(0);
-  for (ImagePane* p : panes_) p->setDstTop(0);
-  leadCurrent = 0;
-  endProgress();
-  makeMeCurrent();
-  updateSaveAllVisibility();
-  emit paneCountChanged(paneCount());
-  return -1;
-}
-
-int ImageWorkspace::openThisFile(int i) {
+int ImageWorkspace::openThisFile(int i, bool background) {
   ImagePane* p = pane(i);
   if (!p || i + 1 >= fileList.size()) return 0;
   const QString path = fileList.path(i + 1);
@@ -228,7 +169,8 @@ int ImageWorkspace::openThisFile(int i) {
   int mode = 0;
   if (!checkImageMemory(path, mode)) return 0;
   try {
-    p->load(path);
+    // In the background when the file allows it: the pixels follow once decoding starts.
+    if (!background || !p->beginLoad(path)) p->load(path);
   } catch (const AppError& e) {
     if (e.number() == ErrorCode::Cancelled) return 2;
     showFileError(path, e.number(), e.text());
@@ -297,20 +239,25 @@ bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
   return true;
 }
 
-void ImageWorkspace::matchResolutions() {
+bool ImageWorkspace::askMatchResolutions() {
   const ImagePane* first = panes_[0];
   bool differ = false;
   for (ImagePane* p : panes_)
     if (p->hasImage() && (p->bitmapXRes() != first->bitmapXRes() || p->bitmapYRes() != first->bitmapYRes())) differ = true;
-  if (!differ) return;
+  if (!differ) return false;
   const QString dpix = settings_.get(QStringLiteral("DEF_DPIX"), QStringLiteral("75"));
   const QString dpiy = settings_.get(QStringLiteral("DEF_DPIY"), QStringLiteral("75"));
   const Answer a = prompts().ask(QStringLiteral("Images must be resized to same resolution for all functions that involve "
                                                 "multiple images. ") +
                                      dpix + QStringLiteral(" DPI, as set in Preferences, will be used. Proceed?"),
                                  QStringLiteral("Different Resolution! Must Resize"));
-  if (a != Answer::Yes) return;
-  const double tx = leadingNumber(dpix), ty = leadingNumber(dpiy);
+  return a == Answer::Yes;
+}
+
+// Every pane not at the resolution set in the preferences is resampled to it.
+void ImageWorkspace::resampleToDefaultResolution() {
+  const double tx = leadingNumber(settings_.get(QStringLiteral("DEF_DPIX"), QStringLiteral("75")));
+  const double ty = leadingNumber(settings_.get(QStringLiteral("DEF_DPIY"), QStringLiteral("75")));
   if (tx <= 0 || ty <= 0) return;
   const QString quality = settings_.get(QStringLiteral("useFileDPI_Quality"), QStringLiteral("1")).trimmed();
   const int qualityFlag = quality == QLatin1String("2") ? ResizeFlag::Smooth : quality == QLatin1String("3") ? ResizeFlag::Best : 0;
@@ -336,6 +283,7 @@ void ImageWorkspace::matchResolutions() {
 }
 
 void ImageWorkspace::resetLeads() {
+  cancelSetLoad();
   while (paneCount() > 1) destroyPane(paneCount() - 1);
   leadCurrent = 0;
   makeMeCurrent();
@@ -441,9 +389,11 @@ void ImageWorkspace::moveImageOver(int direction) {
 }
 
 bool ImageWorkspace::requestClose() {
-  // A load lets pending events run: the panes must not go away under it.
+  // A load lets pending events run: the panes must not go away under it. A set decoded
+  // in the background simply stops.
   if (state_.isBusy || inProgress_) return false;
   if (!confirmSaveChanges(-1)) return false;
+  cancelSetLoad();
   for (int i = paneCount() - 1; i >= 0; --i) deleteImageFromList(i);
   return true;
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QScrollBar;
+class QTimer;
 
 namespace qx {
 
@@ -39,11 +40,25 @@ class ImageWorkspace : public QWidget {
   PointerInteraction& pointer() const { return *pointer_; }
   int loadedImageCount() const;
 
-  // Loads the set in fileList (the caller fills it).
+  // Loads the set in fileList (the caller fills it). The headers are read, the questions
+  // asked and the panes laid out at once; the images are then decoded in the background,
+  // the rows in view first, and the panes paint as their rows arrive. Until the set has
+  // loaded, inProgress() holds and the status panel shows the progress; setLoadEnded()
+  // reports the end.
   void fillCrd();
+  // -1 when every file loaded or is loading; 0 when a file failed; 2 when the user
+  // cancelled. A file that fails while it is decoded is reported by setLoadEnded().
   int combineFiles();
+  // A set is being decoded in the background.
+  bool setLoading() const { return setLoading_; }
+  // Lets events run until the set has loaded; the result as combineFiles() gives it.
+  int waitForSetLoad();
+  // Stops loading the set: the panes still decoding stay without images.
+  void cancelSetLoad();
   // -1 loaded; 0 refused or failed; 2 cancelled.
-  int openThisFile(int i);
+  // With background set, a TIFF of strips is only opened here and decoded later (see
+  // ImagingControl::beginLoad).
+  int openThisFile(int i, bool background = false);
   // mode 1 adds a pane right of the current one, any other mode replaces the current image.
   void DoAddImageToList(const QString& path, int mode);
   void makeMeCurrent();
@@ -59,7 +74,7 @@ class ImageWorkspace : public QWidget {
   void endProgress();
   // Between beginProgress and endProgress: pending events run during the work, so
   // commands and mouse actions that would change the panes wait until it ends.
-  bool inProgress() const { return inProgress_; }
+  bool inProgress() const { return inProgress_ || setLoading_; }
   void beginBusy();
   void endBusy();
   void updateSaveAllVisibility();
@@ -82,6 +97,9 @@ class ImageWorkspace : public QWidget {
   // Moves the display tops by a key step the way scroll lock moves them.
   void scrollLockedBy(int change, bool up);
   QVector<int> paneOffsets;
+  // The common position of the panes since the geometry was recorded: pane i's display
+  // top is paneOffsets[i] + lockPosition, clamped only where it is shown.
+  int lockPosition = 0;
   int topRefPane = 0;
   int bottomRefPane = 0;
   int minTop = 0;
@@ -101,6 +119,8 @@ class ImageWorkspace : public QWidget {
   std::function<bool(int)> confirmSaveChangesFn;
 
  signals:
+  // The set of fillCrd() has loaded: -1 every file, 0 a file failed, 2 cancelled.
+  void setLoadEnded(int result);
   void currentPaneChanged(int index);
   void paneCountChanged(int count);
 
@@ -113,11 +133,23 @@ class ImageWorkspace : public QWidget {
   ImagePane* createPane();
   void destroyPane(int i);
   void onProgress(ImagePane* pane, int percent);
+  int openPaneFile(int i, bool background);
+  void showLoadedPanes();
+  void onPaneLoadEnded(ImagePane* pane, bool ok);
+  // Notes file i of the set as failed (the first one counts); paneOpen: its pane is still
+  // to be closed; messagePending: its message is still to be shown.
+  void noteSetFailure(int i, int result, bool paneOpen, bool messagePending, int number = 0, const QString& text = {});
+  void onSetLoadTick();
+  void finishSetLoad();
   void loadAnnotations(ImagePane* pane, const QString& path);
-  void matchResolutions();
+  // Asks whether images of different resolutions are brought to the preferred one.
+  bool askMatchResolutions();
+  void resampleToDefaultResolution();
   void showFileError(const QString& path, int number, const QString& text);
   bool handleKey(QKeyEvent* event);
   void onScrollLockBar(int value);
+  int lockedTop(int i) const;
+  void showLockedTops();
   void layoutContainer();
 
   SettingsStore& settings_;
@@ -127,12 +159,25 @@ class ImageWorkspace : public QWidget {
   QWidget* strip_ = nullptr;      // holds the scroll-lock bar
   QScrollBar* scrLck_ = nullptr;
   bool settingBar_ = false;
+  QVector<int> shownTops_;  // display tops as scrolling in step last left them
   QList<ImagePane*> panes_;
   ImagingControl* lead2_ = nullptr;
   PointerInteraction* pointer_ = nullptr;
   bool scrollLockLayout_ = false;
   bool applyingZoom_ = false;
   bool inProgress_ = false;
+  // The set being decoded in the background.
+  bool setLoading_ = false;
+  int setResult_ = -1;
+  int failedPane_ = -1;             // the first file of the set that failed, -1 none
+  bool failPaneOpen_ = false;        // its pane closes when the set has ended
+  bool failMessagePending_ = false;  // its message is shown when the set has ended
+  int failNumber_ = 0;
+  QString failText_;
+  QString failPath_;
+  bool resampleAfterLoad_ = false;  // the user agreed to bring the resolutions together
+  bool askingEsc_ = false;
+  QTimer* loadTimer_ = nullptr;
 };
 
 }  // namespace qx

@@ -96,19 +96,39 @@ void ImageWorkspace::resizeEvent(QResizeEvent* event) {
 
 // --- scrolling in step -----------------------------------------------------------------
 
+// Each pane's display top while scrolling in step is its recorded offset plus the common
+// position; the panes show that top clamped to their image, but the offsets themselves are
+// never clamped, so a pane that reached its end takes up its place again on the way back.
+int ImageWorkspace::lockedTop(int i) const { return paneOffsets[i] + lockPosition; }
+
+void ImageWorkspace::showLockedTops() {
+  shownTops_.resize(paneCount());
+  for (int i = 0; i < paneCount(); ++i) {
+    panes_[i]->setDstTop(lockedTop(i));
+    shownTops_[i] = panes_[i]->dstTop();
+  }
+}
+
 void ImageWorkspace::computeDST() {
+  // A pane still showing where scrolling in step put it is recorded at its unclamped top;
+  // one moved since (zoom, layout) at the top it shows.
+  const bool tracking = scrollLockLayout_ && paneOffsets.size() == paneCount() && shownTops_.size() == paneCount();
+  QVector<int> tops(paneCount());
+  for (int i = 0; i < paneCount(); ++i)
+    tops[i] = tracking && panes_[i]->dstTop() == shownTops_[i] ? lockedTop(i) : panes_[i]->dstTop();
   minTop = 0;
   maxBottom = 0;
-  paneOffsets.resize(paneCount());
+  lockPosition = 0;
+  paneOffsets = tops;
+  shownTops_.resize(paneCount());
   for (int i = 0; i < paneCount(); ++i) {
-    const ImagePane* p = panes_[i];
-    paneOffsets[i] = p->dstTop();
-    if (p->dstTop() < minTop) {
-      minTop = p->dstTop();
+    shownTops_[i] = panes_[i]->dstTop();
+    if (tops[i] < minTop) {
+      minTop = tops[i];
       topRefPane = i;
     }
-    if (p->dstTop() + p->dstHeight() > maxBottom) {
-      maxBottom = p->dstTop() + p->dstHeight();
+    if (tops[i] + panes_[i]->dstHeight() > maxBottom) {
+      maxBottom = tops[i] + panes_[i]->dstHeight();
       bottomRefPane = i;
     }
   }
@@ -117,10 +137,11 @@ void ImageWorkspace::computeDST() {
 }
 
 void ImageWorkspace::computeScrPos() {
-  const ImagePane* ref = pane(topRefPane);
   const int range = maxBottom - minTop - (paneCount() ? panes_[0]->scaleHeight() : 0);
+  const bool recorded = paneOffsets.size() == paneCount() && topRefPane < paneCount();
+  const qint64 top = recorded ? lockedTop(topRefPane) : (pane(topRefPane) ? pane(topRefPane)->dstTop() : 0);
   int value = 0;
-  if (ref && ref->dstTop() != 0 && range > 0) value = qBound(0, int(-qint64(ref->dstTop()) * 10000 / range), 10000);
+  if (top != 0 && range > 0) value = int(qBound(qint64(0), -top * 10000 / range, qint64(10000)));
   settingBar_ = true;
   scrLck_->setValue(value);
   settingBar_ = false;
@@ -130,23 +151,24 @@ void ImageWorkspace::onScrollLockBar(int value) {
   if (settingBar_ || paneOffsets.size() != paneCount() || paneCount() == 0) return;
   const double fraction = value / 10000.0;
   const int range = maxBottom - minTop - panes_[0]->scaleHeight();
-  for (int i = 0; i < paneCount(); ++i)
-    panes_[i]->setDstTop(paneOffsets[i] - paneOffsets[topRefPane] - qRound(range * fraction));
+  lockPosition = -paneOffsets[topRefPane] - qRound(range * fraction);
+  showLockedTops();
 }
 
 void ImageWorkspace::scrollLockedBy(int change, bool up) {
   if (paneCount() == 0) return;
-  const ImagePane* top = pane(topRefPane);
-  const ImagePane* bottom = pane(bottomRefPane);
+  if (paneOffsets.size() != paneCount()) computeDST();
   int move = change;
-  if (up && top && top->dstTop() + change > 0) {
-    move = -top->dstTop();
-  } else if (!up && bottom && change != 0) {
-    const int bottomEdge = bottom->dstTop() + bottom->dstHeight();
+  if (up && lockedTop(topRefPane) + change > 0) {
+    move = -lockedTop(topRefPane);
+  } else if (!up && change != 0) {
+    const ImagePane* bottom = panes_[bottomRefPane];
+    const int bottomEdge = lockedTop(bottomRefPane) + bottom->dstHeight();
     if (bottomEdge <= bottom->scaleHeight()) return;
     if (bottomEdge + change < bottom->scaleHeight()) move = bottom->scaleHeight() - bottomEdge;
   }
-  for (ImagePane* p : panes_) p->setDstTop(p->dstTop() + move);
+  lockPosition += move;
+  showLockedTops();
   computeScrPos();
 }
 
@@ -177,6 +199,8 @@ bool ImageWorkspace::handleKey(QKeyEvent* event) {
   }
   if (key == Qt::Key_Escape) {
     state_.escPressed = true;
+    // A set decoded in the background asks at once.
+    if (setLoading() && !inProgress_) onSetLoadTick();
     return true;
   }
   if (state_.selectionMode != 0 || host_.printPreviewOpen()) return true;

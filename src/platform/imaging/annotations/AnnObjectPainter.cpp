@@ -76,6 +76,7 @@ QFont AnnObjectPainter::imageFont(const QFont& font, double imageDpi) {
   const double dpi = imageDpi > 0 ? imageDpi : kDefaultDpi;
   double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
   if (!(pixels >= 1)) pixels = 16;
+  pixels = std::min(pixels, 32767.0);  // a damaged size never asks for a font larger than any log
   f.setPixelSize(std::max(1, int(std::lround(pixels))));
   return f;
 }

@@ -62,6 +62,16 @@ void TiffDecoder::run() {
   checkProgress(layout_.height);
 }
 
+bool TiffDecoder::prepareStrips() {
+  if (layout_.kind != TiffLayout::Direct || layout_.tiled) return false;
+  scanline_ = TIFFScanlineSize(tif_);
+  TIFFGetFieldDefaulted(tif_, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip_);
+  rowsPerStrip_ = std::clamp<uint32_t>(rowsPerStrip_, 1, uint32_t(layout_.height));
+  if (scanline_ <= 0 || scanline_ > out_.bytesPerLine()) return false;
+  const qint64 strips = (qint64(layout_.height) + rowsPerStrip_ - 1) / rowsPerStrip_;
+  return tmsize_t(rowsPerStrip_) * scanline_ <= kMaxStripBuffer && qint64(TIFFNumberOfStrips(tif_)) >= strips;
+}
+
 bool TiffDecoder::decodeStrip(TIFF* tif, uint32_t strip, std::vector<uchar>& buffer, std::string& error) {
   const qint64 top = qint64(strip) * rowsPerStrip_;
   if (top >= layout_.height) return true;

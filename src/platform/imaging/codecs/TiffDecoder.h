@@ -16,15 +16,22 @@ class TiffDecoder {
   // Throws AppError: CorruptFile for damaged data, Cancelled when progress said stop.
   void run();
 
+  // Decoding strip by strip from outside, with handles of the caller's own on several
+  // threads. prepareStrips() is false when the layout is not decoded that way (tiles, the
+  // RGBA interface, strips too large for a buffer, a damaged row size); then use run().
+  bool prepareStrips();
+  uint32_t rowsPerStrip() const { return rowsPerStrip_; }
+  // Decodes one strip into the raster; buffer is used when rows cannot go straight in.
+  // Returns false (with the libtiff text in error) when the data is damaged. Calls for
+  // different strips may run at the same time.
+  bool decodeStrip(TIFF* tif, uint32_t strip, std::vector<uchar>& buffer, std::string& error);
+
  private:
   void decodeStrips();
   void decodeStripsParallel();
   void decodeScanlines();
   void decodeTiles();
   void decodeRgba();
-  // Decodes one strip into the raster; buffer is used when rows cannot go straight in.
-  // Returns false (with the libtiff text in error) when the data is damaged.
-  bool decodeStrip(TIFF* tif, uint32_t strip, std::vector<uchar>& buffer, std::string& error);
   void finishRows(int top, int rows);  // 16-bit samples to 12 bits
   void checkProgress(long long done);
   [[noreturn]] void corrupt(const QString& detail) const;

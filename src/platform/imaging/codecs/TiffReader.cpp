@@ -51,8 +51,9 @@ void checkDataInFile(TIFF* tif, qint64 fileSize, const QString& name) {
 
 bool isGreyPhotometric(uint16_t p) { return p == PHOTOMETRIC_MINISBLACK || p == PHOTOMETRIC_MINISWHITE; }
 
-// The palette of a 1, 4 or 8-bit directly decoded image.
-QVector<QRgb> paletteOf(TIFF* tif, const TiffLayout& l) {
+}  // namespace
+
+QVector<QRgb> tiffPalette(TIFF* tif, const TiffLayout& l) {
   const int n = 1 << l.bits;
   QVector<QRgb> pal(n);
   if (l.photometric == PHOTOMETRIC_PALETTE) {
@@ -75,7 +76,6 @@ QVector<QRgb> paletteOf(TIFF* tif, const TiffLayout& l) {
   }
   return pal;
 }
-}  // namespace
 
 TiffLayout readTiffLayout(TIFF* tif) {
   TiffLayout l;
@@ -171,7 +171,7 @@ Raster loadTiff(const QString& path, const ProgressFn& progress) {
   checkDataInFile(tif, fileSizeOnDisk(path), name);
   Raster image(layout.width, layout.height, layout.bits);  // throws OutOfMemory before any decoding
   image.setResolution(resolutionOf(tif, TIFFTAG_XRESOLUTION), resolutionOf(tif, TIFFTAG_YRESOLUTION));
-  if (layout.bits <= 8) image.setPalette(paletteOf(tif, layout));
+  if (layout.bits <= 8) image.setPalette(tiffPalette(tif, layout));
   TiffDecoder(path, tif, layout, image, progress).run();
   return image;
 }

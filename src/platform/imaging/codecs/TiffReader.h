@@ -33,6 +33,9 @@ struct TiffLayout {
 // libtiff for RGB output, so it must be called on every handle that decodes.
 TiffLayout readTiffLayout(TIFF* tif);
 
+// The palette of a 1, 4 or 8-bit directly decoded image.
+QVector<QRgb> tiffPalette(TIFF* tif, const TiffLayout& layout);
+
 // The format code of the current directory's compression.
 int tiffFormatCode(TIFF* tif);
 

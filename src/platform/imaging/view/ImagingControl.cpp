@@ -1,6 +1,7 @@
 #include "platform/imaging/view/ImagingControl.h"
 
 #include "platform/imaging/annotations/AnnotationBurnIn.h"
+#include "platform/imaging/codecs/LoadJob.h"
 #include "platform/imaging/view/AnnotationEditor.h"
 #include "platform/imaging/view/MagnifierLens.h"
 #include "platform/imaging/view/PanWindow.h"
@@ -53,16 +54,26 @@ ImagingControl::ImagingControl(QWidget* parent)
 }
 
 // The annotation editor goes before the viewport and its in-place text editor.
-ImagingControl::~ImagingControl() { delete annEditor_; }
+ImagingControl::~ImagingControl() {
+  cancelLoad();
+  delete annEditor_;
+}
 
 // --- the image ------------------------------------------------------------------------
 
+const Raster& ImagingControl::bitmap() const {
+  if (job_) const_cast<ImagingControl*>(this)->finishLoad();
+  return bitmap_;
+}
+
 void ImagingControl::setBitmap(const Raster& image) {
+  cancelLoad();
   bitmap_ = image;
   bitmapChanged();
 }
 
 void ImagingControl::freeBitmap() {
+  cancelLoad();
   bitmap_ = Raster();
   bitmapChanged();
 }
@@ -77,6 +88,7 @@ void ImagingControl::bitmapChanged() {
 }
 
 void ImagingControl::load(const QString& path) {
+  cancelLoad();
   const bool reporting = progressEnabled_;
   const ProgressFn progressFn = [this, reporting](int percent) {
     if (!reporting || !progressEnabled_) return !reporting;
@@ -90,6 +102,110 @@ void ImagingControl::load(const QString& path) {
   if (panWin_) panWin_->imageChanged();
   updateScrollBars();
   applyDisplay(0, 0);
+  requestRepaint();
+}
+
+// --- loading without waiting -------------------------------------------------------------
+
+bool ImagingControl::beginLoad(const QString& path) {
+  cancelLoad();
+  std::shared_ptr<imageio::LoadJob> job = imageio::LoadJob::open(path);
+  if (!job) return false;
+  job_ = std::move(job);
+  loadEndPending_ = true;
+  loadError_ = 0;
+  loadErrorText_.clear();
+  visiblePainted_ = false;
+  restStarted_ = false;
+  info_ = job_->info();
+  bitmap_ = job_->raster();
+  // Notices come from the decoding threads; one at a time is posted to this thread.
+  noticePosted_ = std::make_shared<std::atomic<bool>>(false);
+  job_->setNotify([this, posted = noticePosted_] {
+    if (posted->exchange(true)) return;
+    QMetaObject::invokeMethod(this, [this] { onLoadNotice(); }, Qt::QueuedConnection);
+  });
+  bitmapWriting_ = false;
+  tiles_->clear();
+  if (panWin_) panWin_->imageChanged();
+  updateScrollBars();
+  applyDisplay(0, 0);
+  requestRepaint();
+  return true;
+}
+
+void ImagingControl::startDecoding() {
+  if (!job_ || job_->started()) return;
+  const double z = zoom_ / 100.0;
+  const int top = qMax(0, int(std::floor(-dstTop_ / z)));
+  const int end = int(std::ceil((qMax(1, scaleHeight()) - dstTop_) / z)) + 1;
+  // The rest of the image is decoded once the rows in view have been painted.
+  loadBand_ = QPair<int, int>(top, end);
+  job_->start(top, end, true);
+}
+
+long long ImagingControl::loadRowsDone() const {
+  if (job_) return job_->rowsDone();
+  return loadEndPending_ || !hasImage() ? 0 : bitmap_.height();
+}
+
+void ImagingControl::onLoadNotice() {
+  if (noticePosted_) noticePosted_->store(false);
+  if (!job_) return;
+  if (job_->finished()) {
+    takeLoadResult();
+    reportLoadEnd();
+    return;
+  }
+  // Rows arrived: paint again only while some row in view was still blank.
+  if (!visiblePainted_) requestRepaint();
+  if (!restStarted_ && job_->rowsReady(loadBand_.first, loadBand_.second)) {
+    restStarted_ = true;
+    // Queued behind the paint just asked for.
+    QMetaObject::invokeMethod(this, [job = job_] { job->startRest(); }, Qt::QueuedConnection);
+  }
+}
+
+bool ImagingControl::finishLoad() {
+  if (job_) {
+    takeLoadResult();
+    // The end is reported from the event loop, as for a load that ended by itself.
+    if (loadEndPending_) QMetaObject::invokeMethod(this, [this] { reportLoadEnd(); }, Qt::QueuedConnection);
+  }
+  return loadError_ == 0;
+}
+
+void ImagingControl::takeLoadResult() {
+  if (!job_->started()) job_->start(0, bitmap_.height());
+  job_->wait();
+  job_->setNotify({});
+  loadError_ = job_->errorNumber();
+  loadErrorText_ = job_->errorText();
+  job_.reset();
+  if (loadError_ != 0) bitmap_ = Raster();  // a partly decoded image is never used
+  tiles_->clear();
+  if (panWin_) panWin_->imageChanged();
+  updateScrollBars();
+  clampDisplay();
+  requestRepaint();
+}
+
+void ImagingControl::reportLoadEnd() {
+  if (!loadEndPending_ || job_) return;
+  loadEndPending_ = false;
+  emit loadEnded(loadError_ == 0);
+}
+
+void ImagingControl::cancelLoad() {
+  loadEndPending_ = false;
+  if (!job_) return;
+  job_->cancel();
+  job_->setNotify({});
+  job_.reset();  // the decoding threads keep what they still use until they stop
+  bitmap_ = Raster();
+  tiles_->clear();
+  updateScrollBars();
+  clampDisplay();
   requestRepaint();
 }
 
@@ -260,6 +376,7 @@ QPointF ImagingControl::imageToView(const QPointF& p) const { return imageToView
 // --- painting -------------------------------------------------------------------------
 
 Raster& ImagingControl::mutableBitmap() {
+  if (job_) finishLoad();
   tiles_->releaseImage();
   bitmapWriting_ = true;
   return bitmap_;
@@ -275,7 +392,9 @@ void ImagingControl::render(QPainter& painter, const QRect& viewRect, RenderQual
   const QRegion outside = QRegion(viewRect).subtracted(QRegion(visible));
   for (const QRect& r : outside) painter.fillRect(r, back);
   if (visible.isEmpty()) return;
-  if (zoom_ < 100.0 && quality == RenderQuality::Quick)
+  if (job_)
+    paintLoading(painter, visible, back);
+  else if (zoom_ < 100.0 && quality == RenderQuality::Quick)
     tiles_->paintQuick(painter, bitmap_, zoom_, QPoint(dstLeft_, dstTop_), visible,
                        imageArea.intersected(viewport()->rect()), !bitmapWriting_);
   else if (zoom_ < 100.0)
@@ -308,6 +427,52 @@ void ImagingControl::paintDirect(QPainter& painter, const QRect& visible) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(QRectF(dstLeft_ + x0 * z, dstTop_ + y0 * z, (x1 - x0) * z, (y1 - y0) * z), part);
   painter.restore();
+}
+
+// While the image is decoded in the background: bands of rows whose pixels are all decoded
+// are drawn with the quick scaling (as they are at 100 % and above), the others as the
+// background. Nothing is cached: the tiles are made once the load has ended.
+void ImagingControl::paintLoading(QPainter& painter, const QRect& visible, const QColor& back) {
+  const double z = zoom_ / 100.0;
+  const int h = bitmap_.height();
+  const int zh = dstHeight();
+  // The image rows zoomed row v is made of: [a, b).
+  const auto rowsOf = [&](int v, int& a, int& b) {
+    if (zoom_ < 100.0) {
+      a = TileScaler::sourceStart(v, zoom_, h, zh);
+      b = qMax(a + 1, TileScaler::sourceStart(v + 1, zoom_, h, zh));
+    } else {
+      a = int(std::floor(v / z));
+      b = qMin(h, int(std::floor((v + 1) / z)) + 1);
+    }
+  };
+  const auto ready = [&](int v) {
+    int a = 0, b = 0;
+    rowsOf(v, a, b);
+    return job_->rowsReady(a, b);
+  };
+  bool all = true;
+  const int end = visible.bottom() + 1 - dstTop_;
+  for (int v = visible.top() - dstTop_; v < end;) {
+    const bool isReady = ready(v);
+    int w = v + 1;
+    while (w < end && ready(w) == isReady) ++w;
+    const QRect band(visible.left(), v + dstTop_, visible.width(), w - v);
+    if (!isReady) {
+      painter.fillRect(band, back);
+      all = false;
+    } else if (zoom_ < 100.0) {
+      painter.drawImage(band.topLeft(), TileScaler::scaleQuick(bitmap_, zoom_, band.translated(-dstLeft_, -dstTop_)));
+    } else {
+      paintDirect(painter, band);
+    }
+    v = w;
+  }
+  const QRect shown = QRect(dstLeft_, dstTop_, dstWidth(), dstHeight()).intersected(viewport()->rect());
+  if (visible.contains(shown))
+    visiblePainted_ = all;
+  else if (!all)
+    visiblePainted_ = false;
 }
 
 void ImagingControl::paintEvent(QPaintEvent* event) {

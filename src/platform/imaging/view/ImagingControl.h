@@ -13,9 +13,14 @@
 #include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QAbstractScrollArea>
+#include <atomic>
 #include <memory>
 
 namespace qx {
+
+namespace imageio {
+class LoadJob;
+}
 
 class AnnotationEditor;
 class MagnifierLens;
@@ -31,7 +36,9 @@ class ImagingControl : public QAbstractScrollArea {
 
   // --- the image --------------------------------------------------------------------
   bool hasImage() const { return !bitmap_.isNull(); }
-  const Raster& bitmap() const { return bitmap_; }
+  // The whole image. While it is still being loaded in the background this waits for the
+  // load to end first (see beginLoad); a load that failed leaves no image.
+  const Raster& bitmap() const;
   void setBitmap(const Raster& image);  // shares the pixels; repaints
   void freeBitmap();
   // The image to write into; call bitmapChanged() when done. It first stops the
@@ -51,6 +58,27 @@ class ImagingControl : public QAbstractScrollArea {
   // progress() signal is emitted; a handler that switches them off stops the load, which
   // then throws AppError(ErrorCode::Cancelled). Other failures throw as imageio::load.
   void load(const QString& path);
+  // --- loading without waiting ---------------------------------------------------------
+  // Starts loading page 1 of a TIFF of strips in the background: the image has its full
+  // size, depth, palette and resolution at once, decoded rows paint as they arrive and the
+  // others as the plain background. Nothing is decoded until startDecoding(), which takes
+  // the rows then in view first. Returns false for a file not loaded this way (load() it).
+  // Throws AppError as load() does for a file that cannot be loaded at all.
+  bool beginLoad(const QString& path);
+  void startDecoding();
+  // A background load has not ended yet, or its end has not been reported yet.
+  bool loading() const { return job_ != nullptr || loadEndPending_; }
+  long long loadRowsDone() const;
+  // The latest paint drew every row in view from decoded pixels.
+  bool visibleRowsPainted() const { return hasImage() && !job_ && !loadEndPending_ ? true : visiblePainted_; }
+  // Waits for the background load to end and takes in its result: false when it failed or
+  // was cancelled (the image is then freed; loadErrorNumber() and loadErrorText() say why).
+  bool finishLoad();
+  int loadErrorNumber() const { return loadError_; }
+  QString loadErrorText() const { return loadErrorText_; }
+  // Stops a background load; the image goes with it. No loadEnded() follows.
+  void cancelLoad();
+
   // File information without decoding (imageio::queryFileInfo); also kept as info().
   FileInfo getFileInfo(const QString& path);
   const FileInfo& info() const { return info_; }
@@ -153,6 +181,9 @@ class ImagingControl : public QAbstractScrollArea {
 
  signals:
   void progress(int percent);
+  // A background load ended: true when every row was decoded. Reported once, on the
+  // control's own thread, after its result was taken in.
+  void loadEnded(bool ok);
   void displayPositionChanged();
   void mouseDown(int button, int shift, int x, int y);
   void mouseMove(int button, int shift, int x, int y);
@@ -181,6 +212,10 @@ class ImagingControl : public QAbstractScrollArea {
   int clampTop(int top) const;
   void requestRepaint();
   void paintDirect(QPainter& painter, const QRect& visible);
+  void paintLoading(QPainter& painter, const QRect& visible, const QColor& back);
+  void onLoadNotice();
+  void takeLoadResult();
+  void reportLoadEnd();
   QTransform imageToViewTransform() const;
   PanWindow& ensurePanWin();
   // Mouse handling while the magnifier is on; true when the event was taken.
@@ -210,6 +245,14 @@ class ImagingControl : public QAbstractScrollArea {
   MagnifierLens* lens_ = nullptr;  // a child of the viewport
   AnnotationEditor* annEditor_ = nullptr;  // a child, deleted first by the destructor
   bool magActive_ = false;
+  std::shared_ptr<imageio::LoadJob> job_;  // the background load, until its result is taken in
+  std::shared_ptr<std::atomic<bool>> noticePosted_;
+  bool loadEndPending_ = false;
+  bool visiblePainted_ = false;
+  QPair<int, int> loadBand_;  // the rows decoded first
+  bool restStarted_ = false;
+  int loadError_ = 0;
+  QString loadErrorText_;
 };
 
 }  // namespace qx

@@ -1,0 +1,43 @@
+#pragma once
+// The frame as the workspace sees it in the benchmarks: fit to width on, zoom list at 100,
+// scroll lock as the program sets it; everything else is accepted and ignored.
+
+#include "workspace/WorkspaceHost.h"
+
+namespace qxbench {
+
+class BenchHost : public qx::WorkspaceHost {
+ public:
+  BenchHost(int width, int height) : width_(width), height_(height) {}
+  bool scrollLock = false;
+  QString zoomText = QStringLiteral("100");
+
+  void setFrameCaption(const QString&) override {}
+  void setStatusVisible(bool) override {}
+  void setStatusProgress(int, bool) override {}
+  void setStatusCaption(const QString&) override {}
+  bool showStatusLineChecked() const override { return false; }
+  void enableImageCommands(bool) override {}
+  void setToolEnabled(const QString&, bool) override {}
+  void clearSegmentationModes() override {}
+  void setSaveAllVisible(bool) override {}
+  bool fitToWidthChecked() const override { return true; }
+  QString zoomListText() const override { return zoomText; }
+  void setZoomListText(const QString& text) override { zoomText = text; }
+  void releaseZoomQualityAndScrollLock() override { scrollLock = false; }
+  bool overlayChecked() const override { return false; }
+  bool scrollLockChecked() const override { return scrollLock; }
+  void setMultiImageToolsVisible(bool) override {}
+  bool panWindowChecked() const override { return false; }
+  void setPanWindowChecked(bool) override {}
+  QRect frameRect() const override { return {0, 0, width_, height_}; }
+  void showPaneMenu(const QPoint&) override {}
+  bool printPreviewOpen() const override { return false; }
+  int menuBarHeight() const override { return 19; }
+
+ private:
+  int width_;
+  int height_;
+};
+
+}  // namespace qxbench
