@@ -10,16 +10,14 @@ cd "$(dirname "$0")/.."
 
 tests=(
   raster_test codecs_test annotations_test annotation_burnin_test settings_test
-  imagefiles_test imagefiles_save_test imagefiles_exchange_test
+  imagefiles_test imagefiles_save_test imagefiles_exchange_test imagefiles_strip_save_test
   workspace_test workspace_texts_test interpretation_test command_line_test
 )
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales)
 
 bash scripts/deps.sh
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
-cmake -G Ninja -S . -B build-asan -DCMAKE_BUILD_TYPE=None "${launcher[@]}" \
+cmake -G Ninja -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DQUORLEX_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)" --target "${tests[@]}" "${fuzz[@]}"

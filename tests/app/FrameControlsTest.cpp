@@ -76,6 +76,7 @@ class FrameControls : public ::testing::Test {
     ws().fileList.reset();
     for (const QString& p : paths) ws().fileList.append(p);
     ws().fillCrd();
+    ws().waitForSetLoad();  // commands wait until the set has loaded
   }
   void click(const char* id) { tools().action(id)->trigger(); }
   ToolCatalogue& tools() { return frame->tools(); }

@@ -140,12 +140,13 @@ struct LoadJob::State {
     }
     std::vector<uchar> buffer;
     std::string error;
+    h->clearMessages();
     for (uint32_t s = first; s < end && !cancelled; ++s) {
-      if (!decoder->decodeStrip(*h, s, buffer, error)) {
-        const QString name = QFileInfo(path).fileName();
-        const QString detail = h->lastError();
-        fail(ErrorCode::CorruptFile, detail.isEmpty() ? QStringLiteral("%1 is damaged or truncated").arg(name)
-                                                      : QStringLiteral("%1 is damaged or truncated: %2").arg(name, detail));
+      // Damage the decoder only reported, while still giving rows, refuses the image too.
+      const bool decoded = decoder->decodeStrip(*h, s, buffer, error);
+      if (!decoded || !h->damage().isEmpty()) {
+        const AppError e = TiffDecoder::damagedError(path, decoded ? h->damage() : h->lastError());
+        fail(e.number(), e.text());
         break;
       }
       stripDone[s].store(true, std::memory_order_release);
@@ -168,11 +169,8 @@ std::shared_ptr<LoadJob> LoadJob::open(const QString& path) {
   std::shared_ptr<LoadJob> job(new LoadJob(path));
   State& s = *job->state_;
   s.header = std::make_unique<TiffHandle>(path, "r");
-  const QString name = QFileInfo(path).fileName();
-  if (tiffFormatCode(*s.header) == FileFormat::TiffLzw)
-    throw AppError(ErrorCode::LzwOrGif, QStringLiteral("%1 uses LZW compression, which is not supported").arg(name));
-  s.layout = readTiffLayout(*s.header);
-  if (s.layout.kind != TiffLayout::Direct || s.layout.tiled || s.layout.width <= 0 || s.layout.height <= 0) return nullptr;
+  s.layout = checkedTiffLayout(*s.header, path);
+  if (s.layout.kind != TiffLayout::Direct || s.layout.tiled) return nullptr;
   job->info_ = tiffFileInfo(path);
   s.raster = Raster(s.layout.width, s.layout.height, s.layout.bits);  // throws OutOfMemory before any decoding
   s.raster.setResolution(job->info_.xRes, job->info_.yRes);

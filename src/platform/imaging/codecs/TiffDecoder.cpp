@@ -26,11 +26,13 @@ TiffDecoder::TiffDecoder(const QString& path, TiffHandle& tif, const TiffLayout&
                          const ProgressFn& progress)
     : path_(path), tif_(tif), layout_(layout), out_(out), progress_(progress, layout.height) {}
 
-void TiffDecoder::corrupt(const QString& detail) const {
-  const QString name = QFileInfo(path_).fileName();
-  throw AppError(ErrorCode::CorruptFile, detail.isEmpty() ? QStringLiteral("%1 is damaged or truncated").arg(name)
-                                                          : QStringLiteral("%1 is damaged or truncated: %2").arg(name, detail));
+AppError TiffDecoder::damagedError(const QString& path, const QString& detail) {
+  const QString name = QFileInfo(path).fileName();
+  return AppError(ErrorCode::CorruptFile, detail.isEmpty() ? QStringLiteral("%1 is damaged or truncated").arg(name)
+                                                           : QStringLiteral("%1 is damaged or truncated: %2").arg(name, detail));
 }
+
+void TiffDecoder::corrupt(const QString& detail) const { throw damagedError(path_, detail); }
 
 void TiffDecoder::checkProgress(long long done) {
   if (!progress_.update(done)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Loading was cancelled"));

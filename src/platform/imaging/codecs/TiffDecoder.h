@@ -3,6 +3,7 @@
 // depth: strips straight into the raster rows (two handles on two threads for files of
 // many strips), tiles, or RGBA bands for layouts held as 24 bits.
 
+#include "platform/core/AppError.h"
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/codecs/TiffHandle.h"
@@ -12,6 +13,10 @@ namespace qx::imageio {
 
 class TiffDecoder {
  public:
+  // The error of a file whose image data does not decode: "<name> is damaged or truncated",
+  // with libtiff's own words when it gave any.
+  static AppError damagedError(const QString& path, const QString& detail);
+
   TiffDecoder(const QString& path, TiffHandle& tif, const TiffLayout& layout, Raster& out, const ProgressFn& progress);
   // Throws AppError: CorruptFile for damaged data, Cancelled when progress said stop.
   void run();

@@ -158,8 +158,7 @@ FileInfo tiffFileInfo(const QString& path) {
   return info;
 }
 
-Raster loadTiff(const QString& path, const ProgressFn& progress) {
-  TiffHandle tif(path, "r");
+TiffLayout checkedTiffLayout(TIFF* tif, const QString& path) {
   const QString name = QFileInfo(path).fileName();
   if (tiffFormatCode(tif) == FileFormat::TiffLzw)
     throw AppError(ErrorCode::LzwOrGif, QStringLiteral("%1 uses LZW compression, which is not supported").arg(name));
@@ -169,6 +168,12 @@ Raster loadTiff(const QString& path, const ProgressFn& progress) {
     throw AppError(ErrorCode::UnsupportedFeature,
                    QStringLiteral("%1 is a kind of TIFF image this program cannot read (%2)").arg(name, layout.reason));
   checkDataInFile(tif, fileSizeOnDisk(path), name);
+  return layout;
+}
+
+Raster loadTiff(const QString& path, const ProgressFn& progress) {
+  TiffHandle tif(path, "r");
+  const TiffLayout layout = checkedTiffLayout(tif, path);
   Raster image(layout.width, layout.height, layout.bits);  // throws OutOfMemory before any decoding
   image.setResolution(resolutionOf(tif, TIFFTAG_XRESOLUTION), resolutionOf(tif, TIFFTAG_YRESOLUTION));
   if (layout.bits <= 8) image.setPalette(tiffPalette(tif, layout));

@@ -40,6 +40,10 @@ QVector<QRgb> tiffPalette(TIFF* tif, const TiffLayout& layout);
 int tiffFormatCode(TIFF* tif);
 
 FileInfo tiffFileInfo(const QString& path);
+// The layout of page 1 of a file about to be decoded, after the checks every decode makes:
+// LZW refused, a size an image can have, a layout this program reads, and all image data
+// inside the file (a file cut short is said to be truncated).
+TiffLayout checkedTiffLayout(TIFF* tif, const QString& path);
 Raster loadTiff(const QString& path, const ProgressFn& progress);
 
 }  // namespace qx::imageio
