@@ -34,13 +34,17 @@ void setBackground(QWidget* w, const QColor& c) {
 }
 }  // namespace
 
+void ImageWorkspace::paintContainer(bool withImages) {
+  setBackground(container_, withImages ? kImageBackColor : QColor(Qt::white));
+}
+
 ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, WorkspaceHost& host, QWidget* parent)
     : QWidget(parent), settings_(settings), state_(state), host_(host) {
   setObjectName(QStringLiteral("combine"));
   HelpContext::setHelpContext(this, HelpId::Workspace);
   container_ = new QWidget(this);
   container_->setObjectName(QStringLiteral("el"));
-  setBackground(container_, Qt::white);
+  paintContainer(false);
   strip_ = new QWidget(this);
   strip_->setObjectName(QStringLiteral("el1"));
   strip_->hide();
@@ -311,7 +315,7 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
     leadCurrent = c;
   }
   if (loadedImageCount() > 0) {
-    setBackground(container_, kImageBackColor);
+    paintContainer(true);
     host_.enableImageCommands(true);
     for (ImagePane* p : panes_) p->show();
   }
@@ -350,7 +354,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
     panes_[0]->setUnreadAnnotations({});
     host_.enableImageCommands(false);
     panes_[0]->hide();
-    setBackground(container_, Qt::white);
+    paintContainer(false);
     viewFile.clear();
     host_.setFrameCaption(QStringLiteral("Tarvek Quorlex"));
     host_.setStatusCaption(QString());

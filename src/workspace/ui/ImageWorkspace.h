@@ -135,6 +135,8 @@ class ImageWorkspace : public QWidget {
   void onProgress(ImagePane* pane, int percent);
   int openPaneFile(int i, bool background);
   void showLoadedPanes();
+  // The pane container's ground: the image background colour while images are shown, else white.
+  void paintContainer(bool withImages);
   void onPaneLoadEnded(ImagePane* pane, bool ok);
   // Notes file i of the set as failed (the first one counts); paneOpen: its pane is still
   // to be closed; messagePending: its message is still to be shown.

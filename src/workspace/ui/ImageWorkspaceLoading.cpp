@@ -14,16 +14,8 @@
 namespace qx {
 
 namespace {
-const QColor kImageBackColor(0, 51, 102);
 // How often the status panel follows a set being decoded, and Esc is looked at.
 constexpr int kLoadTickMs = 100;
-
-void setBackground(QWidget* w, const QColor& c) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, c);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
 }  // namespace
 
 int ImageWorkspace::combineFiles() {
@@ -95,7 +87,7 @@ void ImageWorkspace::showLoadedPanes() {
     host_.setFrameCaption(QStringLiteral("Tarvek Quorlex"));  // no path that failed stays in the title
     return;
   }
-  setBackground(container_, kImageBackColor);
+  paintContainer(true);
   leadCurrent = 0;
   arrangeLead(0);
   for (ImagePane* p : panes_) p->setDstTop(0);
@@ -180,7 +172,7 @@ void ImageWorkspace::finishSetLoad() {
     }
     if (loadedImageCount() > 0) {
       host_.enableImageCommands(true);
-      setBackground(container_, kImageBackColor);
+      paintContainer(true);
       leadCurrent = 0;
       arrangeLead(0);
       makeMeCurrent();
