@@ -4,9 +4,11 @@
 // decoded (all ready). Beside them the libtiff floors, one thread, no window: decoding just
 // the strips in view of every log, and decoding every log whole.
 //
-//   quorlex_load_bench [--dir=FOLDER] [--runs=N]
+//   quorlex_load_bench --image=SCANNED.tif [--dir=FOLDER] [--runs=N]
 //
-// The logs are made once in FOLDER (default $QUORLEX_BENCH_DIR or $TMPDIR/quorlex-bench).
+// SCANNED.tif is a log made by `quorlex_make_log_image --scanned`; it is copied once into
+// FOLDER (default $QUORLEX_BENCH_DIR or $TMPDIR/quorlex-bench) so that each pane reads a
+// file of its own.
 
 #include "BenchHost.h"
 #include "BenchSummary.h"
@@ -31,66 +33,23 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 2550;
-constexpr int kHeight = 120000;
 constexpr int kMaxLogs = 6;
 constexpr int kWindowWidth = 1900;
 constexpr int kWindowHeight = 1000;
 
-// A scanned-looking log plot: grid, wandering curves, depth labels, and the speckle a
-// scanner leaves (isolated dots and short dashes all over), which is what makes a scanned
-// log's G4 file several times larger than a clean plot's.
-bool makeScannedLog(const QString& path) {
-  const QByteArray temp = (path + QStringLiteral(".part")).toLocal8Bit();
-  TIFF* tif = TIFFOpen(temp.constData(), "w");
-  if (!tif) return false;
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kWidth));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kHeight));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(128));
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<int> column(0, kWidth - 1);
-  std::poisson_distribution<int> specks(50.0);
-  std::vector<uint8_t> row((kWidth + 7) / 8);
-  const auto set = [&row](int x) {
-    if (x >= 0 && x < kWidth) row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
-  };
-  const int depthTrack = kWidth / 8;
-  bool ok = true;
-  for (int y = 0; y < kHeight && ok; ++y) {
-    std::fill(row.begin(), row.end(), 0);
-    for (int x = depthTrack; x < kWidth; x += 50) set(x);
-    if (y % 20 == 0 || y % 100 == 1)
-      for (int x = depthTrack; x < kWidth; ++x) set(x);
-    if (y % 500 < 24)
-      for (int x = 20; x < depthTrack - 40; ++x)
-        if ((x / 22 + y / 500) % 5 != 0 && ((x * 131 + y * 71) % 7) < 3) set(x);
-    for (int c = 0; c < 5; ++c) {
-      const double track = depthTrack + (kWidth - depthTrack) * (c + 0.5) / 5.0;
-      const int x = int(track + 150 * std::sin(y / (300.0 + 170.0 * c) + c) + 40 * std::sin(y / 37.0 + c * 2));
-      for (int t = 0; t < 2 + c % 2; ++t) set(x + t);
-    }
-    for (int n = specks(rng); n > 0; --n) {
-      const int x = column(rng);
-      for (int t = 0, len = 1 + (x % 3); t < len; ++t) set(x + t);
-    }
-    ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) >= 0;
-  }
+// The size of page 1 of a TIFF, or 0 x 0 when it cannot be read.
+QSize tiffSize(const QString& path) {
+  TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+  if (!tif) return {};
+  uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
   TIFFClose(tif);
-  if (!ok) return false;
-  QFile::remove(path);
-  return QFile::rename(QString::fromLocal8Bit(temp), path);
+  return QSize(int(w), int(h));
 }
 
 // Processor time of the whole program so far (every thread), milliseconds: on a machine
@@ -176,28 +135,34 @@ int main(int argc, char** argv) {
   QString folder = qEnvironmentVariable("QUORLEX_BENCH_DIR",
                                         qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) + QStringLiteral("/quorlex-bench"));
   int runs = 3;
+  QString image;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--dir=", 6) == 0) folder = QString::fromLocal8Bit(argv[i] + 6);
     if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+    if (std::strncmp(argv[i], "--image=", 8) == 0) image = QString::fromLocal8Bit(argv[i] + 8);
+  }
+  const QSize size = tiffSize(image);
+  if (size.isEmpty()) {
+    std::fprintf(stderr, "usage: quorlex_load_bench --image=SCANNED.tif [--dir=FOLDER] [--runs=N]\n");
+    return 2;
   }
   QTemporaryDir home;
   if (qgetenv("QUORLEX_HOME").isEmpty()) qputenv("QUORLEX_HOME", home.path().toLocal8Bit());
   QApplication app(argc, argv);
 
-  // Six files of the same scanned log, so that each pane reads a file of its own.
+  // Six copies of the scanned log, so that each pane reads a file of its own.
   QDir().mkpath(folder);
   QStringList logs;
-  const QString first = folder + QStringLiteral("/scanned_2550x120000_g4_0.tif");
-  if (!QFile::exists(first)) {
-    std::printf("Making %s ...\n", qPrintable(first));
-    if (!makeScannedLog(first)) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(first));
-      return 1;
-    }
-  }
+  const QString tag = QStringLiteral("/load_%1_").arg(QFileInfo(image).completeBaseName());
   for (int i = 0; i < kMaxLogs; ++i) {
-    const QString log = folder + QStringLiteral("/scanned_2550x120000_g4_%1.tif").arg(i);
-    if (!QFile::exists(log)) QFile::copy(first, log);
+    const QString log = folder + tag + QString::number(i) + QStringLiteral(".tif");
+    if (QFileInfo(log).size() != QFileInfo(image).size()) {
+      QFile::remove(log);
+      if (!QFile::copy(image, log)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(log));
+        return 1;
+      }
+    }
     logs << log;
   }
 
@@ -212,14 +177,14 @@ int main(int argc, char** argv) {
   std::vector<double> whole, wholeCpu;
   for (int r = 0; r < runs; ++r) {
     const double c = cpuMs();
-    whole.push_back(decodeFloorMs(logs[0], kHeight));
+    whole.push_back(decodeFloorMs(logs[0], size.height()));
     wholeCpu.push_back(cpuMs() - c);
   }
   const double wholeFloor = median(whole), wholeCpuFloor = median(wholeCpu);
 
   std::printf("Loading sets of scanned logs, %d x %d 1-bit G4, %.1f MB each, %d x %d window, fit to width, "
               "median of %d runs, %d cores\n",
-              kWidth, kHeight, double(QFileInfo(first).size()) / 1e6, kWindowWidth, kWindowHeight, runs,
+              size.width(), size.height(), double(QFileInfo(image).size()) / 1e6, kWindowWidth, kWindowHeight, runs,
               QThread::idealThreadCount());
   qxbench::printHeader();
   for (const int n : {1, 3, kMaxLogs}) {

@@ -6,8 +6,8 @@
 # (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once with
 # the quick stand-in, and the time until the exact tiles of such a step are painted);
 # then loading sets of 1, 3 and 6 scanned logs (quorlex_load_bench: first paint of every
-# pane and every log decoded, against the one-thread libtiff floors; it makes its own
-# scanned logs in the same folder); then the peers ImageMagick and vips decoding the same
+# pane and every log decoded, against the one-thread libtiff floors, on copies of the
+# scanned log); then the peers ImageMagick and vips decoding the same
 # files. Each program prints a summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
 # BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The images are
@@ -78,7 +78,7 @@ echo
 echo "Scrolling in step: $(basename "$SCANNED")"
 "$BUILD/bench/quorlex_scroll_bench" --image="$SCANNED" "$@"
 echo
-"$BUILD/bench/quorlex_load_bench" --dir="$DIR"
+"$BUILD/bench/quorlex_load_bench" --image="$SCANNED" --dir="$DIR"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo
