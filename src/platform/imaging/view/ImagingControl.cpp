@@ -97,6 +97,12 @@ void ImagingControl::load(const QString& path) {
   };
   Raster image = imageio::load(path, progressFn);
   bitmap_ = std::move(image);
+  showNewImage();
+}
+
+// A new image in the control: no tiles of the old one, the pan window and scroll bars
+// follow, shown from its top left.
+void ImagingControl::showNewImage() {
   bitmapWriting_ = false;
   tiles_->clear();
   if (panWin_) panWin_->imageChanged();
@@ -125,12 +131,7 @@ bool ImagingControl::beginLoad(const QString& path) {
     if (posted->exchange(true)) return;
     QMetaObject::invokeMethod(this, [this] { onLoadNotice(); }, Qt::QueuedConnection);
   });
-  bitmapWriting_ = false;
-  tiles_->clear();
-  if (panWin_) panWin_->imageChanged();
-  updateScrollBars();
-  applyDisplay(0, 0);
-  requestRepaint();
+  showNewImage();
   return true;
 }
 

@@ -214,6 +214,7 @@ class ImagingControl : public QAbstractScrollArea {
   void paintDirect(QPainter& painter, const QRect& visible);
   void paintLoading(QPainter& painter, const QRect& visible, const QColor& back);
   void onLoadNotice();
+  void showNewImage();
   void takeLoadResult();
   void reportLoadEnd();
   QTransform imageToViewTransform() const;
