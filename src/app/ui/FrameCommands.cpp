@@ -4,6 +4,7 @@
 #include "app/FrameCatalogue.h"
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
+#include "app/ui/ConvertCommands.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "imagefiles/ClipboardExchange.h"
@@ -38,6 +39,7 @@ const QSet<QString>& wiredIds() {
       s.insert(QString::fromLatin1(id).toLower());
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : ConvertCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -52,7 +54,8 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
       interpretation_(new InterpretationCommands(tools, workspace, state, this)),
       imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
-                                       this)) {
+                                       this)),
+      convertCommands_(new ConvertCommands(workspace, settings, this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
@@ -124,6 +127,7 @@ void FrameCommands::toolClickDispatch(const QString& id) {
 void FrameCommands::runAction(const QString& id) {
   const int state = tools_.state(id);
   if (imageCommands_->run(id, state)) return;
+  if (convertCommands_->run(id)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {

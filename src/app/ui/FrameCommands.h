@@ -11,6 +11,7 @@
 namespace qx {
 
 class ImageWorkspace;
+class ConvertCommands;
 class ImageCommands;
 class InterpretationCommands;
 class SettingsStore;
@@ -70,6 +71,7 @@ class FrameCommands : public QObject {
   AppState& state_;
   InterpretationCommands* interpretation_ = nullptr;
   ImageCommands* imageCommands_ = nullptr;
+  ConvertCommands* convertCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 
