@@ -380,6 +380,7 @@ void GridControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
   editRow_ = editCol_ = -1;
   delegate_->resetCommitted();
   QTableView::closeEditor(editor, hint);
+  if (editor == delegate_->editor()) delegate_->forgetEditor();
   model_->clearEditList();
   if (committed && r >= 0) emit afterEdit(r, c);
 }

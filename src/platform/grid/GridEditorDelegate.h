@@ -26,6 +26,8 @@ class GridEditorDelegate : public QStyledItemDelegate {
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   QWidget* editor() const { return editor_; }
+  // Called when the view has closed the editor: later events of its widgets are ignored.
+  void forgetEditor() { editor_ = nullptr; }
   QString editorText() const;
   void setEditorText(const QString& text);
   // True once the open editor's text was written into its cell.

@@ -77,6 +77,7 @@ TEST(GridControl, TypedKeysPassTheEditorEventsAndAfterEditFollowsTheCommit) {
   QTest::keyClicks(f.editor(), "axu1");
   EXPECT_EQ(f.grid.editText(), "aU1");
   QTest::keyClick(f.editor(), Qt::Key_Return);
+  QApplication::processEvents();  // the item delegate ends an edit on Enter through the event loop
   EXPECT_FALSE(f.grid.isEditing());
   EXPECT_EQ(f.grid.text(2, 3), "aU1");
   EXPECT_EQ(afterEdits, 1);
@@ -91,6 +92,7 @@ TEST(GridControl, EscapeDropsTheEditAndBeforeEditCanRefuseIt) {
   f.grid.editCell();
   QTest::keyClicks(f.editor(), "zz");
   QTest::keyClick(f.editor(), Qt::Key_Escape);
+  QApplication::processEvents();
   EXPECT_EQ(f.grid.text(1, 3), "t1");
   EXPECT_EQ(afterEdits, 0);
 
@@ -117,12 +119,14 @@ TEST(GridControl, DropDownTakesOnlyListItemsAndEditListAppliesToOneEdit) {
   combo->setCurrentIndex(2);
   EXPECT_GE(changes, 1);
   f.grid.finishEdit();
+  QApplication::processEvents();
   EXPECT_EQ(f.grid.text(1, 1), "Heavy");
 
   // A list set in before-edit is used for that edit only; a leading bar makes it editable.
   QObject::connect(&f.grid, &GridControl::beforeEdit, [&](int r, int, bool&) {
     if (r == 2) f.grid.grid().setEditList("|Arial|Courier");
   });
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   f.grid.select(2, 1);
   f.grid.editCell();
   combo = f.grid.findChild<QComboBox*>();
