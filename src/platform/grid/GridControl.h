@@ -124,6 +124,7 @@ class GridControl : public QTableView {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   friend class GridEditorDelegate;
@@ -139,7 +140,9 @@ class GridControl : public QTableView {
   QVariant tag_;
   bool rowDrag_ = false;
   int dragFrom_ = -1;
-  bool selChangeQueued_ = false;
+  bool applyingLayout_ = false;
+  int editRow_ = -1;  // cell of the open editor
+  int editCol_ = -1;
 };
 
 }  // namespace qx
