@@ -14,6 +14,7 @@ class ImageWorkspace;
 class ConvertCommands;
 class ImageCommands;
 class InterpretationCommands;
+class PrefsCommands;
 class RecentFileCommands;
 class SettingsStore;
 class ToolCatalogue;
@@ -75,6 +76,7 @@ class FrameCommands : public QObject {
   ImageCommands* imageCommands_ = nullptr;
   ConvertCommands* convertCommands_ = nullptr;
   RecentFileCommands* recentFiles_ = nullptr;
+  PrefsCommands* prefsCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 
