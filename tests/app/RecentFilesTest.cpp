@@ -124,6 +124,9 @@ TEST_F(RecentFramesTest, OpenedFilesAreListedInTheMenuAndKeptAcrossARestart) {
   EXPECT_EQ(tools.menuCaption("ID_FileMN", "ID_MRU1"), a.size() < 26 ? "&1 " + a : QString("&1 a.tif"));
   EXPECT_EQ(tools.tooltip("ID_MRU2"), b);
   EXPECT_TRUE(tools.isEnabled("ID_MRU1"));
+  ASSERT_NE(tools.menuPlacement("ID_FileMN", "ID_MRU3"), nullptr);
+  EXPECT_FALSE(tools.menuPlacement("ID_FileMN", "ID_MRU3")->isVisible());
+  EXPECT_TRUE(tools.menuPlacement("ID_FileMN", "ID_MRU2")->isVisible());
 
   // The file of position 1 disappears while the program is closed.
   QFile::remove(a);

@@ -28,7 +28,7 @@ class TextToImageWindowTest : public WorkspaceFixture {
 };
 
 TEST_F(TextToImageWindowTest, ApplyOpensTheTextImageRightOfTheCurrentPaneInItsFormat) {
-  ASSERT_EQ(loadSet({makeImage("a.tif", 300, 90, 1, 200), makeImage("b.tif", 80, 60, 8, 100)}), 2);
+  ASSERT_EQ(loadSet({makeImage("a.tif", 300, 90, 1, 200), makeImage("b.tif", 80, 60, 8, 200)}), 2);
   ws->leadCurrent = 0;
   settings->save("textToTiffFont", "DejaVu Sans, 10 pt, Regular");
   TextToImageWindow window(*ws, *settings);
@@ -132,11 +132,12 @@ TEST_F(TextToImageWindowTest, CopyAndPasteTakeTheWholeText) {
 }
 
 TEST_F(TextToImageWindowTest, WithoutAnImageApplyTellsWhyAndWritesNoImage) {
+  const int panes = ws->paneCount();
   TextToImageWindow window(*ws, *settings);
   window.setText("text");
   window.apply();
   EXPECT_TRUE(window.madePath().isEmpty());
-  EXPECT_EQ(ws->paneCount(), 0);
+  EXPECT_EQ(ws->paneCount(), panes);
   ASSERT_EQ(prompts->records().size(), 1);
   EXPECT_TRUE(prompts->records()[0].text.startsWith("The text image was not made"));
   EXPECT_EQ(readBytes(textFile()), QByteArray("text\r\n"));  // the text is kept all the same
