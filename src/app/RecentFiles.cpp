@@ -3,10 +3,14 @@
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QFileInfo>
+
 namespace qx {
 
 namespace {
 QString keyOf(int n) { return QStringLiteral("mru") + QString::number(n); }
+// Only files are listed: a folder cannot be opened as an image.
+bool isFile(const QString& path) { return fileExists(path) && QFileInfo(path).isFile(); }
 }  // namespace
 
 void RecentFiles::read(const SettingsStore& settings) {
@@ -20,10 +24,10 @@ void RecentFiles::store(SettingsStore& settings) const {
 void RecentFiles::update(const QString& path) {
   QStringList kept;
   for (const QString& e : entries_)
-    if (fileExists(e)) kept << e;
+    if (isFile(e)) kept << e;
   while (kept.size() < kCount) kept << QString();
   entries_ = kept;
-  if (path.isEmpty() || !fileExists(path)) return;
+  if (!isFile(path)) return;
   for (const QString& e : entries_)
     if (e.compare(path, Qt::CaseInsensitive) == 0) return;
   for (QString& e : entries_) {

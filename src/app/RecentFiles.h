@@ -27,8 +27,8 @@ class RecentFiles {
   // Stores the entries as "mru1" .. "mru4".
   void store(SettingsStore& settings) const;
 
-  // Drops the entries whose files no longer exist and closes up the rest; then adds the
-  // path when it names an existing file and is not in the list yet: into the first free
+  // Drops the entries that no longer name existing files and closes up the rest; then adds the
+  // path when it names an existing file (not a folder) and is not in the list yet: into the first free
   // position, or, with all four taken, as entry 1 with the others moved down and the
   // last dropped.
   void update(const QString& path);

@@ -27,6 +27,10 @@ const QVector<PreferenceItem>& preferenceItems() {
   return items;
 }
 
+bool compressSettingOn(const SettingsStore& settings) {
+  return settings.get(QStringLiteral("compress1bit"), QStringLiteral("No")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+}
+
 void setupPrd(GridModel& prd, const SettingsStore& settings) {
   prd.setCols(2);
   prd.setRows(PrefRow::Count);
@@ -38,9 +42,8 @@ void setupPrd(GridModel& prd, const SettingsStore& settings) {
   for (int row = 1; row < PrefRow::Count; ++row) {
     const PreferenceItem& item = items[row - 1];
     prd.setText(row, 0, item.caption);
-    prd.setRowHidden(row, false);
     if (row == PrefRow::Compress) {
-      const bool on = settings.get(item.key, item.defaultValue).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+      const bool on = compressSettingOn(settings);
       prd.setText(row, 1, QString());
       prd.setCheckBox(row, 1, on ? CheckBoxState::Checked : CheckBoxState::Unchecked);
     } else {
@@ -61,8 +64,13 @@ void savePRD(const GridModel& prd, SettingsStore& settings) {
   }
 }
 
+bool compressSizeRowHidden(const GridModel& prd) {
+  return prd.checkBox(PrefRow::Compress, 1) != CheckBoxState::Checked;
+}
+
 void showCompressSizeRow(GridModel& prd) {
-  prd.setRowHidden(PrefRow::CompressSize, prd.checkBox(PrefRow::Compress, 1) != CheckBoxState::Checked);
+  const bool hidden = compressSizeRowHidden(prd);
+  if (prd.isRowHidden(PrefRow::CompressSize) != hidden) prd.setRowHidden(PrefRow::CompressSize, hidden);
 }
 
 QString preferenceList(int row) {

@@ -43,6 +43,9 @@ void setupPrd(GridModel& prd, const SettingsStore& settings);
 void savePRD(const GridModel& prd, SettingsStore& settings);
 // Row 8 is shown exactly when the check box of row 7 is ticked.
 void showCompressSizeRow(GridModel& prd);
+bool compressSizeRowHidden(const GridModel& prd);
+// Whether the stored "compress1bit" is "Yes" (any case).
+bool compressSettingOn(const SettingsStore& settings);
 // The list of the cell (row, 1) about to be edited: rows 1, 5 and 9 have drop-down lists.
 QString preferenceList(int row);
 // A key typed into the editor of (row, 1) holding text: the key to use, 0 to drop it.

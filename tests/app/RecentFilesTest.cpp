@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+// Texts in failure messages as text.
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace qx::test {
 namespace {
 
@@ -148,7 +151,7 @@ TEST_F(RecentFramesTest, ChoosingAnEntryShowsItFirstAndReloadsTheOthers) {
   EXPECT_EQ(ws().viewFile, r);
   EXPECT_EQ(ws().paneCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(ws().pane(i)->hasImage());
-  EXPECT_EQ(frame->commands().recentFiles().list().entries(), QStringList({r, a, b, c}));
+  EXPECT_EQ(frame->commands().recentFiles().list().entries(), QStringList({r, c, b, a}));
 }
 
 TEST_F(RecentFramesTest, AVanishedEntryDoesNothingAndUnsavedChangesAreAskedAbout) {

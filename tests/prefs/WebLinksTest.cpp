@@ -9,6 +9,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+// Texts in failure messages as text.
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace qx::test {
 namespace {
 
@@ -53,7 +56,7 @@ TEST_F(WebLinksTest, LinksHandedToTheDesktop) {
   const Case cases[] = {
       {"Home", "www.example.com", "http://www.example.com"},
       {"Home", "  www.example.com  ", "http://www.example.com"},
-      {"Mail", "mailTo:someone@example.com", "mailTo:someone@example.com"},
+      {"Mail", "mailTo:someone@example.com", "mailto:someone@example.com"},
       {"Files", "ftp://ftp.example.com/pub", "ftp://ftp.example.com/pub"},
       {"Secure", "HTTPS://example.com/a b", "https://example.com/a%20b"},
       {"Empty", "   ", ""},

@@ -42,7 +42,12 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
 
   HelpContext::setHelpContext(this, kHelpContext);
 
+  // The rows are made first, so that the view can hide row 8 before the table does:
+  // the view then finds itself in step with the table and has nothing to change.
   GridModel& model = prd_->grid();
+  model.setCols(2);
+  model.setRows(PrefRow::Count);
+  prd_->QTableView::setRowHidden(PrefRow::CompressSize, !compressSettingOn(settings_));
   setupPrd(model, settings_);
   prd_->setAutoSizeMode(0);
   prd_->autoSize(0, 1);
@@ -65,15 +70,20 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
       keyCode = 0;
     }
   });
-  connect(prd_, &GridControl::afterEdit, this, [this](int, int) { showCompressSizeRow(prd_->grid()); });
+  connect(prd_, &GridControl::afterEdit, this, [this](int, int) { showCompressSizeRow(); });
   // The check box changes without an editor.
   connect(&model, &GridModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-    if (from.row() <= PrefRow::Compress && to.row() >= PrefRow::Compress) showCompressSizeRow(prd_->grid());
+    if (from.row() <= PrefRow::Compress && to.row() >= PrefRow::Compress) showCompressSizeRow();
   });
 
   resize(qMax(420, prd_->colWidth(0) + prd_->colWidth(1) + 40), 360);
   if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+void PreferencesWindow::showCompressSizeRow() {
+  prd_->QTableView::setRowHidden(PrefRow::CompressSize, compressSizeRowHidden(prd_->grid()));
+  qx::showCompressSizeRow(prd_->grid());
 }
 
 void PreferencesWindow::ok() {

@@ -20,6 +20,9 @@ class PreferencesWindow : public QDialog {
   void cancel();  // closes without storing
 
  private:
+  // Row 8 follows the check box of row 7, in the view and in the table.
+  void showCompressSizeRow();
+
   SettingsStore& settings_;
   GridControl* prd_ = nullptr;
 };
