@@ -31,6 +31,7 @@ TEST_F(TextToImageWindowTest, ApplyOpensTheTextImageRightOfTheCurrentPaneInItsFo
   ASSERT_EQ(loadSet({makeImage("a.tif", 300, 90, 1, 200), makeImage("b.tif", 80, 60, 8, 200)}), 2);
   ws->leadCurrent = 0;
   settings->save("textToTiffFont", "DejaVu Sans, 10 pt, Regular");
+  ws->lead2().setBitmap(patternRaster(10, 12, 1));  // another window's undo copy
   TextToImageWindow window(*ws, *settings);
   EXPECT_EQ(window.windowTitle(), "Text to Image Conversion");
   EXPECT_EQ(window.widthText(), "1.50");
@@ -52,6 +53,8 @@ TEST_F(TextToImageWindowTest, ApplyOpensTheTextImageRightOfTheCurrentPaneInItsFo
   EXPECT_EQ(readBytes(textFile()), QByteArray("Top 1200 m\r\nBase 1350 m\r\nremark\r\n"));
   EXPECT_EQ(settings->get("textToTiffFont"), "DejaVu Sans, 10 pt, Regular");
   EXPECT_TRUE(prompts->records().isEmpty());
+  ASSERT_TRUE(ws->lead2().hasImage());
+  EXPECT_EQ(ws->lead2().bitmapHeight(), 12);
 
   // The next opening shows the text with the line break the file added.
   TextToImageWindow again(*ws, *settings);

@@ -21,7 +21,9 @@ QString renderTextImage(ImageWorkspace& ws, SettingsStore& settings, const QStri
   if (source.isEmpty()) return fail(QStringLiteral("The current image has no file to put the text image beside."));
   const QString output = folderOf(source) + kTextImageName;
 
-  ImagingControl& lead2 = ws.lead2();
+  // The text image gets a scratch control of its own: the workspace's scratch control may
+  // hold the markup window's undo copy while that window lists its table into this one.
+  ImagingControl scratch;
   try {
     const Raster& image = p->bitmap();
     if (image.isNull()) return fail(QStringLiteral("The current image could not be read."));
@@ -36,31 +38,25 @@ QString renderTextImage(ImageWorkspace& ws, SettingsStore& settings, const QStri
 
     int format = 0;
     try {
-      format = lead2.getFileInfo(source).format;
+      format = scratch.getFileInfo(source).format;
     } catch (const AppError&) {
       format = 0;  // the file has gone: the save takes the stored format
     }
-    if (lead2.hasImage()) lead2.freeBitmap();
-    lead2.setBitmap(made);
-    lead2.annotations().clear();
-    lead2.setComments({});
+    scratch.setBitmap(made);
 
     SaveRequest request;
     request.pFile = request.saveFilName = output;
     request.frmat = format;
     request.Fbits = made.bits();
     request.saveAnn = false;
-    request.workspaceScratch = &lead2;
-    const SaveResult result = save_Raster(lead2, request, settings);
-    lead2.freeBitmap();
+    const SaveResult result = save_Raster(scratch, request, settings);
+    scratch.freeBitmap();
     if (!result.written()) return fail({});
     ws.DoAddImageToList(result.path, 1);
     return result.path;
   } catch (const AppError& e) {
-    if (lead2.hasImage()) lead2.freeBitmap();
     return fail(e.text());
   } catch (const std::bad_alloc&) {
-    if (lead2.hasImage()) lead2.freeBitmap();
     return fail(QStringLiteral("Out of memory"));
   }
 }

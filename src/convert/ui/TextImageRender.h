@@ -12,8 +12,8 @@ class SettingsStore;
 // Name of the text image, written in the folder of the current image.
 inline const QString kTextImageName = QStringLiteral("text_to_tiff.tif");
 
-// Draws the text (font from the setting "textToTiffFont") into the workspace's scratch
-// control as an image of the current image's depth, palette and resolution, widthText
+// Draws the text (font from the setting "textToTiffFont") into a scratch control of its
+// own (the workspace's may hold another window's undo copy) as an image of the current image's depth, palette and resolution, widthText
 // inches wide (the current image's width when that gives nothing), saves it as
 // "text_to_tiff.tif" beside the current image in that image's file format and opens it as
 // a new pane right of the current one. Returns the path written; empty when nothing was
