@@ -13,7 +13,9 @@
 #include "prefs/ui/PreferencesWindow.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -67,6 +69,30 @@ TEST_F(PrefsWindowTest, PreferencesOkStoresTheEditsAndCancelNothing) {
   EXPECT_EQ(settings->get("compress1bit"), "Yes");
   EXPECT_EQ(settings->get("compressSize"), "20000000");
   EXPECT_EQ(settings->get("warnimagesize"), "50");
+}
+
+void typeKey(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+}
+
+TEST_F(PrefsWindowTest, TheCellEditorFiltersKeysAndRefusesCtrlEnter) {
+  PreferencesWindow window(*settings);
+  window.show();
+  GridControl& grid = window.grid();
+  grid.select(PrefRow::DpiX, 1);
+  grid.editCell();
+  ASSERT_TRUE(grid.isEditing());
+  auto* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  grid.setEditText("");
+  for (const char* k : {"1", "a", ".", "2"}) typeKey(editor, QChar(k[0]).toUpper().unicode(), k);
+  EXPECT_EQ(grid.editText(), "12");
+  typeKey(editor, Qt::Key_Return, "\r", Qt::ControlModifier);
+  EXPECT_TRUE(grid.isEditing());  // refused
+  typeKey(editor, Qt::Key_Return, "\r");
+  EXPECT_FALSE(grid.isEditing());
+  EXPECT_EQ(grid.text(PrefRow::DpiX, 1), "12");
 }
 
 TEST_F(PrefsWindowTest, LinksOfANewInstallationComeFromTheShippedDefaults) {

@@ -106,7 +106,7 @@ LinksWindow::LinksWindow(SettingsStore& settings, QWidget* parent) : QDialog(par
 
   connect(wrd_, &GridControl::selChange, this, &LinksWindow::showCurrentLink);
   connect(wrd_, &GridControl::keyDownEdit, this, [](int, int, int& keyCode, int shift) {
-    if ((keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) && (shift & 2)) {
+    if (keyCode == 13 && (shift & 2)) {  // Ctrl+Enter
       QApplication::beep();
       keyCode = 0;
     }

@@ -63,9 +63,9 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
     if (col == 1) key = filterPreferenceKey(row, prd_->editText(), key);
   });
   connect(prd_, &GridControl::keyDownEdit, this, [this](int row, int col, int& keyCode, int shift) {
-    if (keyCode == Qt::Key_Escape) {
+    if (keyCode == 27) {  // Esc
       prd_->setEditText(prd_->text(row, col));
-    } else if ((keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) && (shift & 2)) {
+    } else if (keyCode == 13 && (shift & 2)) {  // Ctrl+Enter
       QApplication::beep();
       keyCode = 0;
     }
