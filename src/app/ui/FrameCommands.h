@@ -14,6 +14,7 @@ class ImageWorkspace;
 class ConvertCommands;
 class ImageCommands;
 class InterpretationCommands;
+class MarkupCommands;
 class RecentFileCommands;
 class SettingsStore;
 class ToolCatalogue;
@@ -30,6 +31,7 @@ class FrameCommands : public QObject {
   InterpretationCommands& interpretation() const { return *interpretation_; }
   ImageCommands& imageCommands() const { return *imageCommands_; }
   RecentFileCommands& recentFiles() const { return *recentFiles_; }
+  MarkupCommands& markupCommands() const { return *markupCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -75,6 +77,7 @@ class FrameCommands : public QObject {
   ImageCommands* imageCommands_ = nullptr;
   ConvertCommands* convertCommands_ = nullptr;
   RecentFileCommands* recentFiles_ = nullptr;
+  MarkupCommands* markupCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

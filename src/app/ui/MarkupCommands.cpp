@@ -1,0 +1,67 @@
+#include "app/ui/MarkupCommands.h"
+
+#include "convert/ui/TextToImageWindow.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace qx {
+
+MarkupCommands::MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+                               QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings) {
+  connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
+    if (window_) window_->currentImageChanged();
+  });
+}
+
+QStringList MarkupCommands::toolIds() { return {QStringLiteral("ID_index")}; }
+
+bool MarkupCommands::run(const QString& lowerId) {
+  if (lowerId != QLatin1String("id_index")) return false;
+  openMarkupTable();
+  return true;
+}
+
+MarkupImageActions MarkupCommands::imageActions() {
+  MarkupImageActions a;
+  a.currentImagePath = [this]() -> QString {
+    const int entry = ws_.leadCurrent + 1;
+    if (!ws_.currentPane() || entry < 1 || entry >= ws_.fileList.size()) return {};
+    return ws_.fileList.path(entry);
+  };
+  a.depthIndexReady = [this] {
+    return !tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() &&
+           !tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty();
+  };
+  a.showTextToImage = [this] {
+    TextToImageWindow window(ws_, settings_, ws_.window());
+    window.exec();
+  };
+  a.showHelp = [](int contextId) { HelpViewer::instance()->showTopic(contextId); };
+  return a;
+}
+
+void MarkupCommands::openMarkupTable() {
+  if (window_) {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return;
+  }
+  window_ = new MarkupWindow(settings_, imageActions(), ws_.window());
+  connect(window_, &MarkupWindow::frameToolsEnabled, this, &MarkupCommands::setFrameToolsEnabled);
+  window_->show();
+  window_->open();
+}
+
+void MarkupCommands::setFrameToolsEnabled(bool enabled) {
+  for (const QString& name : tools_.toolBarNames())
+    if (QToolBar* bar = tools_.toolBar(name)) bar->setEnabled(enabled);
+  if (tools_.menuBar()) tools_.menuBar()->setEnabled(enabled);
+}
+
+}  // namespace qx
