@@ -52,7 +52,9 @@ class MarkupRenderer {
 
   // Draws the table's ticked items into the image. Nothing is drawn when the image is
   // empty or the index cannot place markup (the result says why). undo, when given,
-  // receives every row before it changes.
+  // receives every row before it changes. Pass the pane's own raster: a Raster whose
+  // pixels are shared with a copy is detached, that is copied whole, on its first change,
+  // which is exactly the copy of the log the undo rows avoid.
   MarkupDrawResult drawMarkup(Raster& image, const DepthIndex& index, const MarkupTable& table,
                               MarkupUndo* undo = nullptr) const;
 
