@@ -61,7 +61,7 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
                                        this)),
       convertCommands_(new ConvertCommands(workspace, settings, this)),
       recentFiles_(new RecentFileCommands(tools, workspace, settings, this)),
-      markupCommands_(new MarkupCommands(tools, workspace, settings, this)) {
+      markupCommands_(new MarkupCommands(tools, workspace, settings, *interpretation_, this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };

@@ -1,6 +1,8 @@
 #include "app/ui/MarkupCommands.h"
 
+#include "app/ui/InterpretationCommands.h"
 #include "convert/ui/TextToImageWindow.h"
+#include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "workspace/ui/ImageWorkspace.h"
@@ -11,8 +13,9 @@
 namespace qx {
 
 MarkupCommands::MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
-                               QObject* parent)
-    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings) {
+                               InterpretationCommands& interpretation, QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), interpretation_(interpretation),
+      paneActions_(&settings) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
     if (window_) window_->currentImageChanged();
   });
@@ -42,6 +45,24 @@ MarkupImageActions MarkupCommands::imageActions() {
     window.exec();
   };
   a.showHelp = [](int contextId) { HelpViewer::instance()->showTopic(contextId); };
+  a.keepBackup = [this] { paneActions_.keepBackup(ws_.currentPane()); };
+  a.restoreBackup = [this] { paneActions_.restore(); };
+  a.releaseBackup = [this] { paneActions_.release(); };
+  a.draw = [this](const markup::MarkupTable& table) {
+    // Nothing is drawn while a depth field of the frame is empty.
+    if (tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() || tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty())
+      return;
+    const QString problem = paneActions_.draw(ws_.currentPane(), interpretation_.depthIndex(), table);
+    if (!problem.isEmpty()) {
+      prompts().inform(problem, QStringLiteral("Markup Data Table"), Icon::Information);
+      return;
+    }
+    if (!paneActions_.undo().isEmpty() && ws_.leadCurrent + 1 < ws_.fileList.size())
+      ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  };
+  a.moveToDepth = [this](const markup::MarkupItem& item) {
+    paneActions_.moveToDepth(ws_.currentPane(), interpretation_.depthIndex(), item);
+  };
   return a;
 }
 

@@ -3,6 +3,7 @@
 // current image and tells it when the current image changes. The window reaches the
 // image through the actions given here, never through the frame.
 
+#include "markup/ui/MarkupPaneActions.h"
 #include "markup/ui/MarkupWindow.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 namespace qx {
 
 class ImageWorkspace;
+class InterpretationCommands;
 class SettingsStore;
 class ToolCatalogue;
 
@@ -19,7 +21,8 @@ class MarkupCommands : public QObject {
   Q_OBJECT
 
  public:
-  MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, QObject* parent = nullptr);
+  MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+                 InterpretationCommands& interpretation, QObject* parent = nullptr);
 
   // Runs the action of one of toolIds(); false for any other id.
   bool run(const QString& lowerId);
@@ -30,6 +33,7 @@ class MarkupCommands : public QObject {
   MarkupWindow* window() const { return window_; }
   // The actions the window uses on the workspace's current image.
   MarkupImageActions imageActions();
+  MarkupPaneActions& paneActions() { return paneActions_; }
 
  private:
   void setFrameToolsEnabled(bool enabled);
@@ -37,6 +41,8 @@ class MarkupCommands : public QObject {
   ToolCatalogue& tools_;
   ImageWorkspace& ws_;
   SettingsStore& settings_;
+  InterpretationCommands& interpretation_;
+  MarkupPaneActions paneActions_;
   QPointer<MarkupWindow> window_;
 };
 
