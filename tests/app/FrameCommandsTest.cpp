@@ -466,4 +466,12 @@ TEST_F(CommandsFixture, OpenMarkupTableShowsOneWindowForTheCurrentImageAndHoldsT
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window);
   EXPECT_TRUE(tools().menuBar()->isEnabled());
+
+  // Closing the frame closes the window first, offering to save its changed table.
+  click("ID_index");
+  markup.window()->toolClick("ID_AddItem");
+  prompts.clear();
+  prompts.planAnswer(Answer::No);
+  frame->close();
+  EXPECT_TRUE(prompts.texts().contains("Markup table changes have not been saved. Saved table now?"));
 }

@@ -7,6 +7,7 @@
 #include "platform/tools/ToolCatalogue.h"
 #include "workspace/ui/ImageWorkspace.h"
 
+#include <QEvent>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -19,6 +20,12 @@ MarkupCommands::MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, 
   connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
     if (window_) window_->currentImageChanged();
   });
+  if (ws_.window()) ws_.window()->installEventFilter(this);
+}
+
+bool MarkupCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == ws_.window() && window_) window_->close();
+  return QObject::eventFilter(watched, event);
 }
 
 QStringList MarkupCommands::toolIds() { return {QStringLiteral("ID_index")}; }

@@ -35,6 +35,10 @@ class MarkupCommands : public QObject {
   MarkupImageActions imageActions();
   MarkupPaneActions& paneActions() { return paneActions_; }
 
+ protected:
+  // The frame's close: the open markup window closes first, as with its close box.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void setFrameToolsEnabled(bool enabled);
 
