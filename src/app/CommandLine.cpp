@@ -25,6 +25,23 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
       c.form = BatchCommand::Form::Error;
       c.error = QStringLiteral("--info needs at least one file");
     }
+  } else if (first == QLatin1String("--markup")) {
+    // --markup TABLE.lmu -o OUT IMAGE; -o may stand anywhere after the option.
+    QStringList positional;
+    for (int i = 0; i < rest.size(); ++i) {
+      if (rest[i] == QLatin1String("-o") && c.output.isEmpty() && i + 1 < rest.size()) {
+        c.output = rest[++i];
+      } else {
+        positional << rest[i];
+      }
+    }
+    c.form = BatchCommand::Form::Markup;
+    c.files = positional;
+    if (positional.size() != 2 || c.output.isEmpty()) {
+      c.form = BatchCommand::Form::Error;
+      c.files.clear();
+      c.error = QStringLiteral("--markup needs a markup table, -o and the file to write, and one image");
+    }
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -36,6 +53,7 @@ QString usageText() {
   return QStringLiteral(
       "Usage: quorlex [FILE...]\n"
       "       quorlex --info FILE...\n"
+      "       quorlex --markup TABLE.lmu -o OUT IMAGE\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -43,6 +61,9 @@ QString usageText() {
       "  --info FILE...  a report of each file (format, size, depth, resolution, comments,\n"
       "                  annotations) on standard output, errors also on standard error;\n"
       "                  exits 0 only when every file was read\n"
+      "  --markup TABLE.lmu -o OUT IMAGE\n"
+      "                  draws the ticked items of the markup table into a copy of IMAGE at its\n"
+      "                  depth index and writes it to OUT in the image's own format and depth\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

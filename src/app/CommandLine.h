@@ -12,9 +12,10 @@ namespace qx {
 // What the program's arguments ask for. The first argument picks the form: one that starts
 // with "--" is an option; anything else (or nothing) opens the window with the files.
 struct BatchCommand {
-  enum class Form { Window, Help, Version, Info, Error };
+  enum class Form { Window, Help, Version, Info, Error, Markup };
   Form form = Form::Window;
-  QStringList files;  // Window: the arguments; Info: the files to report on
+  QStringList files;  // Window: the arguments; Info: the files to report on; Markup: table, image
+  QString output;     // Markup: the file named by -o
   QString error;      // Error: what is wrong, for standard error
 };
 

@@ -4,18 +4,25 @@
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/MainWindow.h"
 #include "interpretation/InfoReport.h"
+#include "markup/MarkupBatch.h"
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/ui/QtPrompts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 
 // The batch forms run without a window, so they need no display.
 int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Forms that draw text need fonts, which need a GUI application: on the offscreen
+  // platform, so that they still run without a display.
+  const bool drawsText = command.form == qx::BatchCommand::Form::Markup;
+  if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app(drawsText ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
   QTextStream out(stdout);
   QTextStream err(stderr);
   int rc = 0;
@@ -29,6 +36,14 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
     case qx::BatchCommand::Form::Info:
       rc = qx::writeInfoReport(command.files, out, &err);
       break;
+    case qx::BatchCommand::Form::Markup: {
+      const qx::SettingsStore settings;
+      const qx::markup::MarkupBatchResult r =
+          qx::markup::drawMarkupIntoFile(command.files[0], command.files[1], command.output, &settings);
+      (r.ok ? out : err) << (r.ok ? "" : "quorlex: ") << r.message << '\n';
+      rc = r.ok ? 0 : 1;
+      break;
+    }
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();
       rc = 2;

@@ -47,3 +47,24 @@ TEST(CommandLine, BatchFormsShareOneParser) {
   }
   EXPECT_TRUE(usageText().contains("--info FILE..."));
 }
+
+TEST(CommandLine, MarkupForm) {
+  using F = BatchCommand::Form;
+  const struct { QStringList args; F form; QStringList files; QString output; } cases[] = {
+      {{"--markup", "/t.lmu", "-o", "/out.tif", "/in.tif"}, F::Markup, {"/t.lmu", "/in.tif"}, "/out.tif"},
+      {{"--markup", "-o", "/o b.tif", "/t.lmu", "/in.tif"}, F::Markup, {"/t.lmu", "/in.tif"}, "/o b.tif"},
+      {{"--markup", "/t.lmu", "/in.tif", "-o", "/in.tif"}, F::Markup, {"/t.lmu", "/in.tif"}, "/in.tif"},
+      {{"--markup", "/t.lmu", "/in.tif"}, F::Error, {}, ""},
+      {{"--markup", "/t.lmu", "-o", "/out.tif"}, F::Error, {}, "/out.tif"},
+      {{"--markup", "/t.lmu", "/in.tif", "-o"}, F::Error, {}, ""},
+      {{"--markup", "/t.lmu", "-o", "/o.tif", "/a.tif", "/b.tif"}, F::Error, {}, "/o.tif"},
+      {{"--markup"}, F::Error, {}, ""},
+  };
+  for (const auto& c : cases) {
+    const BatchCommand command = parseBatchCommand(c.args);
+    EXPECT_EQ(command.form, c.form) << c.args.join(' ').toStdString();
+    EXPECT_EQ(command.files, c.files) << c.args.join(' ').toStdString();
+    if (c.form == F::Markup) EXPECT_EQ(command.output, c.output) << c.args.join(' ').toStdString();
+  }
+  EXPECT_TRUE(usageText().contains("--markup TABLE.lmu -o OUT IMAGE"));
+}

@@ -2,6 +2,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/InterpretationCommands.h"
+#include "app/ui/MarkupCommands.h"
 #include "platform/imaging/annotations/AnnContainer.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "app/ui/MainWindow.h"
@@ -134,7 +135,8 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
   EXPECT_TRUE(tools().isEnabled("ID_Save"));
   EXPECT_TRUE(tools().isEnabled("ID_annLine"));
-  for (const char* unbuilt : {"ID_Print", "ID_Combine", "ID_SegWide", "ID_SegFree", "ID_index", "ID_PROP", "ID_Resize",
+  EXPECT_TRUE(tools().isEnabled("ID_index"));
+  for (const char* unbuilt : {"ID_Print", "ID_Combine", "ID_SegWide", "ID_SegFree", "ID_PROP", "ID_Resize",
                               "ID_SendTo", "ID_ColorBW"})
     EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
 }
@@ -446,4 +448,30 @@ TEST_F(CommandsFixture, AnnotationToolsSwitchTheCurrentPaneToDesignMode) {
   // Any other command ends the editing.
   click("ID_Refresh");
   EXPECT_EQ(p->annUserMode(), 2);
+}
+
+TEST_F(CommandsFixture, OpenMarkupTableShowsOneWindowForTheCurrentImageAndHoldsTheFrameToolsMeanwhile) {
+  const QString a = makeImage("a.tif");
+  openThroughDialog({a});
+  click("ID_index");
+  MarkupCommands& markup = frame->commands().markupCommands();
+  QPointer<MarkupWindow> window = markup.window();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->markupFile(), QFileInfo(a).absolutePath() + "/a.lmu");
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  click("ID_index");
+  EXPECT_EQ(markup.window(), window.data()) << "one window at a time";
+  window->cancel();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);
+  EXPECT_TRUE(tools().menuBar()->isEnabled());
+
+  // Closing the frame closes the window first, offering to save its changed table.
+  click("ID_index");
+  markup.window()->toolClick("ID_AddItem");
+  prompts.clear();
+  prompts.planAnswer(Answer::No);
+  frame->close();
+  EXPECT_TRUE(prompts.texts().contains("Markup table changes have not been saved. Saved table now?"));
 }

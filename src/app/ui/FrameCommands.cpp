@@ -5,6 +5,7 @@
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/ConvertCommands.h"
+#include "app/ui/MarkupCommands.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "app/ui/PrefsCommands.h"
@@ -44,6 +45,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : ConvertCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : RecentFileCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : PrefsCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : MarkupCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -61,7 +63,8 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
                                        this)),
       convertCommands_(new ConvertCommands(workspace, settings, this)),
       recentFiles_(new RecentFileCommands(tools, workspace, settings, this)),
-      prefsCommands_(new PrefsCommands(settings, &workspace, this)) {
+      prefsCommands_(new PrefsCommands(settings, &workspace, this)),
+      markupCommands_(new MarkupCommands(tools, workspace, settings, *interpretation_, this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
@@ -136,6 +139,7 @@ void FrameCommands::runAction(const QString& id) {
   if (convertCommands_->run(id)) return;
   if (recentFiles_->run(id)) return;
   if (prefsCommands_->run(id)) return;
+  if (markupCommands_->run(id)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {

@@ -15,6 +15,7 @@ class ConvertCommands;
 class ImageCommands;
 class InterpretationCommands;
 class PrefsCommands;
+class MarkupCommands;
 class RecentFileCommands;
 class SettingsStore;
 class ToolCatalogue;
@@ -31,6 +32,7 @@ class FrameCommands : public QObject {
   InterpretationCommands& interpretation() const { return *interpretation_; }
   ImageCommands& imageCommands() const { return *imageCommands_; }
   RecentFileCommands& recentFiles() const { return *recentFiles_; }
+  MarkupCommands& markupCommands() const { return *markupCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -77,6 +79,7 @@ class FrameCommands : public QObject {
   ConvertCommands* convertCommands_ = nullptr;
   RecentFileCommands* recentFiles_ = nullptr;
   PrefsCommands* prefsCommands_ = nullptr;
+  MarkupCommands* markupCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

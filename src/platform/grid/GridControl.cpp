@@ -143,6 +143,12 @@ void GridControl::setTopRow(int r) {
 }
 
 bool GridControl::isEditing() const { return state() == QAbstractItemView::EditingState && delegate_->editor(); }
+QWidget* GridControl::editorWidget() const {
+  QWidget* editor = isEditing() ? delegate_->editor() : nullptr;
+  if (editor && editor->focusProxy()) return editor->focusProxy();
+  return editor;
+}
+
 QString GridControl::editText() const { return isEditing() ? delegate_->editorText() : QString(); }
 
 void GridControl::setEditText(const QString& text) {

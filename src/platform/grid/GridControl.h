@@ -63,6 +63,8 @@ class GridControl : public QTableView {
   // The open editor: its text ("" and ignored when no editor is open).
   bool isEditing() const;
   QString editText() const;
+  // The widget that takes the keys of the open editor (nullptr when none is open).
+  QWidget* editorWidget() const;
   void setEditText(const QString& text);
   // Opens the editor on the current cell (raising beforeEdit, which may cancel it).
   void editCell();

@@ -1,0 +1,95 @@
+#include "app/ui/MarkupCommands.h"
+
+#include "app/ui/InterpretationCommands.h"
+#include "convert/ui/TextToImageWindow.h"
+#include "platform/core/Prompts.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QEvent>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace qx {
+
+MarkupCommands::MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+                               InterpretationCommands& interpretation, QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), interpretation_(interpretation),
+      paneActions_(&settings) {
+  connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
+    if (window_) window_->currentImageChanged();
+  });
+  if (ws_.window()) ws_.window()->installEventFilter(this);
+}
+
+bool MarkupCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == ws_.window() && window_) window_->close();
+  return QObject::eventFilter(watched, event);
+}
+
+QStringList MarkupCommands::toolIds() { return {QStringLiteral("ID_index")}; }
+
+bool MarkupCommands::run(const QString& lowerId) {
+  if (lowerId != QLatin1String("id_index")) return false;
+  openMarkupTable();
+  return true;
+}
+
+MarkupImageActions MarkupCommands::imageActions() {
+  MarkupImageActions a;
+  a.currentImagePath = [this]() -> QString {
+    const int entry = ws_.leadCurrent + 1;
+    if (!ws_.currentPane() || entry < 1 || entry >= ws_.fileList.size()) return {};
+    return ws_.fileList.path(entry);
+  };
+  a.depthIndexReady = [this] {
+    return !tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() &&
+           !tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty();
+  };
+  a.showTextToImage = [this] {
+    TextToImageWindow window(ws_, settings_, ws_.window());
+    window.exec();
+  };
+  a.showHelp = [](int contextId) { HelpViewer::instance()->showTopic(contextId); };
+  a.keepBackup = [this] { paneActions_.keepBackup(ws_.currentPane()); };
+  a.restoreBackup = [this] { paneActions_.restore(); };
+  a.releaseBackup = [this] { paneActions_.release(); };
+  a.draw = [this](const markup::MarkupTable& table) {
+    // Nothing is drawn while a depth field of the frame is empty.
+    if (tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() || tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty())
+      return;
+    const QString problem = paneActions_.draw(ws_.currentPane(), interpretation_.depthIndex(), table);
+    if (!problem.isEmpty()) {
+      prompts().inform(problem, QStringLiteral("Markup Data Table"), Icon::Information);
+      return;
+    }
+    if (!paneActions_.undo().isEmpty() && ws_.leadCurrent + 1 < ws_.fileList.size())
+      ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  };
+  a.moveToDepth = [this](const markup::MarkupItem& item) {
+    paneActions_.moveToDepth(ws_.currentPane(), interpretation_.depthIndex(), item);
+  };
+  return a;
+}
+
+void MarkupCommands::openMarkupTable() {
+  if (window_) {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return;
+  }
+  window_ = new MarkupWindow(settings_, imageActions(), ws_.window());
+  connect(window_, &MarkupWindow::frameToolsEnabled, this, &MarkupCommands::setFrameToolsEnabled);
+  window_->show();
+  window_->open();
+}
+
+void MarkupCommands::setFrameToolsEnabled(bool enabled) {
+  for (const QString& name : tools_.toolBarNames())
+    if (QToolBar* bar = tools_.toolBar(name)) bar->setEnabled(enabled);
+  if (tools_.menuBar()) tools_.menuBar()->setEnabled(enabled);
+}
+
+}  // namespace qx

@@ -1,0 +1,75 @@
+#include "markup/MarkupBatch.h"
+
+#include "imagefiles/comments/CommentTransfer.h"
+#include "imagefiles/comments/ImageComments.h"
+#include "markup/LmuFile.h"
+#include "markup/MarkupRenderer.h"
+#include "platform/core/AppError.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+
+namespace qx::markup {
+
+namespace {
+MarkupBatchResult failure(const QString& text) {
+  MarkupBatchResult r;
+  r.message = text;
+  return r;
+}
+}  // namespace
+
+QString invalidMarkupFileText(const QString& path) {
+  return path + QStringLiteral(" is not a valid Quorlex Log Markup data file. \r\n\r\n"
+                               "Select only '.lmu' files saved from the Quorlex Markup window.");
+}
+
+MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& imagePath, const QString& outPath,
+                                     const SettingsStore* settings) {
+  const LmuReadResult table = readLmuFile(tablePath);
+  if (table.status != LmuReadResult::Status::Loaded) {
+    QString text = invalidMarkupFileText(tablePath);
+    if (!table.error.isEmpty()) text += QStringLiteral(" (") + table.error + QLatin1Char(')');
+    return failure(text);
+  }
+
+  Raster image;
+  FileInfo info;
+  imageio::CommentFields stored;
+  QByteArray annotations;
+  try {
+    info = imageio::queryFileInfo(imagePath);
+    image = imageio::load(imagePath);
+    stored = imageio::readComments(imagePath);
+    if (formatClass(info.format) == FormatClass::Tiff) annotations = imageio::readAnnotationTag(imagePath);
+  } catch (const AppError& e) {
+    return failure(imagePath + QStringLiteral(": ") + e.text() + QStringLiteral(", # ") + QString::number(e.number()));
+  }
+
+  // The depth index as the workspace reads it: comment 1, or the packed description comment.
+  imageio::CommentFields fields;
+  QString error;
+  if (!transferImageComments(fields, nullptr, imagePath, CommentMode::Read, {}, &error))
+    return failure(imagePath + QStringLiteral(": ") + error);
+  const ImageComments values = commentsFromFields(fields, formatClass(info.format));
+  const DepthIndex index = depthIndexFromText(values.depthIndex, image.height());
+  if (const QString problem = depthIndexProblem(index); !problem.isEmpty())
+    return failure(imagePath + QStringLiteral(": ") + problem);
+
+  const MarkupDrawResult drawn = MarkupRenderer(settings).drawMarkup(image, index, table.table);
+  if (!drawn.ok()) return failure(imagePath + QStringLiteral(": ") + drawn.error);
+
+  try {
+    imageio::SaveOptions options;
+    options.comments = stored;
+    options.annotations = annotations;
+    imageio::save(image, outPath, info.format, image.bits(), options);
+  } catch (const AppError& e) {
+    return failure(outPath + QStringLiteral(": ") + e.text() + QStringLiteral(", # ") + QString::number(e.number()));
+  }
+  MarkupBatchResult r;
+  r.ok = true;
+  r.itemsDrawn = drawn.itemsDrawn;
+  r.message = QStringLiteral("%1: %2 markup items drawn from %3").arg(outPath).arg(drawn.itemsDrawn).arg(tablePath);
+  return r;
+}
+
+}  // namespace qx::markup

@@ -1,0 +1,191 @@
+#include "markup/MarkupRenderer.h"
+
+#include "markup/MarkupPlan.h"
+#include "platform/core/AppError.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <new>
+
+namespace qx::markup {
+
+namespace {
+
+// Writes the pixels painted into a band (alpha of 128 or more) into the image's rows.
+class BandWriter {
+ public:
+  BandWriter(Raster& image, MarkupUndo* undo) : image_(image), undo_(undo), bits_(image.bits()) {}
+
+  // Returns the number of image rows changed.
+  int write(const QImage& band, int top, int rows) {
+    int changed = 0;
+    const int width = image_.width();
+    for (int r = 0; r < rows; ++r) {
+      const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(r));
+      int x = 0;
+      while (x < width && qAlpha(src[x]) < 128) ++x;
+      if (x == width) continue;
+      const int y = top + r;
+      if (undo_) undo_->saveRow(image_, y);
+      uchar* dst = image_.scanLine(y);
+      for (; x < width; ++x) {
+        if (qAlpha(src[x]) < 128) continue;
+        put(dst, x, qUnpremultiply(src[x]));
+      }
+      ++changed;
+    }
+    return changed;
+  }
+
+ private:
+  void put(uchar* row, int x, QRgb c) {
+    switch (bits_) {
+      case 1:
+        if (index(c))
+          row[x >> 3] |= uchar(0x80 >> (x & 7));
+        else
+          row[x >> 3] &= uchar(~(0x80 >> (x & 7)));
+        break;
+      case 4: {
+        const uchar v = uchar(index(c) & 0x0F);
+        row[x >> 1] = (x & 1) ? uchar((row[x >> 1] & 0xF0) | v) : uchar((row[x >> 1] & 0x0F) | (v << 4));
+        break;
+      }
+      case 8: row[x] = uchar(index(c)); break;
+      case 12: {
+        const int grey = (qRed(c) * 11 + qGreen(c) * 16 + qBlue(c) * 5) / 32;
+        reinterpret_cast<quint16*>(row)[x] = quint16(grey * 4095 / 255);
+        break;
+      }
+      default:
+        row[3 * x] = uchar(qRed(c));
+        row[3 * x + 1] = uchar(qGreen(c));
+        row[3 * x + 2] = uchar(qBlue(c));
+    }
+  }
+
+  // The nearest palette entry; the last colour is remembered (runs of one colour).
+  int index(QRgb c) {
+    c |= 0xFF000000u;
+    if (c == lastColor_) return lastIndex_;
+    const QVector<QRgb>& pal = image_.palette();
+    int best = 0;
+    long bestDist = -1;
+    for (int i = 0; i < pal.size(); ++i) {
+      const long dr = qRed(pal[i]) - qRed(c), dg = qGreen(pal[i]) - qGreen(c), db = qBlue(pal[i]) - qBlue(c);
+      const long d = dr * dr + dg * dg + db * db;
+      if (bestDist < 0 || d < bestDist) {
+        bestDist = d;
+        best = i;
+      }
+    }
+    lastColor_ = c;
+    lastIndex_ = best;
+    return best;
+  }
+
+  Raster& image_;
+  MarkupUndo* undo_;
+  int bits_;
+  QRgb lastColor_ = 0;
+  int lastIndex_ = 0;
+};
+
+std::optional<double> shallowValue(const MarkupItem& item) {
+  if (item.shallowDepth.trimmed().isEmpty()) return std::nullopt;
+  double v = 0;
+  if (!depthValue(item.shallowDepth, &v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+QString depthIndexProblem(const DepthIndex& index) {
+  if (!index.bothSet()) return MarkupText::NoDepthIndex;
+  if (!index.rowsPerDepth()) return MarkupText::FlatDepthIndex;
+  return {};
+}
+
+MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& index, const MarkupTable& table,
+                                            MarkupUndo* undo) const {
+  MarkupDrawResult result;
+  if (image.isNull()) {
+    result.error = QStringLiteral("There is no image to draw on.");
+    return result;
+  }
+  result.error = depthIndexProblem(index);
+  if (!result.ok()) return result;
+
+  try {
+    const MarkupGeometry geometry(index, image.xRes(), image.width(), image.height());
+    MarkupPlanner planner(geometry, settings_);
+    BandWriter writer(image, undo);
+    const int height = image.height();
+    QImage band(image.width(), qMin(bandRows_, height), QImage::Format_ARGB32_Premultiplied);
+    if (band.isNull()) throw std::bad_alloc();
+
+    for (const MarkupItem& item : table) {
+      const ItemPlan plan = planner.plan(item);
+      if (plan.ops.empty()) continue;
+      ++result.itemsDrawn;
+      const int first = qMax(0, int(std::floor(plan.top)));
+      const int last = qMin(height - 1, int(std::ceil(plan.bottom)));
+      for (int top = first; top <= last; top += band.height()) {
+        const int rows = qMin(band.height(), last - top + 1);
+        for (int r = 0; r < rows; ++r) std::memset(band.scanLine(r), 0, size_t(band.bytesPerLine()));
+        {
+          QPainter p(&band);
+          p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
+                           false);
+          p.setClipRect(0, 0, band.width(), rows);
+          p.translate(0, -top);
+          p.setPen(plan.pen);
+          p.setBrush(plan.brush);
+          p.setFont(plan.font);
+          for (const DrawOp& op : plan.ops) {
+            if (op.bottom < top || op.top >= top + rows) continue;
+            if (op.kind == DrawOp::Kind::Text) {
+              p.save();
+              p.setPen(plan.textColor);
+              op.paint(p);
+              p.restore();
+            } else {
+              op.paint(p);
+            }
+          }
+        }
+        result.rowsChanged += writer.write(band, top, rows);
+      }
+    }
+  } catch (const AppError& e) {
+    result.error = e.text();
+  } catch (const std::bad_alloc&) {
+    result.error = QStringLiteral("Not enough memory to draw the markup.");
+  }
+  return result;
+}
+
+std::optional<double> markupScrollRow(const MarkupTable& table, const DepthIndex& index) {
+  if (!depthIndexProblem(index).isEmpty()) return std::nullopt;
+  std::optional<double> zMin;
+  for (const MarkupItem& item : table) {
+    if (item.use != UseState::Ticked) continue;
+    const auto z = shallowValue(item);
+    if (z && (!zMin || *z < *zMin)) zMin = z;
+  }
+  if (!zMin) return std::nullopt;
+  return index.rowOfDepth(*zMin - 5);
+}
+
+std::optional<int> moveImageToDepthRow(const DepthIndex& index, const QString& shallowDepth, int imageHeight) {
+  if (!DepthIndex::isSet(index.baseRow) || !DepthIndex::isSet(index.baseDepth)) return std::nullopt;
+  if (!depthIndexProblem(index).isEmpty() || shallowDepth.trimmed().isEmpty()) return std::nullopt;
+  double z = 0;
+  if (!depthValue(shallowDepth, &z)) return std::nullopt;
+  const auto r = index.rowOfDepth(z);
+  if (!r || !std::isfinite(*r) || *r < 1 || *r > imageHeight) return std::nullopt;
+  return int(*r);
+}
+
+}  // namespace qx::markup

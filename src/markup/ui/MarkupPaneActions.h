@@ -1,0 +1,49 @@
+#pragma once
+// What the markup window does to the workspace's current image: the undo copy and the
+// annotations kept in "markupTemp.ann" while the window is open, drawing the table into
+// the image's pixels, taking the drawing away again, and moving the view to an item's
+// depth. The undo copy keeps only the rows the drawing changed (MarkupUndo), and belongs
+// to the pane it was drawn on: it is never written into another image.
+
+#include "interpretation/DepthIndex.h"
+#include "markup/MarkupItem.h"
+#include "markup/MarkupUndo.h"
+
+#include <QPointer>
+#include <QString>
+
+namespace qx {
+
+class ImagePane;
+class SettingsStore;
+
+class MarkupPaneActions {
+ public:
+  explicit MarkupPaneActions(const SettingsStore* settings) : settings_(settings) {}
+
+  static QString tempAnnotationPath();  // "markupTemp.ann" in the program folder
+
+  // setupGrids step 1: the pane's annotations go to "markupTemp.ann" (when it has any).
+  void keepBackup(ImagePane* pane);
+  // doUnDo: the rows drawn on are written back into the pane they were drawn on and the
+  // annotations kept are loaded again. Failures are ignored.
+  void restore();
+  // OK and Cancel: the undo copy is dropped (the drawing, if any, stays).
+  void release();
+  // drawMarkup: the ticked items into the pane's pixels at the index's rows; the view
+  // goes to 100 % and to the shallowest ticked item when it lies out of view. Returns why
+  // nothing could be drawn ("" when it was drawn).
+  QString draw(ImagePane* pane, const DepthIndex& index, const markup::MarkupTable& table);
+  // Move Image to Depth: the item's Shallow Depth row comes to the top of the view.
+  void moveToDepth(ImagePane* pane, const DepthIndex& index, const markup::MarkupItem& item);
+
+  const markup::MarkupUndo& undo() const { return undo_; }
+
+ private:
+  const SettingsStore* settings_;
+  markup::MarkupUndo undo_;
+  QPointer<ImagePane> undoPane_;   // the pane the undo rows belong to
+  QPointer<ImagePane> annPane_;    // the pane whose annotations "markupTemp.ann" holds
+};
+
+}  // namespace qx
