@@ -14,7 +14,7 @@ tests=(
   workspace_test workspace_texts_test interpretation_test command_line_test
   markup_test
 )
-fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales)
+fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file)
 
 bash scripts/deps.sh
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
