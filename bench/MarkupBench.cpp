@@ -76,17 +76,21 @@ void BM_DrawMarkup200(benchmark::State& state) {
   const qint64 packed = log.byteSize();
   resetPeak();
   const qint64 before = statusBytes("VmRSS:");
-  qint64 growth = 0;
-  int drawn = 0;
+  qint64 growth = 0, undoBytes = 0;
+  int drawn = 0, rows = 0;
   for (auto _ : state) {
     const MarkupDrawResult r = renderer.drawMarkup(log, kIndex, table, &undo);
     drawn = r.itemsDrawn;
+    rows = r.rowsChanged;
     state.PauseTiming();
+    undoBytes = undo.byteSize();
     growth = std::max(growth, statusBytes("VmHWM:") - before);
     undo.restore(log);
     state.ResumeTiming();
   }
   state.counters["items"] = drawn;
+  state.counters["rows_changed"] = rows;
+  state.counters["undo_MB"] = double(undoBytes) / (1 << 20);
   state.counters["packed_MB"] = double(packed) / (1 << 20);
   state.counters["growth_MB"] = double(growth) / (1 << 20);
   state.counters["growth_x_packed"] = double(growth) / double(packed);

@@ -20,16 +20,22 @@ constexpr double kMargin = 4;
 double held(double v, double limit) { return qBound(-kFar, v, limit + kFar); }
 double snap(double v) { return std::floor(v + 0.5); }
 
-void addOp(ItemPlan& plan, DrawOp op, double top, double bottom) {
+// Adds an operation that draws within the area (before the pen's width).
+void addOp(ItemPlan& plan, DrawOp op, const QRectF& area) {
   const double half = plan.pen.style() == Qt::NoPen ? 0 : plan.pen.widthF() / 2;
-  op.top = std::min(top, bottom) - half - kMargin;
-  op.bottom = std::max(top, bottom) + half + kMargin;
+  const QRectF a = area.normalized().adjusted(-half - kMargin, -half - kMargin, half + kMargin, half + kMargin);
+  op.top = a.top();
+  op.bottom = a.bottom();
   if (plan.ops.empty()) {
-    plan.top = op.top;
-    plan.bottom = op.bottom;
+    plan.top = a.top();
+    plan.bottom = a.bottom();
+    plan.left = a.left();
+    plan.right = a.right();
   } else {
-    plan.top = std::min(plan.top, op.top);
-    plan.bottom = std::max(plan.bottom, op.bottom);
+    plan.top = std::min(plan.top, a.top());
+    plan.bottom = std::max(plan.bottom, a.bottom());
+    plan.left = std::min(plan.left, a.left());
+    plan.right = std::max(plan.right, a.right());
   }
   plan.ops.push_back(std::move(op));
 }
@@ -38,7 +44,7 @@ void addLine(ItemPlan& plan, double x1, double y1, double x2, double y2) {
   DrawOp op;
   op.kind = DrawOp::Kind::Line;
   op.line = QLineF(x1, y1, x2, y2);
-  addOp(plan, std::move(op), y1, y2);
+  addOp(plan, std::move(op), QRectF(QPointF(x1, y1), QPointF(x2, y2)));
 }
 
 void addBox(ItemPlan& plan, DrawOp::Kind kind, const QRectF& r, int shape = 0, bool opaque = false) {
@@ -47,8 +53,8 @@ void addBox(ItemPlan& plan, DrawOp::Kind kind, const QRectF& r, int shape = 0, b
   op.rect = r.normalized();
   op.shape = shape;
   op.opaque = opaque;
-  const double top = op.rect.top(), bottom = op.rect.bottom();
-  addOp(plan, std::move(op), top, bottom);
+  const QRectF area = op.rect;
+  addOp(plan, std::move(op), area);
 }
 
 bool sameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -228,7 +234,7 @@ ItemPlan MarkupPlanner::plan(const MarkupItem& item) {
       DrawOp op;
       op.kind = DrawOp::Kind::Polyline;
       op.points = halfCircle(xL + i * W / 50 + r, yS, r, i % 2 == 1);
-      addOp(plan, std::move(op), yS - r, yS + r);
+      addOp(plan, std::move(op), QRectF(xL + i * W / 50, yS - r, 2 * r, 2 * r));
     }
   } else if (sameText(type, "Perf1")) {
     addBox(plan, DrawOp::Kind::Rect, QRectF(xL, yS, w, h));
@@ -314,18 +320,17 @@ void MarkupPlanner::planRemark(const MarkupItem& item, bool isTop, double xL, do
   lastTop_ = box.top();
   if (item.remark.isEmpty()) return;
   op.rect = box;
-  double top = box.top(), bottom = box.bottom();
+  QRectF area = box;
   if (op.rotated) {
-    bottom = box.top() + box.width();
+    area = QRectF(box.left(), box.top(), box.height(), box.width());
   } else {
     // Text may run past its box (a word-wrapped remark longer than the item, a box of no
-    // height): the rows it takes count.
+    // height): the area it takes counts.
     const int flags = Qt::AlignLeft | Qt::AlignTop | (op.wordWrap ? Qt::TextWordWrap : 0);
-    const QRectF used = QFontMetricsF(plan.font).boundingRect(box, flags, item.remark);
-    top = std::min(top, used.top());
-    bottom = std::max(bottom, used.bottom()) + th;
+    area |= QFontMetricsF(plan.font).boundingRect(box, flags, item.remark);
+    area.adjust(-th, 0, th, th);
   }
-  addOp(plan, std::move(op), top, bottom);
+  addOp(plan, std::move(op), area);
 }
 
 }  // namespace qx::markup

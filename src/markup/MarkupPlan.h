@@ -56,6 +56,7 @@ struct ItemPlan {
   QColor textColor;
   std::vector<DrawOp> ops;
   double top = 0, bottom = -1;  // rows of all operations together
+  double left = 0, right = -1;  // and their columns
 };
 
 // The mapping from inches and depths to image pixels.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace qx::markup {
@@ -17,21 +18,22 @@ class BandWriter {
  public:
   BandWriter(Raster& image, MarkupUndo* undo) : image_(image), undo_(undo), bits_(image.bits()) {}
 
-  // Returns the number of image rows changed.
-  int write(const QImage& band, int top, int rows) {
+  // Writes a band whose column 0 is image column left and row 0 image row top. Returns the
+  // number of image rows changed.
+  int write(const QImage& band, int left, int top, int rows) {
     int changed = 0;
-    const int width = image_.width();
+    const int cols = band.width();
     for (int r = 0; r < rows; ++r) {
       const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(r));
       int x = 0;
-      while (x < width && qAlpha(src[x]) < 128) ++x;
-      if (x == width) continue;
+      while (x < cols && qAlpha(src[x]) < 128) ++x;
+      if (x == cols) continue;
       const int y = top + r;
       if (undo_) undo_->saveRow(image_, y);
       uchar* dst = image_.scanLine(y);
-      for (; x < width; ++x) {
+      for (; x < cols; ++x) {
         if (qAlpha(src[x]) < 128) continue;
-        put(dst, x, qUnpremultiply(src[x]));
+        put(dst, left + x, qUnpremultiply(src[x]));
       }
       ++changed;
     }
@@ -122,8 +124,11 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
     MarkupPlanner planner(geometry, settings_);
     BandWriter writer(image, undo);
     const int height = image.height();
-    QImage band(image.width(), qMin(bandRows_, height), QImage::Format_ARGB32_Premultiplied);
-    if (band.isNull()) throw std::bad_alloc();
+    // One buffer for every band: a band is as wide as the item's columns and at most
+    // bandRows_ rows high.
+    QImage buffer(image.width(), qMin(bandRows_, height), QImage::Format_ARGB32_Premultiplied);
+    if (buffer.isNull()) throw std::bad_alloc();
+    uchar* const bufferBits = buffer.bits();
 
     for (const MarkupItem& item : table) {
       const ItemPlan plan = planner.plan(item);
@@ -131,15 +136,20 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
       ++result.itemsDrawn;
       const int first = qMax(0, int(std::floor(plan.top)));
       const int last = qMin(height - 1, int(std::ceil(plan.bottom)));
-      for (int top = first; top <= last; top += band.height()) {
-        const int rows = qMin(band.height(), last - top + 1);
-        for (int r = 0; r < rows; ++r) std::memset(band.scanLine(r), 0, size_t(band.bytesPerLine()));
+      const int left = qMax(0, int(std::floor(plan.left)));
+      const int right = qMin(image.width() - 1, int(std::ceil(plan.right)));
+      if (left > right) continue;
+      const int cols = right - left + 1;
+      for (int top = first; top <= last; top += buffer.height()) {
+        const int rows = qMin(buffer.height(), last - top + 1);
+        QImage band(bufferBits, cols, rows, buffer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        for (int r = 0; r < rows; ++r) std::memset(band.scanLine(r), 0, size_t(cols) * 4);
         {
           QPainter p(&band);
           p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
                            false);
-          p.setClipRect(0, 0, band.width(), rows);
-          p.translate(0, -top);
+          p.setClipRect(0, 0, cols, rows);
+          p.translate(-left, -top);
           p.setPen(plan.pen);
           p.setBrush(plan.brush);
           p.setFont(plan.font);
@@ -155,7 +165,7 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
             }
           }
         }
-        result.rowsChanged += writer.write(band, top, rows);
+        result.rowsChanged += writer.write(band, left, top, rows);
       }
     }
   } catch (const AppError& e) {

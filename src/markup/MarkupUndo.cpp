@@ -16,8 +16,12 @@ void MarkupUndo::saveRow(const Raster& image, int y) {
   }
   if (saved_[size_t(y)]) return;
   saved_[size_t(y)] = true;
+  if (rows_.size() % kBlockRows == 0) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(stride_ * kBlockRows);
+  }
   rows_.push_back(y);
-  bytes_.append(reinterpret_cast<const char*>(image.constScanLine(y)), stride_);
+  blocks_.back().append(reinterpret_cast<const char*>(image.constScanLine(y)), stride_);
 }
 
 bool MarkupUndo::restore(Raster& image) {
@@ -26,7 +30,8 @@ bool MarkupUndo::restore(Raster& image) {
                     image.bytesPerLine() == stride_;
   if (same) {
     for (size_t i = 0; i < rows_.size(); ++i)
-      std::memcpy(image.scanLine(rows_[i]), bytes_.constData() + qsizetype(i) * stride_, size_t(stride_));
+      std::memcpy(image.scanLine(rows_[i]),
+                  blocks_[i / kBlockRows].constData() + qsizetype(i % kBlockRows) * stride_, size_t(stride_));
   }
   clear();
   return same;
@@ -37,14 +42,16 @@ void MarkupUndo::clear() {
   rows_.shrink_to_fit();
   saved_.clear();
   saved_.shrink_to_fit();
-  bytes_.clear();
-  bytes_.squeeze();
+  blocks_.clear();
+  blocks_.shrink_to_fit();
   width_ = height_ = bits_ = 0;
   stride_ = 0;
 }
 
 qint64 MarkupUndo::byteSize() const {
-  return bytes_.capacity() + qint64(rows_.capacity()) * qint64(sizeof(int)) + qint64(saved_.capacity() / 8);
+  qint64 bytes = qint64(rows_.capacity()) * qint64(sizeof(int)) + qint64(saved_.capacity() / 8);
+  for (const QByteArray& b : blocks_) bytes += b.capacity();
+  return bytes;
 }
 
 }  // namespace qx::markup

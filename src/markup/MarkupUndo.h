@@ -35,7 +35,10 @@ class MarkupUndo {
   qsizetype stride_ = 0;
   std::vector<bool> saved_;  // one bit a row of the image
   std::vector<int> rows_;    // saved rows in the order they were saved
-  QByteArray bytes_;         // their pixels, stride_ bytes each, in the same order
+  // Their pixels, stride_ bytes each, in the same order, in blocks of kBlockRows rows, so
+  // that the copy grows by small steps and never holds twice what it needs.
+  static constexpr int kBlockRows = 256;
+  std::vector<QByteArray> blocks_;
 };
 
 }  // namespace qx::markup

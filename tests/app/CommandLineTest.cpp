@@ -64,7 +64,9 @@ TEST(CommandLine, MarkupForm) {
     const BatchCommand command = parseBatchCommand(c.args);
     EXPECT_EQ(command.form, c.form) << c.args.join(' ').toStdString();
     EXPECT_EQ(command.files, c.files) << c.args.join(' ').toStdString();
-    if (c.form == F::Markup) EXPECT_EQ(command.output, c.output) << c.args.join(' ').toStdString();
+    if (c.form == F::Markup) {
+      EXPECT_EQ(command.output, c.output) << c.args.join(' ').toStdString();
+    }
   }
   EXPECT_TRUE(usageText().contains("--markup TABLE.lmu -o OUT IMAGE"));
 }

@@ -85,7 +85,9 @@ TEST(MarkupBatch, DrawsIntoACopyInTheImagesFormatAndDepth) {
     EXPECT_EQ(info.format, c.format) << c.name;
     EXPECT_EQ(info.bits, c.bits) << c.name;
     EXPECT_EQ(imageio::readComments(out), imageio::readComments(in)) << c.name;
-    if (!ann.isEmpty()) EXPECT_EQ(imageio::readAnnotationTag(out), ann);
+    if (!ann.isEmpty()) {
+      EXPECT_EQ(imageio::readAnnotationTag(out), ann);
+    }
     const Raster drawn = imageio::load(out);
     EXPECT_EQ(darkInRow(drawn, 300), 825) << c.name;  // depth 1200 on row 300
     EXPECT_EQ(darkInRow(drawn, 302), 0) << c.name;

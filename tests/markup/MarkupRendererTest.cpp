@@ -33,17 +33,27 @@ MarkupItem item(const char* type, const char* shallow, const char* deep = "") {
   return i;
 }
 
-bool dark(const Raster& r, int x, int y) { return qGray(r.pixel(x, y)) < 128; }
+bool dark(const Raster& r, int x, int y) {
+  if (r.bits() == 1) return r.pixelIndex(x, y) == 0;  // the default palette: 0 is black
+  return qGray(r.pixel(x, y)) < 128;
+}
 int darkInRow(const Raster& r, int y) {
   int n = 0;
+  if (r.bits() == 1) {
+    const uchar* row = r.constScanLine(y);
+    for (int x = 0; x < r.width(); ++x) n += !((row[x >> 3] >> (7 - (x & 7))) & 1);
+    return n;
+  }
   for (int x = 0; x < r.width(); ++x) n += dark(r, x, y);
   return n;
 }
 QRect darkBounds(const Raster& r) {
   QRect b;
-  for (int y = 0; y < r.height(); ++y)
+  for (int y = 0; y < r.height(); ++y) {
+    if (darkInRow(r, y) == 0) continue;
     for (int x = 0; x < r.width(); ++x)
       if (dark(r, x, y)) b |= QRect(x, y, 1, 1);
+  }
   return b;
 }
 
