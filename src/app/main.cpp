@@ -1,6 +1,7 @@
 // Quorlex: a viewer and light editor for raster well logs.
 
 #include "app/CommandLine.h"
+#include "convert/ConvertBatch.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/MainWindow.h"
 #include "interpretation/InfoReport.h"
@@ -9,13 +10,22 @@
 #include "platform/ui/QtPrompts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <QTextStream>
 
 namespace {
 
 // The batch forms run without a window, so they need no display.
 int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Drawing a plot needs a GUI application, on the offscreen platform.
+  std::unique_ptr<QCoreApplication> app;
+  if (command.form == qx::BatchCommand::Form::Convert) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QTextStream out(stdout);
   QTextStream err(stderr);
   int rc = 0;
@@ -28,6 +38,9 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
       break;
     case qx::BatchCommand::Form::Info:
       rc = qx::writeInfoReport(command.files, out, &err);
+      break;
+    case qx::BatchCommand::Form::Convert:
+      rc = qx::runConvertBatch(command.convert, out, err);
       break;
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();

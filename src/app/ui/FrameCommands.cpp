@@ -6,6 +6,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
+#include "convert/ConverterLocation.h"
+#include "convert/ui/ConvertWindow.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
@@ -83,8 +85,17 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString& text) {
     if (id.compare(QLatin1String("ID_SegmentGap"), Qt::CaseInsensitive) == 0) settings_.save(QStringLiteral("Segmentgap"), text);
   });
+  // The plot converter is looked up once at start; each conversion runs in a child
+  // process of this program, so that a faulty converter cannot end the viewer.
+  setConverterPath(findConverterLibrary());
+  runConversions = [this](ConversionList& list) {
+    const QString program = QCoreApplication::applicationFilePath();
+    ConvertWindow window(settings_, list, childProcessConverter(program, converterPath()), !converterPath().isEmpty(),
+                         ws_.window());
+    window.exec();
+  };
   chooseFiles = [this](int maxOpen, bool* cancelled) {
-    const OpenAnswer answer = open_Raster(maxOpen, settings_, false);
+    const OpenAnswer answer = open_Raster(maxOpen, settings_, !converterPath().isEmpty());
     *cancelled = answer.cancelled;
     return answer.paths;
   };
@@ -202,7 +213,9 @@ void FrameCommands::openCommand() {
     tools_.setState(QStringLiteral("ID_ViewPanWindow"), 0);
     panWindowCommand(false);
   }
-  const FileList list = buildOpenList(answer);
+  OpenListHooks hooks;
+  hooks.runConversions = runConversions;
+  const FileList list = buildOpenList(answer, hooks);
   if (!list.hasFiles()) return;
   if (!ws_.confirmSaveChanges(-1)) return;
   ws_.fileList = list;
@@ -210,7 +223,7 @@ void FrameCommands::openCommand() {
 }
 
 void FrameCommands::AddImageToList(int mode) {
-  const QString path = getAddImageFile(settings_, false);
+  const QString path = getAddImageFile(settings_, !converterPath().isEmpty(), runConversions);
   if (path == QLatin1String(" ") || path.trimmed().isEmpty()) {
     ws_.endProgress();
     return;

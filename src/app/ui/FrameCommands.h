@@ -4,6 +4,8 @@
 // the tool's id with the common error treatment. Also the enabling rules of the frame's
 // tools.
 
+#include "imagefiles/ConversionList.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -46,6 +48,8 @@ class FrameCommands : public QObject {
 
   // The file-dialog answer used by the open commands; replaced by tests.
   std::function<QStringList(int maxOpen, bool* cancelled)> chooseFiles;
+  // Shows the conversion window for plot files chosen to open; replaced by tests.
+  RunConversions runConversions;
 
  signals:
   void exitRequested();

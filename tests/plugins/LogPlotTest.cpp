@@ -22,6 +22,7 @@ PlotTrack linearTrack(const char* mnemonic, double left, double right) {
 PlotTrack logTrack(const char* mnemonic, double left, double right) {
   PlotTrack t = linearTrack(mnemonic, left, right);
   t.logarithmic = true;
+  t.curves[0].logarithmic = true;
   return t;
 }
 

@@ -87,6 +87,17 @@ LogPlotRenderer::LogPlotRenderer(const LasFile& las, const LogPlotOptions& optio
   }
 }
 
+QRect LogPlotRenderer::headerBox(const CurvePath& path, int top, int rows) const {
+  const QRect tr = layout_.trackRect(path.track);
+  const PlotCurve& c = path.curve;
+  if (!(c.leftInches >= 0 && c.rightInches > c.leftInches)) return QRect(tr.left(), top, tr.width(), rows);
+  // A curve on a scale narrower than its track: the box spans the scale.
+  const double shift = layout_.options().xShiftPixels;
+  const int x0 = std::max(tr.left(), px(c.leftInches) + int(shift));
+  const int x1 = std::min(tr.left() + tr.width(), px(c.rightInches) + int(shift));
+  return QRect(x0, top, std::max(1, x1 - x0), rows);
+}
+
 int LogPlotRenderer::px(double inches) const { return int(std::lround(inches * layout_.options().dpi)); }
 
 Raster LogPlotRenderer::render(int bandRows) const {
@@ -154,15 +165,15 @@ void LogPlotRenderer::drawHeaders(QPainter& p) const {
   const QFont bold = plotFont(o.dpi * 0.085, true, o.oneBit);
   p.setPen(Qt::black);
   for (const CurvePath& path : paths_) {
-    const QRect tr = layout_.trackRect(path.track);
-    const QRect box(tr.left(), top + path.slot * boxRows, tr.width(), boxRows);
+    const QRect box = headerBox(path, top + path.slot * boxRows, boxRows);
     p.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), Qt::black);
     const QRect text = box.adjusted(px(0.04), px(0.02), -px(0.04), -boxRows / 2);
     p.setFont(font);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, scaleText(path.curve.left));
     p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, scaleText(path.curve.right));
     p.setFont(bold);
-    const QString name = path.unit.isEmpty() ? path.curve.mnemonic : path.curve.mnemonic + u' ' + path.unit;
+    QString name = path.unit.isEmpty() ? path.curve.mnemonic : path.curve.mnemonic + u' ' + path.unit;
+    if (!path.curve.scaleName.isEmpty()) name += QStringLiteral(" (%1)").arg(path.curve.scaleName);
     p.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, name);
     // A sample of the curve's line style across the box.
     const int ly = box.top() + boxRows * 3 / 4;

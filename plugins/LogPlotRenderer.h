@@ -52,6 +52,7 @@ class LogPlotRenderer {
   void drawBorders(QPainter& p, int y0, int y1) const;
   void dotted(QPainter& p, QPoint from, QPoint to, int phaseOrigin) const;
   int px(double inches) const;
+  QRect headerBox(const CurvePath& path, int top, int rows) const;
 };
 
 }  // namespace qx
