@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"1001178549.las", 4, FileFormat::TiffG4, 1, "COLLINGWOOD 1-28"}),
     [](const auto& info) {
       std::string n = info.param.file;
-      n = n.substr(0, n.find('.'));
+      n = n.substr(0, n.rfind('.'));
       for (char& ch : n)
         if (!isalnum(uchar(ch))) ch = '_';
       return n;
