@@ -97,23 +97,32 @@ LogPlotOptions DefaultPlot::options(const LasFile& las, double dpi, double scale
   right.rightInches = kWidthInches;
   const CurveLine styles[] = {CurveLine::Solid, CurveLine::Dashed, CurveLine::Dotted};
 
-  for (int c = 1; c < las.curveCount(); ++c) {
-    const LasItem& item = las.curves()[c];
-    const DefaultScale* s = scaleFor(item.mnemonic, item.unit);
-    if (!s) continue;
-    PlotTrack& track = s->leftInches < kDepthLeft ? left : right;
-    if (track.curves.size() >= kMaxCurvesPerTrack) continue;
-    PlotCurve curve;
-    curve.mnemonic = item.mnemonic;
-    curve.left = s->left;
-    curve.right = s->right;
-    curve.logarithmic = s->logarithmic;
-    curve.leftInches = s->leftInches;
-    curve.rightInches = s->rightInches;
-    curve.scaleName = QLatin1String(s->name);
-    curve.line = styles[track.curves.size() % 3];
-    track.curves.append(curve);
-    if (s->logarithmic) track.logarithmic = true;
+  // Each track takes one curve of every scale first, in file order, then more of the
+  // same scales while it has room.
+  QStringList scalesTaken;
+  QVector<bool> taken(las.curveCount(), false);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int c = 1; c < las.curveCount(); ++c) {
+      const LasItem& item = las.curves()[c];
+      const DefaultScale* s = scaleFor(item.mnemonic, item.unit);
+      if (!s || taken[c]) continue;
+      if (pass == 0 && scalesTaken.contains(QLatin1String(s->name))) continue;
+      PlotTrack& track = s->leftInches < kDepthLeft ? left : right;
+      if (track.curves.size() >= kMaxCurvesPerTrack) continue;
+      PlotCurve curve;
+      curve.mnemonic = item.mnemonic;
+      curve.left = s->left;
+      curve.right = s->right;
+      curve.logarithmic = s->logarithmic;
+      curve.leftInches = s->leftInches;
+      curve.rightInches = s->rightInches;
+      curve.scaleName = QLatin1String(s->name);
+      curve.line = styles[track.curves.size() % 3];
+      track.curves.append(curve);
+      if (s->logarithmic) track.logarithmic = true;
+      taken[c] = true;
+      scalesTaken << curve.scaleName;
+    }
   }
   // Nothing recognised: the first curves on scales of their own range.
   if (left.curves.isEmpty() && right.curves.isEmpty()) {

@@ -6,8 +6,9 @@
 //   2.50 .. 3.25   depth track
 //   3.25 .. 8.25   resistivity (logarithmic), conductivity, porosity, density, sonic;
 //                  density correction and PE over 3.25 .. 5.75
-// Curves it does not recognise are drawn only when it recognises none, on scales of
-// their own data's range. The vertical scale is 1:240 for feet and 1:200 for metres, or
+// A track holds up to four curves, one of each scale first (in file order), then more of
+// the same scales. Curves it does not recognise are drawn only when it recognises none,
+// on scales of their own data's range. The vertical scale is 1:240 for feet and 1:200 for metres, or
 // a larger one that gives a short log a readable length.
 
 #include "LasFile.h"
