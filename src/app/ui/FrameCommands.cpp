@@ -4,8 +4,10 @@
 #include "app/FrameCatalogue.h"
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
+#include "app/ui/ConvertCommands.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
+#include "app/ui/RecentFileCommands.h"
 #include "convert/ConverterLocation.h"
 #include "convert/ui/ConvertWindow.h"
 #include "imagefiles/ClipboardExchange.h"
@@ -40,6 +42,8 @@ const QSet<QString>& wiredIds() {
       s.insert(QString::fromLatin1(id).toLower());
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : ConvertCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : RecentFileCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -54,7 +58,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
       interpretation_(new InterpretationCommands(tools, workspace, state, this)),
       imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
-                                       this)) {
+                                       this)),
+      convertCommands_(new ConvertCommands(workspace, settings, this)),
+      recentFiles_(new RecentFileCommands(tools, workspace, settings, this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
@@ -135,6 +141,8 @@ void FrameCommands::toolClickDispatch(const QString& id) {
 void FrameCommands::runAction(const QString& id) {
   const int state = tools_.state(id);
   if (imageCommands_->run(id, state)) return;
+  if (convertCommands_->run(id)) return;
+  if (recentFiles_->run(id)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {
@@ -214,6 +222,7 @@ void FrameCommands::openCommand() {
     panWindowCommand(false);
   }
   OpenListHooks hooks;
+  hooks.updateRecentFiles = [this](const QString& path) { recentFiles_->updateRecentFiles(path); };
   hooks.runConversions = runConversions;
   const FileList list = buildOpenList(answer, hooks);
   if (!list.hasFiles()) return;

@@ -13,8 +13,10 @@
 namespace qx {
 
 class ImageWorkspace;
+class ConvertCommands;
 class ImageCommands;
 class InterpretationCommands;
+class RecentFileCommands;
 class SettingsStore;
 class ToolCatalogue;
 struct AppState;
@@ -29,6 +31,7 @@ class FrameCommands : public QObject {
   void toolClickDispatch(const QString& id);
   InterpretationCommands& interpretation() const { return *interpretation_; }
   ImageCommands& imageCommands() const { return *imageCommands_; }
+  RecentFileCommands& recentFiles() const { return *recentFiles_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -74,6 +77,8 @@ class FrameCommands : public QObject {
   AppState& state_;
   InterpretationCommands* interpretation_ = nullptr;
   ImageCommands* imageCommands_ = nullptr;
+  ConvertCommands* convertCommands_ = nullptr;
+  RecentFileCommands* recentFiles_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameCatalogue.h"
 #include "app/ui/FrameCommands.h"
+#include "app/ui/RecentFileCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "platform/settings/PathHelpers.h"
@@ -161,6 +162,8 @@ bool MainWindow::startupSequence(const QString& commandLine) {
     // 10, 14 to 17: tool states; the status panel is hidden until the next long operation.
     commands_->applyStartupStates();
     status_->hide();
+    // 18: the recent-files list as stored, tidied.
+    commands_->recentFiles().readAtStartup();
     // 19: the workspace is shown.
     workspace_->show();
     // 20: files named on the command line open as a set.

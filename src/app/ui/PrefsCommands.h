@@ -1,0 +1,34 @@
+#pragma once
+// The frame's tools of preferences and links: the "Preferences" and "Tarvek www Links"
+// windows.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace qx {
+
+class SettingsStore;
+
+class PrefsCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // dialogParent: the window the dialogs are shown over.
+  PrefsCommands(SettingsStore& settings, QWidget* dialogParent, QObject* parent = nullptr);
+
+  // Runs the action of one of toolIds(); false for any other id.
+  bool run(const QString& lowerId);
+  static QStringList toolIds();
+
+  void preferences();
+  void links();
+
+ private:
+  SettingsStore& settings_;
+  QWidget* dialogParent_;
+};
+
+}  // namespace qx
