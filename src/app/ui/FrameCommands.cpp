@@ -5,6 +5,7 @@
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/ConvertCommands.h"
+#include "app/ui/PropertiesCommands.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "app/ui/RecentFileCommands.h"
@@ -43,6 +44,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ConvertCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : PropertiesCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : RecentFileCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
@@ -60,7 +62,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
                                        this)),
       convertCommands_(new ConvertCommands(workspace, settings, this)),
-      recentFiles_(new RecentFileCommands(tools, workspace, settings, this)) {
+      recentFiles_(new RecentFileCommands(tools, workspace, settings, this)),
+      propertiesCommands_(new PropertiesCommands(workspace, settings, this)) {
+  connect(propertiesCommands_, &PropertiesCommands::imageChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
@@ -143,6 +147,7 @@ void FrameCommands::runAction(const QString& id) {
   if (imageCommands_->run(id, state)) return;
   if (convertCommands_->run(id)) return;
   if (recentFiles_->run(id)) return;
+  if (propertiesCommands_->run(id)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {

@@ -14,6 +14,7 @@ namespace qx {
 
 class ImageWorkspace;
 class ConvertCommands;
+class PropertiesCommands;
 class ImageCommands;
 class InterpretationCommands;
 class RecentFileCommands;
@@ -79,6 +80,7 @@ class FrameCommands : public QObject {
   ImageCommands* imageCommands_ = nullptr;
   ConvertCommands* convertCommands_ = nullptr;
   RecentFileCommands* recentFiles_ = nullptr;
+  PropertiesCommands* propertiesCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 
