@@ -31,9 +31,12 @@ bool PDStoTIFF::Convert() {
   failure_ = {};
   const QString path = folder_ + kConverterLibraryName;
   QLibrary library(path);
-  if (!QFileInfo(path).isFile() || !library.load()) {
-    failure_ = {kLibraryNotFound,
-                QStringLiteral("File not found: %1 (%2)").arg(path, library.errorString()), true};
+  if (!QFileInfo(path).isFile()) {
+    failure_ = {kLibraryNotFound, QStringLiteral("File not found: %1").arg(path), true};
+    return false;
+  }
+  if (!library.load()) {
+    failure_ = {kLibraryNotFound, QStringLiteral("%1 cannot be loaded: %2").arg(path, library.errorString()), true};
     return false;
   }
   const auto convert = reinterpret_cast<ConvertFn>(library.resolve("PlotwiseConvert"));
@@ -55,6 +58,9 @@ bool PDStoTIFF::Convert() {
     error(buffer, int32_t(sizeof buffer));
     failure_.text = QString::fromUtf8(buffer).trimmed();
   }
+  // The reason names the file already where it says "name: ..."; the callers name it too.
+  const QString prefix = QFileInfo(InputFileSpec).fileName() + QStringLiteral(": ");
+  if (failure_.text.startsWith(prefix)) failure_.text = failure_.text.mid(prefix.size());
   if (failure_.text.isEmpty())
     failure_.text = rc ? QStringLiteral("the converter failed with error %1").arg(rc)
                        : QStringLiteral("the converter wrote no file");

@@ -2,6 +2,7 @@
 // outcomes for cancels, failures and a missing converter.
 
 #include "convert/ConversionRun.h"
+#include "convert/ConverterLocation.h"
 #include "convert/PDStoTIFF.h"
 #include "support/TestSupport.h"
 
@@ -138,8 +139,7 @@ TEST(ConversionRun, ChildProcessesConvertAndReportReasons) {
   const RunReport report = runConversionList(b.list, 100, 32773, hooks);
   EXPECT_EQ(report.result, RunResult::SomeFailed);
   ASSERT_EQ(report.failures.size(), 1);
-  EXPECT_TRUE(report.failures[0].contains(QStringLiteral("header_only.las: header_only.las: the data section (~A) is "
-                                                         "missing")))
+  EXPECT_EQ(report.failures[0], QStringLiteral("header_only.las: the data section (~A) is missing"))
       << report.failures[0].toStdString();
   ASSERT_EQ(b.list.rows.size(), 1);
   EXPECT_TRUE(QFile::exists(b.list.rows[0].target));

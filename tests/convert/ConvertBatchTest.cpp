@@ -14,12 +14,12 @@ namespace {
 
 QString fixture(const char* name) { return QStringLiteral(QX_TEST_DATA_DIR "/las/") + QLatin1String(name); }
 
-struct Run {
+struct Outcome {
   int rc = -1;
   QString out, err;
 };
 
-Run quorlex(const QStringList& args) {
+Outcome quorlex(const QStringList& args) {
   QProcess p;
   p.start(QStringLiteral(QX_PROGRAM), args);
   p.waitForFinished(120000);
@@ -30,33 +30,35 @@ TEST(ConvertBatch, OneLinePerFileAndNonZeroWhenAnyFailed) {
   test::TempFolder dir;
   for (const char* name : {"sample.las", "not_a_las_file.las", "sample_2.0_wrapped.las"})
     QFile::copy(fixture(name), dir.file(QLatin1String(name)));
-  const Run r = quorlex({"--convert", "--dpi", "100", "--compression", "packbits", "--converter-dir",
+  const Outcome r = quorlex({"--convert", "--dpi", "100", "--compression", "packbits", "--converter-dir",
                          QStringLiteral(QX_CONVERTER_DIR), dir.file("sample.las"), dir.file("not_a_las_file.las"),
                          dir.file("missing.las"), dir.file("sample_2.0_wrapped.las")});
   EXPECT_EQ(r.rc, ConvertExit::SomeFailed);
   EXPECT_EQ(r.out, dir.file("sample.las") + " -> " + dir.file("sample.tif") + "\n" + dir.file("sample_2.0_wrapped.las") +
                        " -> " + dir.file("sample_2.0_wrapped.tif") + "\n");
-  const QStringList errors = r.err.trimmed().split(u'\n');
+  // Lines of the program's own (Qt may add notes of its own on standard error).
+  QStringList errors = r.err.trimmed().split(u'\n');
+  errors.removeIf([&](const QString& line) { return !line.startsWith(dir.path()); });
   ASSERT_EQ(errors.size(), 2) << r.err.toStdString();
   EXPECT_TRUE(errors[0].startsWith(dir.file("not_a_las_file.las") + ": ")) << r.err.toStdString();
-  EXPECT_TRUE(errors[0].contains("not a LAS file"));
+  EXPECT_TRUE(errors[0].endsWith(": not a LAS file: it does not begin with a ~V section")) << r.err.toStdString();
   EXPECT_EQ(errors[1], dir.file("missing.las") + ": the file does not exist");
   EXPECT_FALSE(QFile::exists(dir.file("not_a_las_file.tif")));
 }
 
 TEST(ConvertBatch, OutputNameAndMissingConverter) {
   test::TempFolder dir;
-  const Run ok = quorlex({"--convert", "--converter-dir", QStringLiteral(QX_CONVERTER_DIR), "-o", dir.file("o.tif"),
+  const Outcome ok = quorlex({"--convert", "--converter-dir", QStringLiteral(QX_CONVERTER_DIR), "-o", dir.file("o.tif"),
                           fixture("1001178549.las")});
   EXPECT_EQ(ok.rc, 0) << ok.err.toStdString();
   EXPECT_TRUE(QFile::exists(dir.file("o.tif")));
 
-  const Run missing = quorlex({"--convert", "--converter-dir", dir.path(), "-o", dir.file("p.tif"), fixture("sample.las")});
+  const Outcome missing = quorlex({"--convert", "--converter-dir", dir.path(), "-o", dir.file("p.tif"), fixture("sample.las")});
   EXPECT_EQ(missing.rc, ConvertExit::ConverterMissing);
-  EXPECT_TRUE(missing.err.startsWith(kConverterMissingPrefix + "53: ")) << missing.err.toStdString();
+  EXPECT_TRUE(missing.err.contains(kConverterMissingPrefix + "53: File not found: ")) << missing.err.toStdString();
   EXPECT_FALSE(QFile::exists(dir.file("p.tif")));
 
-  const Run usage = quorlex({"--convert", "--compression", "lzw", fixture("sample.las")});
+  const Outcome usage = quorlex({"--convert", "--compression", "lzw", fixture("sample.las")});
   EXPECT_EQ(usage.rc, 2);
 }
 
