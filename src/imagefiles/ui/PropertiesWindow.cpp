@@ -99,7 +99,7 @@ void PropertiesWindow::restorePlacement() {
   const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const WindowPlacement p = placementFromText(settings_.getSetting(Section::WindowSize, kPlacementKey),
                                               int(avail.width() * tpp), int(avail.height() * tpp));
-  resize(640, 460);
+  resize(720, 600);
   if (p.action == WindowPlacement::Action::Normal) {
     const QRectF r(p.rect.left() / tpp, p.rect.top() / tpp, p.rect.width() / tpp, p.rect.height() / tpp);
     setGeometry(r.toRect());
