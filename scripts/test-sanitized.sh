@@ -15,7 +15,7 @@ tests=(
   convert_text_test prefs_test
   plugins_test convert_test file_properties_test
 )
-fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales)
+fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_las_file)
 
 bash scripts/deps.sh
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
