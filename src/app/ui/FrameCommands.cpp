@@ -99,6 +99,7 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   // process of this program, so that a faulty converter cannot end the viewer.
   setConverterPath(findConverterLibrary());
   runConversions = [this](ConversionList& list) {
+    setConverterPath(findConverterLibrary());  // looked up again for every conversion window
     const QString program = QCoreApplication::applicationFilePath();
     ConvertWindow window(settings_, list, childProcessConverter(program, converterPath()), !converterPath().isEmpty(),
                          ws_.window());
