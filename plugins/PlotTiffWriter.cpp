@@ -16,13 +16,21 @@ namespace qx {
 namespace {
 
 // Black where the drawn pixel is darker than mid grey; bit set = black (min-is-white).
+// Eight pixels make one byte; a run of white (the most of a plot) costs one compare each.
 void packOneBit(const QImage& band, std::vector<unsigned char>& out, int bytesPerRow) {
-  std::fill(out.begin(), out.end(), 0);
+  const int width = band.width();
   for (int y = 0; y < band.height(); ++y) {
     const QRgb* src = reinterpret_cast<const QRgb*>(band.constScanLine(y));
     unsigned char* dst = out.data() + size_t(y) * bytesPerRow;
-    for (int x = 0; x < band.width(); ++x)
-      if (qGray(src[x]) < 128) dst[x >> 3] |= uchar(0x80 >> (x & 7));
+    for (int x0 = 0; x0 < width; x0 += 8) {
+      const int n = std::min(8, width - x0);
+      uchar byte = 0;
+      for (int i = 0; i < n; ++i) {
+        const QRgb p = src[x0 + i];
+        if (p != 0xFFFFFFFFu && qGray(p) < 128) byte |= uchar(0x80 >> i);
+      }
+      dst[x0 >> 3] = byte;
+    }
   }
 }
 
