@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +32,13 @@ namespace {
 
 QTemporaryDir* workDir = nullptr;
 PlotwiseConvertFn convertFn = nullptr;
-double peakGrowthMb = 0, packedMb = 0, bestMs = 0;
+double peakGrowthMb = 0, packedMb = 0, bestMs = 0, bestCpuMs = 0;
+
+double childCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
 
 constexpr int kSteps = 20000;
 
@@ -106,6 +113,7 @@ void BM_ConvertLasToG4(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuBefore = childCpuMs();
     double growth = 0;
     if (!convertInChild(in, out, growth)) {
       state.SkipWithError("the conversion failed");
@@ -113,6 +121,8 @@ void BM_ConvertLasToG4(benchmark::State& state) {
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (bestMs == 0 || ms < bestMs) bestMs = ms;
+    const double cpu = childCpuMs() - cpuBefore;
+    if (bestCpuMs == 0 || cpu < bestCpuMs) bestCpuMs = cpu;
     worst = std::max(worst, growth);
   }
   peakGrowthMb = worst;
@@ -154,6 +164,7 @@ int main(int argc, char** argv) {
   const double ms = bestMs;  // the fastest run, the least disturbed by other work
   std::printf("\nLAS of %d depth steps to a 200 dpi G4 TIFF\n", kSteps);
   std::printf("  time          %8.0f ms    target < 2000 ms   %s\n", ms, ms > 0 && ms < 2000 ? "met" : "MISSED");
+  std::printf("  processor     %8.0f ms    (the conversion's own processor time, user and system)\n", bestCpuMs);
   std::printf("  memory        %8.1f MB    packed result %.2f MB, target < %.2f MB   %s\n", peakGrowthMb, packedMb,
               2 * packedMb, peakGrowthMb < 2 * packedMb ? "met" : "MISSED");
   benchmark::Shutdown();

@@ -61,6 +61,7 @@ class LasParser {
   LasParser(LasFile& las, const QString& name) : las_(las), name_(name) {}
 
   void run(const QByteArray& bytes) {
+    sizeHint_ = bytes.size();
     const char* p = bytes.constData();
     const char* end = p + bytes.size();
     while (p < end) {
@@ -81,6 +82,7 @@ class LasParser {
   QChar section_;  // upper-case letter after '~'; null before the first section
   bool seenVersion_ = false, seenWell_ = false, seenCurves_ = false, seenData_ = false;
   qsizetype pending_ = 0;  // values of the depth step being read (wrapped data)
+  qsizetype sizeHint_ = 0;  // bytes of the file: a value takes two at least
 
   [[noreturn]] void fail(int code, const QString& what) const {
     throw AppError(code, QStringLiteral("%1: %2").arg(name_, what));
@@ -190,6 +192,9 @@ class LasParser {
     if (!seenCurves_ || las_.curves_.isEmpty())
       fail(ErrorCode::CorruptFile, QStringLiteral("the ~C section lists no curves"));
     seenData_ = true;
+    // Room for every value the rest of the file can hold, so that the values are never
+    // copied while they grow; only the part filled is ever touched.
+    las_.values_.reserve(size_t(std::min<qsizetype>(sizeHint_ / 2, LasFile::kMaxFileBytes / 2)));
   }
 
   void dataLine(QStringView t) {
