@@ -5,6 +5,8 @@
 # (quorlex_bench, one column per image); then scrolling three copies of each log in step
 # (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once with
 # the quick stand-in, and the time until the exact tiles of such a step are painted);
+# then converting a LAS well of 20,000 depth steps to a 200 dpi G4 TIFF through the
+# converter library (quorlex_convert_bench: time and memory against the packed result);
 # then loading sets of 1, 3 and 6 scanned logs (quorlex_load_bench: first paint of every
 # pane and every log decoded, against the one-thread libtiff floors, on copies of the
 # scanned log); then the peers ImageMagick and vips decoding the same
@@ -22,7 +24,8 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   echo "run.sh: $BUILD is not a CMake build folder (make one with: cmake -S . -B $BUILD)" >&2
   exit 2
 fi
-if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_make_log_image quorlex_markup_bench; then
+if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_make_log_image \
+    quorlex_markup_bench quorlex_convert_bench; then
   echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
   exit 1
 fi
@@ -82,6 +85,9 @@ echo
 echo
 echo "Markup: 200 items on a 2550 x 120000 1-bit log, a 10,000-row table"
 "$BUILD/bench/quorlex_markup_bench"
+echo
+echo "Converting a LAS well to a G4 TIFF through the converter library"
+"$BUILD/bench/quorlex_convert_bench"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo

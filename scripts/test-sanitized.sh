@@ -14,8 +14,9 @@ tests=(
   workspace_test workspace_texts_test interpretation_test command_line_test grid_model_test markup_window_test markup_pane_actions_test
   convert_text_test prefs_test
   markup_test
+  plugins_test convert_test file_properties_test
 )
-fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file)
+fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file fuzz_las_file)
 
 bash scripts/deps.sh
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"

@@ -4,6 +4,46 @@
 
 namespace qx {
 
+namespace {
+
+// --convert [--dpi N] [--compression none|packbits|g4] [--converter-dir DIR] [-o OUT] FILE...
+void parseConvert(const QStringList& args, BatchCommand& c) {
+  c.form = BatchCommand::Form::Convert;
+  const auto fail = [&c](const QString& why) {
+    c.form = BatchCommand::Form::Error;
+    c.error = QStringLiteral("--convert: ") + why;
+  };
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool takesValue = a == u"--dpi" || a == u"--compression" || a == u"-o" || a == u"--converter-dir";
+    if (!takesValue) {
+      c.convert.files << a;
+      continue;
+    }
+    if (i + 1 >= args.size()) return fail(a + QStringLiteral(" needs a value"));
+    const QString value = args[++i];
+    if (a == u"--dpi") {
+      bool ok = false;
+      c.convert.dpi = value.toInt(&ok);
+      if (!ok || c.convert.dpi < 10 || c.convert.dpi > 2400)
+        return fail(QStringLiteral("--dpi takes a whole number from 10 to 2400"));
+    } else if (a == u"--compression") {
+      c.convert.compression = compressionCode(value);
+      if (!c.convert.compression) return fail(QStringLiteral("--compression takes none, packbits or g4"));
+    } else if (a == u"-o") {
+      c.convert.output = value;
+    } else {
+      c.convert.converterFolder = value;
+    }
+  }
+  if (c.convert.files.isEmpty()) return fail(QStringLiteral("no file to convert"));
+  if (!c.convert.output.isEmpty() && c.convert.files.size() > 1)
+    return fail(QStringLiteral("-o names the output of a single file"));
+  c.files = c.convert.files;
+}
+
+}  // namespace
+
 BatchCommand parseBatchCommand(const QStringList& arguments) {
   BatchCommand c;
   const QString first = arguments.value(0);
@@ -42,6 +82,8 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
       c.files.clear();
       c.error = QStringLiteral("--markup needs a markup table, -o and the file to write, and one image");
     }
+  } else if (first == QLatin1String("--convert")) {
+    parseConvert(rest, c);
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -54,6 +96,7 @@ QString usageText() {
       "Usage: quorlex [FILE...]\n"
       "       quorlex --info FILE...\n"
       "       quorlex --markup TABLE.lmu -o OUT IMAGE\n"
+      "       quorlex --convert [--dpi N] [--compression none|packbits|g4] [-o OUT.tif] FILE.las...\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -64,6 +107,12 @@ QString usageText() {
       "  --markup TABLE.lmu -o OUT IMAGE\n"
       "                  draws the ticked items of the markup table into a copy of IMAGE at its\n"
       "                  depth index and writes it to OUT in the image's own format and depth\n"
+      "  --convert FILE.las...\n"
+      "                  each LAS log plot drawn into a TIFF file by the converter library\n"
+      "                  (OUT.tif with -o for a single file, else the file's name with \".tif\");\n"
+      "                  --dpi 10..2400 (200), --compression none, packbits or g4 (g4),\n"
+      "                  --converter-dir DIR uses the library in DIR; one line per file,\n"
+      "                  exits 0 only when every file was converted (3: no usable converter)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

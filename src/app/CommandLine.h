@@ -3,6 +3,7 @@
 // "--info"), and for the window the arguments rebuilt into one text and split into the
 // file list of the images to open at start-up.
 
+#include "convert/ConvertBatch.h"
 #include "workspace/FileList.h"
 
 #include <QStringList>
@@ -12,11 +13,12 @@ namespace qx {
 // What the program's arguments ask for. The first argument picks the form: one that starts
 // with "--" is an option; anything else (or nothing) opens the window with the files.
 struct BatchCommand {
-  enum class Form { Window, Help, Version, Info, Error, Markup };
+  enum class Form { Window, Help, Version, Info, Markup, Convert, Error };
   Form form = Form::Window;
   QStringList files;  // Window: the arguments; Info: the files to report on; Markup: table, image
   QString output;     // Markup: the file named by -o
   QString error;      // Error: what is wrong, for standard error
+  ConvertBatchOptions convert;  // Convert: the options and the files
 };
 
 // The one parser of every batch form. `arguments` are the program's arguments without

@@ -1,6 +1,7 @@
 // Quorlex: a viewer and light editor for raster well logs.
 
 #include "app/CommandLine.h"
+#include "convert/ConvertBatch.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/MainWindow.h"
 #include "interpretation/InfoReport.h"
@@ -18,11 +19,11 @@ namespace {
 
 // The batch forms run without a window, so they need no display.
 int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
-  // Forms that draw text need fonts, which need a GUI application: on the offscreen
+  // Forms that draw (text, plots) need fonts and so a GUI application: on the offscreen
   // platform, so that they still run without a display.
-  const bool drawsText = command.form == qx::BatchCommand::Form::Markup;
-  if (drawsText && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::unique_ptr<QCoreApplication> app(drawsText ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+  const bool draws = command.form == qx::BatchCommand::Form::Markup || command.form == qx::BatchCommand::Form::Convert;
+  if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app(draws ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
   QTextStream out(stdout);
   QTextStream err(stderr);
   int rc = 0;
@@ -44,6 +45,9 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
       rc = r.ok ? 0 : 1;
       break;
     }
+    case qx::BatchCommand::Form::Convert:
+      rc = qx::runConvertBatch(command.convert, out, err);
+      break;
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();
       rc = 2;

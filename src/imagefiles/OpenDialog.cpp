@@ -35,7 +35,7 @@ QString answerText(const QStringList& paths) {
 }
 
 QString openFilter(bool converterKnown) {
-  QString filter = converterKnown ? QStringLiteral("TIFF Files and Tarvek PDS Files|*.tif;*.tiff;*.pds|")
+  QString filter = converterKnown ? QStringLiteral("TIFF Files and Tarvek PDS Files|*.tif;*.tiff;*.pds;*.las|")
                                   : QStringLiteral("TIFF Files|*.tif;*.tiff|");
   const QList<FileTypeRow> rows = saveFormatTable();
   for (int i = 1; i < rows.size(); ++i) filter += rows[i].name + QLatin1Char('|') + rows[i].pattern + QLatin1Char('|');
@@ -44,7 +44,7 @@ QString openFilter(bool converterKnown) {
 
 int filterEntryForExtension(const QString& extension) {
   const QString ext = extension.toLower();
-  if (ext == u"tif" || ext == u"tiff" || ext == u"pds") return 1;
+  if (ext == u"tif" || ext == u"tiff" || ext == u"pds" || ext == u"las") return 1;
   if (ext == u"jpg") return 2;
   if (ext == u"bmp") return 3;
   if (ext == u"wmf" || ext == u"emf") return 4;

@@ -45,7 +45,10 @@ void convertPdsFiles(const QStringList& paths, int pdsCount, const OpenListHooks
 }
 }  // namespace
 
-bool isPdsFile(const QString& path) { return path.trimmed().endsWith(QStringLiteral(".pds"), Qt::CaseInsensitive); }
+bool isPdsFile(const QString& path) {
+  const QString p = path.trimmed();
+  return p.endsWith(QStringLiteral(".pds"), Qt::CaseInsensitive) || p.endsWith(QStringLiteral(".las"), Qt::CaseInsensitive);
+}
 
 FileList buildOpenList(const QStringList& paths, const OpenListHooks& hooks) {
   FileList list;

@@ -25,7 +25,7 @@ struct OpenListHooks {
 // nothing to open.
 FileList buildOpenList(const QStringList& paths, const OpenListHooks& hooks = {});
 
-// Whether the name ends in ".pds", in any case.
+// Whether the name is a plot the converter draws: it ends in ".pds" or ".las", in any case.
 bool isPdsFile(const QString& path);
 
 }  // namespace qx

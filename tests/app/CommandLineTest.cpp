@@ -70,3 +70,44 @@ TEST(CommandLine, MarkupForm) {
   }
   EXPECT_TRUE(usageText().contains("--markup TABLE.lmu -o OUT IMAGE"));
 }
+
+namespace qx {
+namespace {
+
+TEST(CommandLine, ConvertForm) {
+  using F = BatchCommand::Form;
+  const struct {
+    QStringList args;
+    F form;
+    int dpi, compression;
+    QString output;
+    QStringList files;
+    const char* error;
+  } cases[] = {
+      {{"--convert", "/a.las"}, F::Convert, 200, 4, {}, {"/a.las"}, ""},
+      {{"--convert", "--dpi", "300", "--compression", "PackBits", "/a.las", "/b.LAS"}, F::Convert, 300, 32773, {},
+       {"/a.las", "/b.LAS"}, ""},
+      {{"--convert", "--compression", "none", "-o", "/o.tif", "/a.las"}, F::Convert, 200, 1, "/o.tif", {"/a.las"}, ""},
+      {{"--convert"}, F::Error, 0, 0, {}, {}, "no file"},
+      {{"--convert", "--dpi", "9", "/a.las"}, F::Error, 0, 0, {}, {}, "10 to 2400"},
+      {{"--convert", "--dpi", "abc", "/a.las"}, F::Error, 0, 0, {}, {}, "10 to 2400"},
+      {{"--convert", "--compression", "lzw", "/a.las"}, F::Error, 0, 0, {}, {}, "none, packbits or g4"},
+      {{"--convert", "-o", "/o.tif", "/a.las", "/b.las"}, F::Error, 0, 0, {}, {}, "single file"},
+      {{"--convert", "/a.las", "--dpi"}, F::Error, 0, 0, {}, {}, "needs a value"},
+  };
+  for (const auto& c : cases) {
+    const BatchCommand command = parseBatchCommand(c.args);
+    const std::string what = c.args.join(' ').toStdString();
+    EXPECT_EQ(command.form, c.form) << what;
+    EXPECT_TRUE(command.error.contains(QLatin1String(c.error))) << what << ": " << command.error.toStdString();
+    if (c.form != F::Convert) continue;
+    EXPECT_EQ(command.convert.dpi, c.dpi) << what;
+    EXPECT_EQ(command.convert.compression, c.compression) << what;
+    EXPECT_EQ(command.convert.output, c.output) << what;
+    EXPECT_EQ(command.convert.files, c.files) << what;
+  }
+  EXPECT_TRUE(usageText().contains("--convert [--dpi N] [--compression none|packbits|g4] [-o OUT.tif] FILE.las..."));
+}
+
+}  // namespace
+}  // namespace qx

@@ -6,6 +6,7 @@
 #include "platform/imaging/annotations/AnnContainer.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "app/ui/MainWindow.h"
+#include "convert/ConversionRun.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -382,6 +383,42 @@ TEST_F(CommandsFixture, CurveValueReadOut) {
 
   tools().action("ID_Values")->trigger();
   EXPECT_FALSE(tools().isToolBarVisible("Curve Values"));
+}
+
+// A LAS file chosen in the open dialog is converted, asked for its TIFF name, and opens
+// as a pane on which the value tool reads the plotted values back.
+TEST_F(CommandsFixture, LasFileOpensConvertedAndTheValueToolReadsItsCurve) {
+  QByteArray las =
+      "~VERSION\n VERS. 2.0 : v\n WRAP. NO : w\n~WELL\n STRT.FT 100 : s\n STOP.FT 110 : s\n STEP.FT 0.5 : s\n"
+      " NULL. -999.25 : n\n WELL. FRAME 1 : w\n~CURVE\n DEPT.FT : d\n GR.GAPI : g\n~A\n";
+  for (int i = 0; i <= 20; ++i) las += QByteArray::number(100 + i * 0.5) + " 66\n";
+  const QString source = dir.file("well.las");
+  test::writeBytes(source, las);
+  int windows = 0;
+  frame->commands().runConversions = [&](ConversionList& list) {
+    ++windows;
+    ConversionRunHooks hooks;
+    hooks.convert = inProcessConverter(QStringLiteral(QX_CONVERTER_DIR "/"));
+    runConversionList(list, 200, 4, hooks);
+  };
+  prompts.planFiles(test::chosenFile(source));                // the open dialog
+  prompts.planFiles(test::chosenFile(dir.file("well.tif")));  // the converted file's name
+  click("ID_Open");
+  ws().waitForSetLoad();
+  EXPECT_EQ(windows, 1);
+  ASSERT_EQ(names(), QStringList({"well.tif"}));
+  EXPECT_EQ(prompts.records()[1].title, "Save Converted TIFF File As");
+
+  // Gamma Ray 66 lies 1.10 in from the left edge: the tool reads it at pixel 218.
+  ImagePane* p = ws().pane(0);
+  const Raster& image = p->bitmap();
+  const int row = image.height() / 2;
+  EXPECT_LT(qGray(image.pixel(218, row)), 128);
+  tools().action("ID_Values")->trigger();
+  tools().setText("ID_Curve", "Gamma Ray");
+  emit tools().selectionChanged("ID_Curve", 0);
+  frame->commands().interpretation().valueReadout(*p, 218);
+  EXPECT_EQ(tools().caption("ID_Value"), "Gamma Ray =66.00");
 }
 
 TEST_F(CommandsFixture, ReversingTheLogDirectionMarksTheImageChangedAndClosingAsks) {

@@ -37,7 +37,7 @@ TEST(OpenDialog, FileTypeAndProposalFollowTheLastFile) {
     bool exists;
     int entry;
   };
-  const Case cases[] = {{"a.tif", true, 1},    {"B.TIFF", true, 1}, {"c.pds", true, 1},     {"d.jpg", true, 2},
+  const Case cases[] = {{"a.tif", true, 1},    {"B.TIFF", true, 1}, {"c.pds", true, 1},     {"d.jpg", true, 2}, {"w.LAS", true, 1},
                         {"e.bmp", true, 3},    {"f.wmf", true, 4},  {"g.EMF", true, 4},     {"gone.bmp", false, 3},
                         {"gone.jpg", false, 2}, {"h.TIF", true, 1}};
   for (const Case& c : cases) {
@@ -91,7 +91,7 @@ TEST(OpenDialog, FilterTitleHelpAndSelectionMode) {
   const FileDialogRequest one = requestFor(&none, 1, true);
   EXPECT_FALSE(one.multiple);
   EXPECT_EQ(one.filter,
-            "TIFF Files and Tarvek PDS Files|*.tif;*.tiff;*.pds|JPG|*.jpg|BMP|*.bmp|Metafiles WMF/EMF|*.wmf;*.emf|");
+            "TIFF Files and Tarvek PDS Files|*.tif;*.tiff;*.pds;*.las|JPG|*.jpg|BMP|*.bmp|Metafiles WMF/EMF|*.wmf;*.emf|");
   EXPECT_EQ(splitFilter(one.filter).size(), 4);
 }
 

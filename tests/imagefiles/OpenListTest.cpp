@@ -230,10 +230,10 @@ TEST(OpenListPds, MixedSelectionAsksAndConvertsOnlyThePdsFiles) {
 TEST(OpenListPds, SeveralPdsFilesConvertLastFirstAndOpenNothing) {
   Conversions conv;
   ScopedScriptedPrompts p;
-  const FileList list = buildOpenList({"/logs/a.pds", "/logs/b.pds"}, {{}, conv.run()});
+  const FileList list = buildOpenList({"/logs/a.pds", "/logs/b.las"}, {{}, conv.run()});
   EXPECT_FALSE(list.hasFiles());
   ASSERT_EQ(conv.seen.size(), 2);
-  EXPECT_EQ(conv.seen[0].source, "/logs/b.pds");
+  EXPECT_EQ(conv.seen[0].source, "/logs/b.las");  // LAS plots go to the converter too
   EXPECT_EQ(conv.seen[1].target, "/logs/a.tif");
   ASSERT_EQ(p.records().size(), 1);
   EXPECT_EQ(p.records()[0].title, "Conversion Complete");

@@ -1,8 +1,10 @@
 // The sample images as written: format, depth, size, resolution, the comments the
 // program reads back (logical size, well name), and pixels that survive the encoding.
 
+#include "DefaultPlot.h"
 #include "LasFile.h"
 #include "LogPlotRenderer.h"
+#include "PlotTiffWriter.h"
 #include "SampleSet.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "support/TestSupport.h"
@@ -24,7 +26,7 @@ TEST(SampleSet, WritesTheSampleImages) {
   const Expected expected[] = {
       {"scorpio-e1.tif", "Scorpio E1", 1, 5000},
       {"kansas-1001178549.tif", "COLLINGWOOD 1-28", 1, 500},
-      {"sample-2.0.tif", "AAAAA_2", 8, 500},
+      {"sample-2.0.tif", "AAAAA_2", 8, 300},
   };
   const QVector<SampleSpec> samples = SampleSet::samples();
   ASSERT_EQ(samples.size(), 3);
@@ -39,7 +41,8 @@ TEST(SampleSet, WritesTheSampleImages) {
 
     const QString path = folder.file(spec.output);
     const FileInfo info = imageio::queryFileInfo(path);
-    EXPECT_EQ(info.format, spec.format) << e.output;
+    EXPECT_EQ(info.format, spec.compression == PlotTiffWriter::kG4 ? FileFormat::TiffG4 : FileFormat::TiffPackBits)
+        << e.output;
     EXPECT_EQ(info.bits, e.bits) << e.output;
     EXPECT_EQ(info.width, 1650) << e.output;
     EXPECT_GE(info.height, e.minRows) << e.output;
@@ -52,18 +55,16 @@ TEST(SampleSet, WritesTheSampleImages) {
 
     // What is read back is what was drawn.
     const LasFile las = LasFile::read(spec.source);
-    LogPlotOptions plot = spec.plot;
-    plot.titleLines = SampleSet::titleLines(las, plot);
-    const Raster drawn = LogPlotRenderer(las, plot).render();
+    LogPlotOptions plot = DefaultPlot::options(las, SampleSet::kDpi, spec.scale);
+    plot.oneBit = spec.oneBit;
+    const Raster drawn = LogPlotRenderer(las, plot).render(PlotTiffWriter::kBandRows);
     EXPECT_TRUE(qx::test::sameImage(imageio::load(path), drawn)) << e.output;
   }
 }
 
-TEST(SampleSet, TitleNamesTheWellCompanyAndScale) {
+TEST(DefaultPlot, TitleNamesTheWellCompanyAndScale) {
   const LasFile kansas = LasFile::read(QStringLiteral(QX_SAMPLE_LAS_DIR "/1001178549.las"));
-  LogPlotOptions plot;
-  plot.scale = 5;
-  const QStringList lines = SampleSet::titleLines(kansas, plot);
+  const QStringList lines = DefaultPlot::titleLines(kansas, 5);
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], QStringLiteral("COLLINGWOOD 1-28"));
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("AMOCO PROD"))) << qPrintable(lines[1]);

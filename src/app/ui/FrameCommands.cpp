@@ -6,10 +6,13 @@
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/ConvertCommands.h"
 #include "app/ui/MarkupCommands.h"
+#include "app/ui/PropertiesCommands.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "app/ui/PrefsCommands.h"
 #include "app/ui/RecentFileCommands.h"
+#include "convert/ConverterLocation.h"
+#include "convert/ui/ConvertWindow.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
@@ -43,6 +46,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ConvertCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : PropertiesCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : RecentFileCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : PrefsCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : MarkupCommands::toolIds()) s.insert(id.toLower());
@@ -64,7 +68,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       convertCommands_(new ConvertCommands(workspace, settings, this)),
       recentFiles_(new RecentFileCommands(tools, workspace, settings, this)),
       prefsCommands_(new PrefsCommands(settings, &workspace, this)),
-      markupCommands_(new MarkupCommands(tools, workspace, settings, *interpretation_, this)) {
+      markupCommands_(new MarkupCommands(tools, workspace, settings, *interpretation_, this)),
+      propertiesCommands_(new PropertiesCommands(workspace, settings, this)) {
+  connect(propertiesCommands_, &PropertiesCommands::imageChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
@@ -95,8 +101,18 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString& text) {
     if (id.compare(QLatin1String("ID_SegmentGap"), Qt::CaseInsensitive) == 0) settings_.save(QStringLiteral("Segmentgap"), text);
   });
+  // The plot converter is looked up once at start; each conversion runs in a child
+  // process of this program, so that a faulty converter cannot end the viewer.
+  setConverterPath(findConverterLibrary());
+  runConversions = [this](ConversionList& list) {
+    setConverterPath(findConverterLibrary());  // looked up again for every conversion window
+    const QString program = QCoreApplication::applicationFilePath();
+    ConvertWindow window(settings_, list, childProcessConverter(program, converterPath()), !converterPath().isEmpty(),
+                         ws_.window());
+    window.exec();
+  };
   chooseFiles = [this](int maxOpen, bool* cancelled) {
-    const OpenAnswer answer = open_Raster(maxOpen, settings_, false);
+    const OpenAnswer answer = open_Raster(maxOpen, settings_, !converterPath().isEmpty());
     *cancelled = answer.cancelled;
     return answer.paths;
   };
@@ -140,6 +156,7 @@ void FrameCommands::runAction(const QString& id) {
   if (recentFiles_->run(id)) return;
   if (prefsCommands_->run(id)) return;
   if (markupCommands_->run(id)) return;
+  if (propertiesCommands_->run(id)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {
@@ -220,6 +237,7 @@ void FrameCommands::openCommand() {
   }
   OpenListHooks hooks;
   hooks.updateRecentFiles = [this](const QString& path) { recentFiles_->updateRecentFiles(path); };
+  hooks.runConversions = runConversions;
   const FileList list = buildOpenList(answer, hooks);
   if (!list.hasFiles()) return;
   if (!ws_.confirmSaveChanges(-1)) return;
@@ -228,7 +246,7 @@ void FrameCommands::openCommand() {
 }
 
 void FrameCommands::AddImageToList(int mode) {
-  const QString path = getAddImageFile(settings_, false);
+  const QString path = getAddImageFile(settings_, !converterPath().isEmpty(), runConversions);
   if (path == QLatin1String(" ") || path.trimmed().isEmpty()) {
     ws_.endProgress();
     return;

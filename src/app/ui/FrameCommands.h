@@ -4,6 +4,8 @@
 // the tool's id with the common error treatment. Also the enabling rules of the frame's
 // tools.
 
+#include "imagefiles/ConversionList.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,6 +14,7 @@ namespace qx {
 
 class ImageWorkspace;
 class ConvertCommands;
+class PropertiesCommands;
 class ImageCommands;
 class InterpretationCommands;
 class PrefsCommands;
@@ -52,6 +55,8 @@ class FrameCommands : public QObject {
 
   // The file-dialog answer used by the open commands; replaced by tests.
   std::function<QStringList(int maxOpen, bool* cancelled)> chooseFiles;
+  // Shows the conversion window for plot files chosen to open; replaced by tests.
+  RunConversions runConversions;
 
  signals:
   void exitRequested();
@@ -80,6 +85,7 @@ class FrameCommands : public QObject {
   RecentFileCommands* recentFiles_ = nullptr;
   PrefsCommands* prefsCommands_ = nullptr;
   MarkupCommands* markupCommands_ = nullptr;
+  PropertiesCommands* propertiesCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

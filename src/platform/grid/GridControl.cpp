@@ -43,7 +43,7 @@ void GridControl::applyLayoutSettings() {
     if (model_->colWidth(c) >= 0 && columnWidth(c) != model_->colWidth(c)) setColumnWidth(c, model_->colWidth(c));
   }
   for (int r = 0; r < model_->rows(); ++r) {
-    if (model_->isRowHidden(r) != isRowHidden(r)) setRowHidden(r, model_->isRowHidden(r));
+    if (model_->isRowHidden(r) != isRowHidden(r)) QTableView::setRowHidden(r, model_->isRowHidden(r));
     if (model_->rowHeight(r) >= 0 && rowHeight(r) != model_->rowHeight(r)) QTableView::setRowHeight(r, model_->rowHeight(r));
   }
   applyingLayout_ = false;

@@ -10,6 +10,7 @@
 
 #include <QPointF>
 #include <QVector>
+#include <vector>
 
 class QPainter;
 
@@ -18,7 +19,7 @@ namespace qx {
 class LogPlotRenderer {
  public:
   // Throws AppError when a curve named in the options is not in the file, or the layout
-  // cannot be made (see LogPlotLayout).
+  // cannot be made (see LogPlotLayout). The LAS file must outlive the renderer.
   LogPlotRenderer(const LasFile& las, const LogPlotOptions& options);
 
   const LogPlotLayout& layout() const { return layout_; }
@@ -37,12 +38,20 @@ class LogPlotRenderer {
     int slot = 0;  // its header box in the track, from the top
     PlotCurve curve;
     QString unit;
-    QVector<QPointF> points;  // one per depth step, top down; NaN x where there is no value
-    QVector<double> length;   // drawn length from the first point, for the dash phase
+    int column = 0;           // the curve's column in the LAS file
+    std::vector<double> checkpoints;  // drawn length at every kStride-th point, for the dash phase
   };
 
+  // Points are made from the LAS values when a band is drawn, not kept: one per depth
+  // step in depth order, NaN x where there is no value.
+  static constexpr int kStride = 256;
   LogPlotLayout layout_;
+  const LasFile& las_;
+  std::vector<int> order_;  // rows of the LAS file in depth order
   QVector<CurvePath> paths_;
+
+  QPointF pointAt(const CurvePath& path, int k) const;
+  static double lengthAfter(double length, const QPointF& from, const QPointF& to);
 
   void drawTitle(QPainter& p) const;
   void drawHeaders(QPainter& p) const;
@@ -52,6 +61,7 @@ class LogPlotRenderer {
   void drawBorders(QPainter& p, int y0, int y1) const;
   void dotted(QPainter& p, QPoint from, QPoint to, int phaseOrigin) const;
   int px(double inches) const;
+  QRect headerBox(const CurvePath& path, int top, int rows) const;
 };
 
 }  // namespace qx

@@ -19,11 +19,19 @@ struct PlotCurve {
   double left = 0;    // value at the track's left edge
   double right = 100; // value at the right edge (smaller than left for a reversed scale)
   CurveLine line = CurveLine::Solid;
+  bool logarithmic = false;
+  // The curve's scale spans these inches from the image's left edge instead of its
+  // track when both are set (right > left).
+  double leftInches = -1, rightInches = -1;
+  QString scaleName;  // the named scale the curve is drawn on, shown in its header box
 };
 
 struct PlotTrack {
   QVector<PlotCurve> curves;
-  bool logarithmic = false;
+  bool logarithmic = false;  // the grid: decades of the first curve, else tenths
+  // Where the track lies, in inches from the image's left edge; when unset the tracks
+  // share the width left of the margins and the depth track.
+  double leftInches = -1, rightInches = -1;
 };
 
 struct LogPlotOptions {
@@ -34,6 +42,11 @@ struct LogPlotOptions {
   QVector<PlotTrack> tracks;   // 1 to 3; the first goes left of the depth track
   QStringList titleLines;      // first line (the well name) large
   bool oneBit = true;          // 1-bit output: pure black and white, dotted light grid
+  // Where the depth track lies when the tracks are placed in inches (see PlotTrack).
+  double depthLeftInches = -1, depthRightInches = -1;
+  // Added to every x position: a reader that measures a pixel's distance from the left
+  // edge with an offset of its own reads the scales right.
+  double xShiftPixels = 0;
 };
 
 // Spacing of the horizontal depth lines and labels, in depth units.
@@ -71,7 +84,7 @@ class LogPlotLayout {
   int headerBoxRows() const { return boxRows_; }  // one box per curve
 
   // The x position of a value on a curve of a track; NaN when it has none (a missing
-  // value, or zero or less on a logarithmic track). Values off the scale lie outside.
+  // value, or zero or less on a logarithmic scale). Values off the scale lie outside.
   double xOfValue(int track, const PlotCurve& curve, double value) const;
 
   // Positions of the vertical grid lines of a track, and whether each is a major line
@@ -103,6 +116,9 @@ class LogPlotLayout {
   int bodyRows_ = 0;
   QVector<QRect> tracks_;
   QRect depthTrack_;
+
+  bool placedInInches() const;
+  double xOfInches(double inches) const { return inches * options_.dpi + options_.xShiftPixels; }
 };
 
 }  // namespace qx

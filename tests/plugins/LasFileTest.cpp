@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_curves.las", editedSample("~CURVE", "~XCURVE"), ErrorCode::CorruptFile, "lists no curves"},
         BadCase{"curve_commented_out.las", editedSample(" DEPT   .M ", "#DEPT   .M "), ErrorCode::CorruptFile,
                 "8 values where 7 curves"},
-        BadCase{"las3.las", editedSample("2.0 :", "3.0 :"), ErrorCode::UnsupportedFeature, "version 3.0"},
+        BadCase{"las4.las", editedSample("2.0 :", "4.0 :"), ErrorCode::UnsupportedFeature, "version 4.0"},
         BadCase{"truncated_wrap.las",
                 qx::test::readBytes(fixture("sample_2.0_wrapped.las")).chopped(60),
                 ErrorCode::CorruptFile, "ends inside a depth step"}),
@@ -184,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(
       std::string n = info.param.name;
       return n.substr(0, n.find('.'));
     });
+
+// A LAS 3.0 file: the log's own sections, comma-separated data, another data set after it.
+TEST(LasFile, Las3LogSectionsAreRead) {
+  const QByteArray text =
+      "~Version\n VERS. 3.0 : CWLS LAS 3.0\n WRAP. NO : one line\n DLM . COMMA : delimiter\n"
+      "~Well\n STRT.M 10.0 : start\n STOP.M 10.5 : stop\n STEP.M 0.5 : step\n NULL. -999.25 : null\n"
+      " WELL. THREE 1 : well\n~Parameter\n BHT.DEGC 35 : temperature\n"
+      "~Log_Definition\n DEPT.M : depth\n GR.GAPI : gamma\n~Log_Data | Log_Definition\n"
+      "10.0,55.5\n10.5, -999.25\n~Core_Definition\n CORT.M : top\n~Core_Data | Core_Definition\n 10.2\n";
+  const LasFile las = LasFile::parse(text, QStringLiteral("three.las"));
+  EXPECT_EQ(las.version(), QStringLiteral("3.0"));
+  EXPECT_EQ(las.wellName(), QStringLiteral("THREE 1"));
+  ASSERT_EQ(las.curveCount(), 2);
+  ASSERT_EQ(las.rowCount(), 2);
+  EXPECT_DOUBLE_EQ(las.value(0, 1), 55.5);
+  EXPECT_TRUE(std::isnan(las.value(1, 1)));
+  EXPECT_DOUBLE_EQ(las.lastDepth(), 10.5);
+}
 
 TEST(LasFile, MissingFileIsAnError) {
   try {

@@ -15,13 +15,14 @@ namespace {
 
 PlotTrack linearTrack(const char* mnemonic, double left, double right) {
   PlotTrack t;
-  t.curves = {{QLatin1String(mnemonic), left, right, CurveLine::Solid}};
+  t.curves = {{QLatin1String(mnemonic), left, right, CurveLine::Solid, false, -1, -1, {}}};
   return t;
 }
 
 PlotTrack logTrack(const char* mnemonic, double left, double right) {
   PlotTrack t = linearTrack(mnemonic, left, right);
   t.logarithmic = true;
+  t.curves[0].logarithmic = true;
   return t;
 }
 
@@ -202,7 +203,7 @@ TEST_P(Rendering, CurvesSitOnTheirScalesAndBandsJoinWithoutSeams) {
   o.oneBit = oneBit;
   o.titleLines = {QStringLiteral("TEST 1"), QStringLiteral("Scale 1:100")};
   o.tracks = {linearTrack("GR", 0, 200), logTrack("ILD", 0.2, 2000)};
-  o.tracks[0].curves.append({QStringLiteral("ILD"), 0, 100, CurveLine::Dashed});
+  o.tracks[0].curves.append({QStringLiteral("ILD"), 0, 100, CurveLine::Dashed, false, -1, -1, {}});
   const LasFile las = syntheticWell();
   const LogPlotRenderer renderer(las, o);
   const LogPlotLayout& layout = renderer.layout();

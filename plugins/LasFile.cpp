@@ -61,6 +61,7 @@ class LasParser {
   LasParser(LasFile& las, const QString& name) : las_(las), name_(name) {}
 
   void run(const QByteArray& bytes) {
+    sizeHint_ = bytes.size();
     const char* p = bytes.constData();
     const char* end = p + bytes.size();
     while (p < end) {
@@ -81,6 +82,7 @@ class LasParser {
   QChar section_;  // upper-case letter after '~'; null before the first section
   bool seenVersion_ = false, seenWell_ = false, seenCurves_ = false, seenData_ = false;
   qsizetype pending_ = 0;  // values of the depth step being read (wrapped data)
+  qsizetype sizeHint_ = 0;  // bytes of the file: a value takes two at least
 
   [[noreturn]] void fail(int code, const QString& what) const {
     throw AppError(code, QStringLiteral("%1: %2").arg(name_, what));
@@ -93,7 +95,7 @@ class LasParser {
     const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty() || t.startsWith(u'#')) return;
     if (t.startsWith(u'~')) {
-      startSection(t.size() > 1 ? t[1].toUpper() : QChar(u'?'));
+      startSection(sectionLetter(t.mid(1)));
       return;
     }
     if (section_.isNull())
@@ -107,9 +109,30 @@ class LasParser {
     }
   }
 
+  bool version3() const { return las_.version_.trimmed().startsWith(u'3'); }
+
+  // The section a "~" line starts: its first letter in LAS 1.2 and 2.0; in LAS 3.0 only
+  // the sections of the log itself count (~Log_Definition for the curves, ~Log_Data for
+  // the data), every other one ('?') is skipped.
+  QChar sectionLetter(QStringView name) const {
+    const QString n = name.trimmed().toString().toUpper();
+    if (n.isEmpty()) return QChar(u'?');
+    if (!version3()) return n[0];
+    const QString head = n.section(u'|', 0, 0).trimmed();
+    if (head.startsWith(u"VERSION") || head == u"V") return QChar(u'V');
+    if (head.startsWith(u"WELL") || head == u"W") return QChar(u'W');
+    if (head.startsWith(u"CURVE") || head == u"C" || head == u"LOG_DEFINITION") return QChar(u'C');
+    if (head.startsWith(u"ASCII") || head == u"A" || head == u"LOG_DATA") return QChar(u'A');
+    return QChar(u'?');
+  }
+
   void startSection(QChar letter) {
     if (section_.isNull() && letter != u'V')
       fail(ErrorCode::InvalidFormat, QStringLiteral("not a LAS file: it does not begin with a ~V section"));
+    if (seenData_ && version3()) {
+      section_ = QChar(u'?');  // the sections of other data sets after the log are skipped
+      return;
+    }
     if (seenData_) failAtLine(QStringLiteral("a section follows the data section"));
     section_ = letter;
     switch (letter.unicode()) {
@@ -163,23 +186,29 @@ class LasParser {
     if (!seenVersion_ || las_.version_.isEmpty())
       fail(ErrorCode::CorruptFile, QStringLiteral("the ~V section gives no VERS item"));
     const int major = las_.version_.section(u'.', 0, 0).trimmed().toInt();
-    if (major != 1 && major != 2)
+    if (major != 1 && major != 2 && major != 3)
       fail(ErrorCode::UnsupportedFeature, QStringLiteral("LAS version %1 is not supported").arg(las_.version_));
     if (!seenWell_) fail(ErrorCode::CorruptFile, QStringLiteral("the ~W section is missing"));
     if (!seenCurves_ || las_.curves_.isEmpty())
       fail(ErrorCode::CorruptFile, QStringLiteral("the ~C section lists no curves"));
     seenData_ = true;
+    // Room for every value the rest of the file can hold, so that the values are never
+    // copied while they grow; only the part filled is ever touched.
+    las_.values_.reserve(size_t(std::min<qsizetype>(sizeHint_ / 2, LasFile::kMaxFileBytes / 2)));
   }
 
   void dataLine(QStringView t) {
     const qsizetype curves = las_.curves_.size();
     qsizetype count = 0;
     qsizetype i = 0;
+    // LAS 3.0 data may be separated by commas (DLM COMMA) as well as blanks and tabs.
+    const bool commas = version3();
+    const auto separator = [commas](QChar c) { return c.isSpace() || (commas && c == u','); };
     while (i < t.size()) {
-      while (i < t.size() && t[i].isSpace()) ++i;
+      while (i < t.size() && separator(t[i])) ++i;
       if (i >= t.size()) break;
       qsizetype j = i;
-      while (j < t.size() && !t[j].isSpace()) ++j;
+      while (j < t.size() && !separator(t[j])) ++j;
       const QStringView token = t.mid(i, j - i);
       bool ok = false;
       double v = token.toDouble(&ok);

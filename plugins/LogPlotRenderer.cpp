@@ -52,10 +52,10 @@ void frame(QPainter& p, const QRect& r, int t, const QColor& c) {
 }  // namespace
 
 LogPlotRenderer::LogPlotRenderer(const LasFile& las, const LogPlotOptions& options)
-    : layout_(makeLayout(las, options)) {
-  QVector<int> order(las.rowCount());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return las.value(a, 0) < las.value(b, 0); });
+    : layout_(makeLayout(las, options)), las_(las) {
+  order_.resize(size_t(las.rowCount()));
+  std::iota(order_.begin(), order_.end(), 0);
+  std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return las.value(a, 0) < las.value(b, 0); });
 
   for (int t = 0; t < options.tracks.size(); ++t) {
     const int firstOfTrack = int(paths_.size());
@@ -68,23 +68,43 @@ LogPlotRenderer::LogPlotRenderer(const LasFile& las, const LogPlotOptions& optio
       path.slot = int(paths_.size()) - firstOfTrack;
       path.unit = las.curves()[column].unit;
       path.curve = curve;
-      path.points.reserve(order.size());
-      path.length.reserve(order.size());
+      path.column = column;
+      // The drawn length at every kStride-th point; lengths between are summed from there.
       double length = 0;
-      for (int row : order) {
-        double x = layout_.xOfValue(t, curve, las.value(row, column));
-        if (!std::isnan(x)) x = std::clamp(x, -kMaxOffTrack, layout_.width() + kMaxOffTrack);
-        const QPointF pt(x, layout_.rowOfDepth(las.value(row, 0)));
-        if (!path.points.isEmpty() && !std::isnan(x) && !std::isnan(path.points.last().x())) {
-          const QPointF d = pt - path.points.last();
-          length += std::hypot(d.x(), d.y());
-        }
-        path.points.append(pt);
-        path.length.append(length);
+      QPointF previous(std::nan(""), 0);
+      for (int k = 0; k < int(order_.size()); ++k) {
+        const QPointF pt = pointAt(path, k);
+        if (k > 0) length = lengthAfter(length, previous, pt);
+        if (k % kStride == 0) path.checkpoints.push_back(length);
+        previous = pt;
       }
       paths_.append(path);
     }
   }
+}
+
+QPointF LogPlotRenderer::pointAt(const CurvePath& path, int k) const {
+  const int row = order_[size_t(k)];
+  double x = layout_.xOfValue(path.track, path.curve, las_.value(row, path.column));
+  if (!std::isnan(x)) x = std::clamp(x, -kMaxOffTrack, layout_.width() + kMaxOffTrack);
+  return QPointF(x, layout_.rowOfDepth(las_.value(row, 0)));
+}
+
+double LogPlotRenderer::lengthAfter(double length, const QPointF& from, const QPointF& to) {
+  if (std::isnan(from.x()) || std::isnan(to.x())) return length;
+  const QPointF d = to - from;
+  return length + std::hypot(d.x(), d.y());
+}
+
+QRect LogPlotRenderer::headerBox(const CurvePath& path, int top, int rows) const {
+  const QRect tr = layout_.trackRect(path.track);
+  const PlotCurve& c = path.curve;
+  if (!(c.leftInches >= 0 && c.rightInches > c.leftInches)) return QRect(tr.left(), top, tr.width(), rows);
+  // A curve on a scale narrower than its track: the box spans the scale.
+  const double shift = layout_.options().xShiftPixels;
+  const int x0 = std::max(tr.left(), px(c.leftInches) + int(shift));
+  const int x1 = std::min(tr.left() + tr.width(), px(c.rightInches) + int(shift));
+  return QRect(x0, top, std::max(1, x1 - x0), rows);
 }
 
 int LogPlotRenderer::px(double inches) const { return int(std::lround(inches * layout_.options().dpi)); }
@@ -154,15 +174,15 @@ void LogPlotRenderer::drawHeaders(QPainter& p) const {
   const QFont bold = plotFont(o.dpi * 0.085, true, o.oneBit);
   p.setPen(Qt::black);
   for (const CurvePath& path : paths_) {
-    const QRect tr = layout_.trackRect(path.track);
-    const QRect box(tr.left(), top + path.slot * boxRows, tr.width(), boxRows);
+    const QRect box = headerBox(path, top + path.slot * boxRows, boxRows);
     p.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), Qt::black);
     const QRect text = box.adjusted(px(0.04), px(0.02), -px(0.04), -boxRows / 2);
     p.setFont(font);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, scaleText(path.curve.left));
     p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, scaleText(path.curve.right));
     p.setFont(bold);
-    const QString name = path.unit.isEmpty() ? path.curve.mnemonic : path.curve.mnemonic + u' ' + path.unit;
+    QString name = path.unit.isEmpty() ? path.curve.mnemonic : path.curve.mnemonic + u' ' + path.unit;
+    if (!path.curve.scaleName.isEmpty()) name += QStringLiteral(" (%1)").arg(path.curve.scaleName);
     p.drawText(text, Qt::AlignHCenter | Qt::AlignVCenter, name);
     // A sample of the curve's line style across the box.
     const int ly = box.top() + boxRows * 3 / 4;
@@ -258,12 +278,32 @@ void LogPlotRenderer::drawDepthTrack(QPainter& p, int y0, int y1) const {
 }
 
 void LogPlotRenderer::drawCurve(QPainter& p, const CurvePath& path, int y0, int y1) const {
-  const QVector<QPointF>& pts = path.points;
-  if (pts.isEmpty()) return;
-  const auto below = [](const QPointF& a, double y) { return a.y() < y; };
-  const auto above = [](double y, const QPointF& a) { return y < a.y(); };
-  const int from = std::max(0, int(std::lower_bound(pts.begin(), pts.end(), y0 - 4.0, below) - pts.begin()) - 1);
-  const int to = std::min(int(pts.size()) - 1, int(std::upper_bound(pts.begin(), pts.end(), y1 + 4.0, above) - pts.begin()));
+  const int count = int(order_.size());
+  if (count == 0) return;
+  // Points are in depth order, so their rows only grow: the band's points by bisection.
+  const auto rowAt = [&](int k) { return layout_.rowOfDepth(las_.value(order_[size_t(k)], 0)); };
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (rowAt(mid) < y0 - 4.0) lo = mid + 1; else hi = mid;
+  }
+  const int from = std::max(0, lo - 1);
+  lo = from, hi = count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (!(y1 + 4.0 < rowAt(mid))) lo = mid + 1; else hi = mid;
+  }
+  const int to = std::min(count - 1, lo);
+
+  // The drawn length at the first point, summed from its checkpoint as when it was made.
+  int k0 = from / kStride * kStride;
+  double length = path.checkpoints[size_t(from / kStride)];
+  QPointF previous = pointAt(path, k0);
+  for (int k = k0 + 1; k <= from; ++k) {
+    const QPointF pt = pointAt(path, k);
+    length = lengthAfter(length, previous, pt);
+    previous = pt;
+  }
 
   p.save();
   const QRect tr = layout_.trackRect(path.track);
@@ -274,22 +314,25 @@ void LogPlotRenderer::drawCurve(QPainter& p, const CurvePath& path, int y0, int 
   if (path.curve.line == CurveLine::Dashed) pen.setDashPattern({5, 3});
   if (path.curve.line == CurveLine::Dotted) pen.setDashPattern({1, 2});
   QVector<QPointF> run;
-  int runStart = 0;
+  double runLength = 0;
   const auto flush = [&] {
     if (run.size() >= 2) {
-      pen.setDashOffset(path.length[runStart] / width);
+      pen.setDashOffset(runLength / width);
       p.setPen(pen);
       p.drawPolyline(run.constData(), int(run.size()));
     }
     run.clear();
   };
-  for (int i = from; i <= to; ++i) {
-    if (std::isnan(pts[i].x())) {
+  for (int k = from; k <= to; ++k) {
+    const QPointF pt = k == from ? previous : pointAt(path, k);
+    if (k > from) length = lengthAfter(length, previous, pt);
+    previous = pt;
+    if (std::isnan(pt.x())) {
       flush();
       continue;
     }
-    if (run.isEmpty()) runStart = i;
-    run.append(pts[i]);
+    if (run.isEmpty()) runLength = length;
+    run.append(pt);
   }
   flush();
   p.restore();

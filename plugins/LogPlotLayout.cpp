@@ -55,6 +55,16 @@ LogPlotLayout::LogPlotLayout(const LogPlotOptions& options, const QString& depth
   for (const PlotTrack& t : options.tracks) boxes = std::max(boxes, t.curves.size());
   bodyTop_ = titleRows_ + int(boxes) * boxRows_;
 
+  if (placedInInches()) {
+    const auto span = [&](double l, double r) {
+      const int x0 = std::max(0, int(std::lround(xOfInches(l))));
+      const int x1 = std::min(width_ - 2, int(std::lround(xOfInches(r))));
+      return QRect(x0, bodyTop_, std::max(1, x1 - x0), bodyRows_);
+    };
+    for (const PlotTrack& t : options.tracks) tracks_.append(span(t.leftInches, t.rightInches));
+    depthTrack_ = span(options.depthLeftInches, options.depthRightInches);
+    return;
+  }
   const int margin = px(kMarginInches, dpi);
   const int depthWidth = px(kDepthTrackInches, dpi);
   const int trackWidth = (width_ - 2 * margin - depthWidth) / int(options.tracks.size());
@@ -70,25 +80,48 @@ LogPlotLayout::LogPlotLayout(const LogPlotOptions& options, const QString& depth
   if (options.tracks.size() == 1) depthTrack_ = QRect(x, bodyTop_, depthWidth, bodyRows_);
 }
 
+bool LogPlotLayout::placedInInches() const {
+  const auto placed = [](double l, double r) { return l >= 0 && r > l; };
+  if (!placed(options_.depthLeftInches, options_.depthRightInches)) return false;
+  for (const PlotTrack& t : options_.tracks)
+    if (!placed(t.leftInches, t.rightInches)) return false;
+  return true;
+}
+
 double LogPlotLayout::xOfValue(int track, const PlotCurve& curve, double value) const {
   if (std::isnan(value)) return kNaN;
   double t;
-  if (options_.tracks[track].logarithmic) {
+  if (curve.logarithmic) {
     if (value <= 0 || curve.left <= 0 || curve.right <= 0) return kNaN;
     t = (std::log10(value) - std::log10(curve.left)) / (std::log10(curve.right) - std::log10(curve.left));
   } else {
     t = (value - curve.left) / (curve.right - curve.left);
   }
-  const QRect r = tracks_[track];
-  return r.left() + t * r.width();
+  if (!std::isfinite(t)) return kNaN;
+  double x0, x1;
+  const PlotTrack& tr = options_.tracks[track];
+  if (curve.leftInches >= 0 && curve.rightInches > curve.leftInches) {
+    x0 = xOfInches(curve.leftInches);
+    x1 = xOfInches(curve.rightInches);
+  } else if (placedInInches()) {
+    x0 = xOfInches(tr.leftInches);
+    x1 = xOfInches(tr.rightInches);
+  } else {
+    x0 = tracks_[track].left();
+    x1 = x0 + tracks_[track].width();
+  }
+  return x0 + t * (x1 - x0);
 }
 
 QVector<QPair<double, bool>> LogPlotLayout::gridLines(int track) const {
   QVector<QPair<double, bool>> lines;
   const QRect r = tracks_[track];
   const PlotTrack& t = options_.tracks[track];
-  if (t.logarithmic && !t.curves.isEmpty()) {
-    const PlotCurve& c = t.curves.first();
+  const PlotCurve* logCurve = nullptr;
+  for (const PlotCurve& c : t.curves)
+    if (c.logarithmic && !logCurve) logCurve = &c;
+  if (t.logarithmic && logCurve) {
+    const PlotCurve& c = *logCurve;
     const double lo = std::min(c.left, c.right), hi = std::max(c.left, c.right);
     if (lo <= 0) return lines;
     for (int k = int(std::floor(std::log10(lo))); k <= int(std::ceil(std::log10(hi))); ++k) {
@@ -98,6 +131,9 @@ QVector<QPair<double, bool>> LogPlotLayout::gridLines(int track) const {
         lines.append({xOfValue(track, c, v), m == 1});
       }
     }
+  } else if (placedInInches()) {
+    const double x0 = xOfInches(t.leftInches), x1 = xOfInches(t.rightInches);
+    for (int i = 1; i < 10; ++i) lines.append({x0 + (x1 - x0) * i / 10.0, i == 5});
   } else {
     for (int i = 1; i < 10; ++i) lines.append({r.left() + r.width() * i / 10.0, i == 5});
   }

@@ -1,7 +1,8 @@
 #pragma once
 // A well's log curves read from a file in the CWLS Log ASCII Standard (LAS 1.2 and 2.0):
 // the version and wrap flags, the well section, the curve list and the data section,
-// wrapped or one line per depth step. Values equal to the file's NULL value are held as
+// wrapped or one line per depth step. Of LAS 3.0 files the log itself is read (~Log_Definition
+// and ~Log_Data, values separated by blanks, tabs or commas); other data sets are skipped. Values equal to the file's NULL value are held as
 // NaN. Text is read as UTF-8, falling back to Windows-1252 for lines that are not valid
 // UTF-8; any line end is accepted. A file that is not LAS, lacks a section it needs or
 // holds damaged data ends in an AppError naming the file and the fault.

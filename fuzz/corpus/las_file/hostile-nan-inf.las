@@ -1,0 +1,17 @@
+~VERSION
+ VERS. 2.0 : v
+ WRAP. NO : w
+~WELL
+ STRT.FT 1 : s
+ STOP.FT 2 : s
+ STEP.FT 0 : s
+ NULL. -999.25 : n
+ WELL. W : w
+~CURVE
+ DEPT.FT : d
+ GR.GAPI : g
+ ILD.OHMM : r
+~A
+nan 1 1
+1 inf -inf
+2 1e308 -1e308

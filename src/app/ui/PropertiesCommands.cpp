@@ -1,0 +1,27 @@
+#include "app/ui/PropertiesCommands.h"
+
+#include "imagefiles/ui/PropertiesWindow.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QPushButton>
+
+namespace qx {
+
+PropertiesCommands::PropertiesCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent)
+    : QObject(parent), ws_(workspace), settings_(settings) {}
+
+QStringList PropertiesCommands::toolIds() { return {QStringLiteral("ID_PROP")}; }
+
+bool PropertiesCommands::run(const QString& lowerId) {
+  if (lowerId != QLatin1String("id_prop")) return false;
+  showProperties();
+  return true;
+}
+
+void PropertiesCommands::showProperties() {
+  PropertiesWindow window(ws_, settings_, ws_.window());
+  connect(window.applyButton(), &QPushButton::clicked, this, &PropertiesCommands::imageChanged);
+  window.exec();
+}
+
+}  // namespace qx

@@ -1,0 +1,35 @@
+#pragma once
+// The frame's file properties tool: the "Properties" window on the current file.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace qx {
+
+class ImageWorkspace;
+class SettingsStore;
+
+class PropertiesCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  PropertiesCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent = nullptr);
+
+  // Runs the action of one of toolIds(); false for any other id.
+  bool run(const QString& lowerId);
+  static QStringList toolIds();
+
+  // Shows the properties window modally.
+  void showProperties();
+
+ signals:
+  // Apply changed the current image (depth or resolution).
+  void imageChanged();
+
+ private:
+  ImageWorkspace& ws_;
+  SettingsStore& settings_;
+};
+
+}  // namespace qx

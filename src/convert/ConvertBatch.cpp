@@ -1,0 +1,58 @@
+#include "convert/ConvertBatch.h"
+
+#include "convert/ConverterLocation.h"
+#include "convert/PDStoTIFF.h"
+#include "platform/settings/PathHelpers.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace qx {
+
+int compressionCode(const QString& name) {
+  const QString n = name.trimmed().toLower();
+  if (n == u"none") return 1;
+  if (n == u"g4") return 4;
+  if (n == u"packbits") return 32773;
+  return 0;
+}
+
+int runConvertBatch(const ConvertBatchOptions& options, QTextStream& out, QTextStream& err) {
+  const QString folder = options.converterFolder.isEmpty()
+                             ? findConverterLibrary()
+                             : (options.converterFolder.endsWith(u'/') ? options.converterFolder
+                                                                       : options.converterFolder + u'/');
+  int failed = 0;
+  for (const QString& input : options.files) {
+    const QString output = options.output.isEmpty() ? changeExtension(input, QStringLiteral("tif")) : options.output;
+    if (!QFileInfo(input).isFile()) {
+      err << input << ": the file does not exist\n";
+      err.flush();
+      ++failed;
+      continue;
+    }
+    PDStoTIFF converter(folder);
+    converter.InputFileSpec = input;
+    converter.OutputFileSpec = output;
+    converter.Resolution = options.dpi;
+    converter.CompressionType = options.compression;
+    if (converter.Convert()) {
+      out << input << " -> " << output << "\n";
+      out.flush();
+      continue;
+    }
+    const ConversionFailure& f = converter.failure();
+    if (f.converterMissing || folder.isEmpty()) {
+      err << kConverterMissingPrefix << f.number << ": "
+          << (folder.isEmpty() ? QStringLiteral("no converter library is installed") : f.text) << "\n";
+      err.flush();
+      return ConvertExit::ConverterMissing;
+    }
+    err << input << ": " << f.text << "\n";
+    err.flush();
+    ++failed;
+  }
+  return failed ? ConvertExit::SomeFailed : ConvertExit::Ok;
+}
+
+}  // namespace qx

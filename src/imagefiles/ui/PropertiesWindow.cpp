@@ -1,0 +1,197 @@
+#include "imagefiles/ui/PropertiesWindow.h"
+
+#include "imagefiles/SaveImage.h"
+#include "imagefiles/comments/CommentTransfer.h"
+#include "imagefiles/comments/ImageComments.h"
+#include "platform/core/AppError.h"
+#include "platform/core/Prompts.h"
+#include "platform/grid/GridControl.h"
+#include "platform/help/HelpContext.h"
+#include "platform/help/HelpTopics.h"
+#include "platform/imaging/RasterOps.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/settings/WindowPlacement.h"
+#include "workspace/ui/ImagePane.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace qx {
+
+namespace {
+const QString kPlacementKey = QStringLiteral("prop_window");
+
+// Busy pointer for the length of a step.
+struct Hourglass {
+  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+}  // namespace
+
+PropertiesWindow::PropertiesWindow(ImageWorkspace& workspace, SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), ws_(workspace), settings_(settings), prd_(new GridControl(this)), table_(prd_->grid()) {
+  setWindowTitle(QStringLiteral("Properties"));
+  if (parent) setWindowIcon(parent->window()->windowIcon());
+  apply_ = new QPushButton(QStringLiteral("&Apply"), this);
+  ok_ = new QPushButton(QStringLiteral("&OK"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(apply_);
+  buttons->addWidget(ok_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(prd_);
+  layout->addLayout(buttons);
+  HelpContext::setHelpContext(this, HelpId::Properties);
+
+  connect(apply_, &QPushButton::clicked, this, [this] {
+    applyChanges();
+    accept();
+  });
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+  // Editing: only column 1 of the editable rows, with their lists and key rules.
+  connect(prd_, &GridControl::beforeEdit, this, [this](int row, int col, bool& cancel) {
+    prd_->grid().clearEditList();
+    const bool editable = col == 1 && row >= PropRow::Depth && row <= PropRow::Comments;
+    if (!editable) {
+      cancel = true;
+      return;
+    }
+    prd_->grid().setEditList(FileProperties::listFor(row, col));
+  });
+  connect(prd_, &GridControl::keyPressEdit, this, [this](int row, int col, int& key) {
+    key = FileProperties::filterEditKey(row, col, prd_->editText(), key);
+  });
+  connect(prd_, &GridControl::keyDownEdit, this, [this](int row, int col, int& keyCode, int shift) {
+    if (keyCode == Qt::Key_Escape) {
+      prd_->setEditText(prd_->text(row, col));
+      keyCode = 0;
+    } else if ((keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) && (shift & 2)) {
+      QApplication::beep();
+      keyCode = 0;
+    }
+  });
+  connect(prd_, &GridControl::afterEdit, this, [this](int row, int col) {
+    if (col != 1) return;
+    table_.afterEdit(row);
+    prd_->autoSize(row == PropRow::Depth ? 2 : 1);
+  });
+  // Tooltips of the computed column, set only when they change.
+  prd_->setMouseTracking(true);
+  prd_->viewport()->installEventFilter(this);
+
+  restorePlacement();
+  file_ = ws_.viewFile;
+  setupPrd();
+}
+
+PropertiesWindow::~PropertiesWindow() = default;
+
+void PropertiesWindow::restorePlacement() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double tpp = twipsPerPixel(screen ? screen->logicalDotsPerInch() : 96);
+  const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const WindowPlacement p = placementFromText(settings_.getSetting(Section::WindowSize, kPlacementKey),
+                                              int(avail.width() * tpp), int(avail.height() * tpp));
+  resize(720, 600);
+  if (p.action == WindowPlacement::Action::Normal) {
+    const QRectF r(p.rect.left() / tpp, p.rect.top() / tpp, p.rect.width() / tpp, p.rect.height() / tpp);
+    setGeometry(r.toRect());
+  } else {
+    QRect r = frameGeometry();
+    r.moveCenter(avail.center());
+    move(r.topLeft());
+  }
+}
+
+void PropertiesWindow::done(int result) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double tpp = twipsPerPixel(screen ? screen->logicalDotsPerInch() : 96);
+  const QRect g = geometry();
+  settings_.saveSetting(Section::WindowSize, kPlacementKey,
+                        windowPlacementText(0, QRect(int(g.x() * tpp), int(g.y() * tpp), int(g.width() * tpp),
+                                                     int(g.height() * tpp))));
+  QDialog::done(result);
+}
+
+void PropertiesWindow::setupPrd() {
+  std::optional<MemoryImage> current;
+  if (ImagePane* pane = ws_.currentPane(); pane && pane->hasImage()) {
+    const Raster& b = pane->bitmap();
+    current = MemoryImage{b.width(), b.height(), b.bits(), b.xRes(), b.yRes()};
+  }
+  table_.setup(file_, current);
+  for (int r = 1; r < PropRow::Count; ++r)
+    prd_->grid().setCell(CellSetting::Data, r, 2, QVariant());  // the computed column keeps no data
+  fitColumns();
+}
+
+void PropertiesWindow::fitColumns() {
+  prd_->setRowHeight(PropRow::Comments, prd_->rowHeight(PropRow::FileSize) * 6);
+  prd_->autoSize(0, 3);
+}
+
+bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == prd_->viewport() && event->type() == QEvent::MouseMove) {
+    const QString tip = FileProperties::tooltip(prd_->mouseRow(), prd_->mouseCol());
+    if (prd_->toolTip() != tip) prd_->setToolTip(tip);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void PropertiesWindow::applyChanges() {
+  ImagePane* pane = ws_.currentPane();
+  const int cls = table_.formatClass();
+  const auto trimmed = [this](int row) { return prd_->text(row, 1).trimmed(); };
+
+  // 1. Comments, into the file.
+  const bool commentsEdited = table_.edited(PropRow::LogicalWidth) || table_.edited(PropRow::LogicalHeight) ||
+                              table_.edited(PropRow::WellName) || table_.edited(PropRow::Comments);
+  if (pane && commentsEdited && classHasComments(cls)) {
+    ImageComments values;
+    values.logicalWidth = trimmed(PropRow::LogicalWidth);
+    values.logicalHeight = trimmed(PropRow::LogicalHeight);
+    values.wellName = trimmed(PropRow::WellName);
+    values.comments = trimmed(PropRow::Comments);
+    values.depthIndex = trimmed(PropRow::AlignMarker);
+    imageio::CommentFields fields = pane->comments();
+    clearCommentFields(fields);
+    fillCommentFields(fields, values, cls);
+    pane->setComments(fields);
+    transferImageComments(*pane, file_, CommentMode::Write);
+  }
+  // 2. Colour depth, in memory only.
+  if (pane && pane->hasImage() && table_.edited(PropRow::Depth)) {
+    Hourglass busy;
+    const int bits = int(leadingNumber(prd_->text(PropRow::Depth, 1)));
+    try {
+      pane->setBitmap(convertDepth(pane->bitmap(), bits));
+    } catch (const AppError& e) {
+      prompts().inform(e.text(), QStringLiteral("Properties"), Icon::Error);
+    }
+  }
+  // 3. Resolution, saved into the file through the save path.
+  if (pane && pane->hasImage() && (table_.edited(PropRow::DpiX) || table_.edited(PropRow::DpiY))) {
+    Hourglass busy;
+    Raster image = pane->bitmap();
+    image.setResolution(std::round(leadingNumber(prd_->text(PropRow::DpiX, 1))),
+                        std::round(leadingNumber(prd_->text(PropRow::DpiY, 1))));
+    pane->setBitmap(image);
+    SaveRequest request;
+    request.pFile = file_;
+    request.saveFilName = file_;
+    request.saveAnn = true;
+    save_Raster(*pane, request, settings_);
+  }
+  // 4. The pane counts as changed; 5. the first pane is drawn anew.
+  if (pane && ws_.leadCurrent + 1 <= ws_.fileList.fileCount()) ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  if (ImagePane* first = ws_.pane(0)) first->update();
+}
+
+}  // namespace qx
