@@ -25,6 +25,45 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
       c.form = BatchCommand::Form::Error;
       c.error = QStringLiteral("--info needs at least one file");
     }
+  } else if (first == QLatin1String("--print")) {
+    c.form = BatchCommand::Form::Print;
+    c.printOutput = rest.value(0);
+    for (int i = 1; i < rest.size(); ++i) {
+      const QString& a = rest[i];
+      if (a == QLatin1String("--size") || a == QLatin1String("--margin")) {
+        if (i + 1 >= rest.size()) {
+          c.form = BatchCommand::Form::Error;
+          c.error = a + QStringLiteral(" needs a value");
+          return c;
+        }
+        const QString v = rest[++i];
+        bool ok = false;
+        if (a == QLatin1String("--size")) {
+          const QString size = v.toLower();
+          const double percent = QString(size).remove(QLatin1Char('%')).toDouble(&ok);
+          if (size != QLatin1String("full") && size != QLatin1String("half") && size != QLatin1String("fit") &&
+              !(ok && percent > 0 && percent <= 500)) {
+            c.form = BatchCommand::Form::Error;
+            c.error = QStringLiteral("--size takes full, half, fit or a percentage above 0 and at most 500, not ") + v;
+            return c;
+          }
+          c.printSize = size;
+        } else {
+          c.printMargin = v.toDouble(&ok);
+          if (!ok || c.printMargin < 0 || c.printMargin > 100) {
+            c.form = BatchCommand::Form::Error;
+            c.error = QStringLiteral("--margin takes inches of 0 or more, not ") + v;
+            return c;
+          }
+        }
+      } else {
+        c.files << a;
+      }
+    }
+    if (c.printOutput.isEmpty() || c.printOutput.startsWith(QLatin1String("--")) || c.files.isEmpty()) {
+      c.form = BatchCommand::Form::Error;
+      c.error = QStringLiteral("--print needs the PDF file to write and at least one image file");
+    }
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -36,6 +75,7 @@ QString usageText() {
   return QStringLiteral(
       "Usage: quorlex [FILE...]\n"
       "       quorlex --info FILE...\n"
+      "       quorlex --print OUT.pdf [--size full|half|fit|PERCENT] [--margin INCHES] FILE...\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -43,6 +83,10 @@ QString usageText() {
       "  --info FILE...  a report of each file (format, size, depth, resolution, comments,\n"
       "                  annotations) on standard output, errors also on standard error;\n"
       "                  exits 0 only when every file was read\n"
+      "  --print OUT.pdf FILE...  prints the files side by side, tops aligned, to a PDF file with\n"
+      "                  the page layout of the print window: --size full (default), half,\n"
+      "                  fit (full size squeezed to the page width) or a percentage (1-500);\n"
+      "                  --margin the left margin in inches (default 0)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

@@ -12,10 +12,15 @@ namespace qx {
 // What the program's arguments ask for. The first argument picks the form: one that starts
 // with "--" is an option; anything else (or nothing) opens the window with the files.
 struct BatchCommand {
-  enum class Form { Window, Help, Version, Info, Error };
+  enum class Form { Window, Help, Version, Info, Print, Error };
   Form form = Form::Window;
   QStringList files;  // Window: the arguments; Info: the files to report on
   QString error;      // Error: what is wrong, for standard error
+  // Print: the PDF file to write, the size ("full", "half", "fit" or a percentage of full
+  // size) and the left margin in inches.
+  QString printOutput;
+  QString printSize = QStringLiteral("full");
+  double printMargin = 0;
 };
 
 // The one parser of every batch form. `arguments` are the program's arguments without

@@ -7,15 +7,22 @@
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/ui/QtPrompts.h"
+#include "platform/core/AppError.h"
+#include "printing/BatchPrint.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <QTextStream>
 
 namespace {
 
 // The batch forms run without a window, so they need no display.
 int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Printing draws text and images with the GUI part of Qt, still without a display.
+  const bool gui = command.form == qx::BatchCommand::Form::Print;
+  if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app(gui ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
   QTextStream out(stdout);
   QTextStream err(stderr);
   int rc = 0;
@@ -28,6 +35,16 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
       break;
     case qx::BatchCommand::Form::Info:
       rc = qx::writeInfoReport(command.files, out, &err);
+      break;
+    case qx::BatchCommand::Form::Print:
+      try {
+        const qx::BatchPrintResult r = qx::printFilesToPdf(
+            command.files, command.printOutput, qx::batchPrintOptions(command.printSize, command.printMargin));
+        out << command.printOutput << ": " << r.pages << " pages\n";
+      } catch (const qx::AppError& e) {
+        err << "quorlex: " << e.text() << '\n';
+        rc = 1;
+      }
       break;
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();

@@ -47,3 +47,40 @@ TEST(CommandLine, BatchFormsShareOneParser) {
   }
   EXPECT_TRUE(usageText().contains("--info FILE..."));
 }
+
+TEST(CommandLine, PrintForm) {
+  using F = BatchCommand::Form;
+  const struct {
+    QStringList args;
+    F form;
+    QStringList files;
+    QString output, size;
+    double margin;
+  } cases[] = {
+      {{"--print", "out.pdf", "a.tif", "b.tif"}, F::Print, {"a.tif", "b.tif"}, "out.pdf", "full", 0},
+      {{"--print", "out.pdf", "--size", "half", "--margin", "0.5", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "half", 0.5},
+      {{"--print", "out.pdf", "--size", "Fit", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "fit", 0},
+      {{"--print", "out.pdf", "a.tif", "--size", "75%"}, F::Print, {"a.tif"}, "out.pdf", "75%", 0},
+      {{"--print", "out.pdf", "--size", "0", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--size", "501", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--size", "big", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--margin", "-1", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--margin", "x", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "a.tif", "--margin"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf"}, F::Error, {}, "", "", 0},
+      {{"--print"}, F::Error, {}, "", "", 0},
+      {{"--print", "--size", "half", "a.tif"}, F::Error, {}, "", "", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string trace = c.args.join(' ').toStdString();
+    const BatchCommand command = parseBatchCommand(c.args);
+    EXPECT_EQ(command.form, c.form) << trace;
+    EXPECT_EQ(command.error.isEmpty(), c.form != F::Error) << trace;
+    if (c.form != F::Print) continue;
+    EXPECT_EQ(command.files, c.files) << trace;
+    EXPECT_EQ(command.printOutput, c.output) << trace;
+    EXPECT_EQ(command.printSize, c.size) << trace;
+    EXPECT_DOUBLE_EQ(command.printMargin, c.margin) << trace;
+  }
+  EXPECT_TRUE(usageText().contains("--print OUT.pdf"));
+}

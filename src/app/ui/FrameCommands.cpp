@@ -5,6 +5,7 @@
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/ImageCommands.h"
+#include "app/ui/PrintCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
@@ -38,6 +39,7 @@ const QSet<QString>& wiredIds() {
       s.insert(QString::fromLatin1(id).toLower());
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : PrintCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -54,6 +56,7 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
                                        this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
+  printCommands_ = new PrintCommands(workspace, settings, this);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
   pointer.annSelectChecked = [this] { return tools_.state(QStringLiteral("ID_AnnSelect")) == 1; };
@@ -124,6 +127,7 @@ void FrameCommands::toolClickDispatch(const QString& id) {
 void FrameCommands::runAction(const QString& id) {
   const int state = tools_.state(id);
   if (imageCommands_->run(id, state)) return;
+  if (printCommands_->run(id, state)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {

@@ -12,6 +12,7 @@ namespace qx {
 
 class ImageWorkspace;
 class ImageCommands;
+class PrintCommands;
 class InterpretationCommands;
 class SettingsStore;
 class ToolCatalogue;
@@ -70,6 +71,7 @@ class FrameCommands : public QObject {
   AppState& state_;
   InterpretationCommands* interpretation_ = nullptr;
   ImageCommands* imageCommands_ = nullptr;
+  PrintCommands* printCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

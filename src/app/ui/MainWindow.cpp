@@ -1,4 +1,5 @@
 #include "app/ui/MainWindow.h"
+#include "app/ui/PrintCommands.h"
 
 #include "app/CommandLine.h"
 #include "app/FrameCatalogue.h"
@@ -201,5 +202,7 @@ void MainWindow::shutdownSequence() {
     if (*it != this && (*it)->isVisible()) (*it)->close();
   settings_.sync();
 }
+
+bool MainWindow::printPreviewOpen() const { return PrintCommands::previewOnOpen(); }
 
 }  // namespace qx

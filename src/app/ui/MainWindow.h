@@ -55,7 +55,7 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   void setMultiImageToolsVisible(bool visible) override;
   bool panWindowChecked() const override;
   void setPanWindowChecked(bool checked) override;
-  bool printPreviewOpen() const override { return false; }
+  bool printPreviewOpen() const override;
   QRect frameRect() const override { return frameGeometry(); }
   void showPaneMenu(const QPoint& globalPos) override;
   int menuBarHeight() const override;
