@@ -25,6 +25,8 @@ void drawRasterRows(QPainter& painter, const Raster& image, int top, int rows, c
   painter.save();
   painter.setPen(Qt::black);
   painter.setBackgroundMode(Qt::TransparentMode);
+  // Colour and grey logs go into a PDF without lossy compression, as line art should.
+  painter.setRenderHint(QPainter::LosslessImageRendering);
   for (int y = first; y < last; y += step) {
     const int n = std::min(step, last - y);
     const QImage band = image.toImage(y, n);

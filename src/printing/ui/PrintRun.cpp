@@ -114,7 +114,7 @@ bool PrintWindow::printToPrinter(const PageLayout& layout) {
     const QString source = ws_.fileList.path(printedPanes().value(0) + 1);
     FileDialogRequest req;
     req.title = Printers::pdfPrinterName();
-    req.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
+    req.filter = QStringLiteral("PDF Files|*.pdf");
     req.initialName = QFileInfo(source).completeBaseName() + QStringLiteral(".pdf");
     req.initialFolder = QFileInfo(source).absolutePath();
     req.confirmOverwrite = true;

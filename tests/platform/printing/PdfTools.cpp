@@ -48,6 +48,7 @@ QList<PdfImageInfo> pdfImages(const QString& path) {
     info.height = f[4].toInt();
     info.color = f[5];
     info.bpc = f[7].toInt();
+    info.encoding = f.value(8);
     out << info;
   }
   return out;

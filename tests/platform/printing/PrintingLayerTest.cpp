@@ -94,6 +94,21 @@ TEST(RasterPrinting, OneBitLogPrintsInPageHighStripsAsOneBitImages) {
   EXPECT_EQ(bars, 25);
 }
 
+TEST(RasterPrinting, ColourAndGreyStripsStayLossless) {
+  if (!test::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils missing";
+  test::TempFolder dir;
+  for (int bits : {8, 24}) {
+    const QString out = dir.file(QStringLiteral("c%1.pdf").arg(bits));
+    QPrinter printer(QPrinter::HighResolution);
+    PdfTarget target(printer, out);
+    RasterPrinting::print(printer, test::patternRaster(300, 200, bits, 100), 1.0);
+    target.commit();
+    const auto images = test::pdfImages(out);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_NE(images[0].encoding, "jpeg") << bits;
+  }
+}
+
 TEST(RasterPrinting, WidthScaledHeightKept) {
   const Raster log = barredLog(1000, 300, 100);  // 10 in wide, 3 in high
   QImage page(800, 1000, QImage::Format_RGB32);  // 100 dpi
