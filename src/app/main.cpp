@@ -7,6 +7,7 @@
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/ui/QtPrompts.h"
+#include "workspace/SideBySide.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -29,6 +30,14 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
     case qx::BatchCommand::Form::Info:
       rc = qx::writeInfoReport(command.files, out, &err);
       break;
+    case qx::BatchCommand::Form::Combine: {
+      QCoreApplication::setOrganizationName(QStringLiteral("Quorlex"));
+      QCoreApplication::setApplicationName(QStringLiteral("Quorlex"));
+      const qx::SettingsStore settings;
+      const int defBits = settings.get(QStringLiteral("DEF_BITS"), QStringLiteral("8")).trimmed().toInt();
+      rc = qx::combineFilesToFile(command.files, command.gapInches, command.output, defBits, out, err);
+      break;
+    }
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();
       rc = 2;
