@@ -67,13 +67,13 @@ Raster reduceOneBit(const Raster& src, int width, int height, const ProgressFn& 
   const int blackIndex = qGray(pal.value(0)) <= qGray(pal.value(1)) ? 0 : 1;
   const int sw = src.width();
   // The destination column of each source column, and each column's area in source columns.
-  std::vector<int> colOf(size_t(sw));
-  std::vector<int> colStart(size_t(width) + 1);
+  std::vector<int> colOf(static_cast<size_t>(sw));
+  std::vector<int> colStart(static_cast<size_t>(width) + 1);
   for (int x = 0; x <= width; ++x) colStart[size_t(x)] = int(qint64(x) * sw / width);
   for (int x = 0; x < width; ++x)
     for (int sx = colStart[size_t(x)]; sx < qMax(colStart[size_t(x)] + 1, colStart[size_t(x) + 1]) && sx < sw; ++sx)
       colOf[size_t(sx)] = x;
-  std::vector<int> black(size_t(width));
+  std::vector<int> black(static_cast<size_t>(width));
   const uchar whiteByte = blackIndex == 0 ? 0xFF : 0x00;
   ProgressReporter reporter(progress, height);
   for (int y = 0; y < height; ++y) {

@@ -6,6 +6,7 @@
 #include "platform/imaging/annotations/AnnObject.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
