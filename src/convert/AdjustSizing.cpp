@@ -94,9 +94,13 @@ QString AdjustSizing::sizeLabel() const {
 }
 
 bool AdjustSizing::applyEnabled() const {
-  for (const QString* t : {&zLst, &dpiXT, &dpiYT}) {
+  // A resolution of 0 counts only where the image states one: an image without a stated
+  // resolution shows 0 there and can still be resized.
+  const struct { const QString* text; bool counts; } fields[] = {
+      {&zLst, true}, {&dpiXT, refXRes_ > 0}, {&dpiYT, refYRes_ > 0}};
+  for (const auto& f : fields) {
     double v = 0;
-    if (fieldNumber(*t, v) && v == 0) return false;
+    if (f.counts && fieldNumber(*f.text, v) && v == 0) return false;
   }
   return true;
 }

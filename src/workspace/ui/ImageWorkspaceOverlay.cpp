@@ -105,6 +105,7 @@ void ImageWorkspace::makeTransparent(int state) {
       }
     }
     over->setTransparentWhite(true);
+    over->setFrameShape(QFrame::NoFrame);
     over->raise();
     const int baseWidth = base->width();
     const QRect c = container_->rect();
@@ -127,6 +128,7 @@ void ImageWorkspace::makeTransparent(int state) {
     over->setAutoScroll(true);
     over->setAutoRepaint(true);
     over->setTransparentWhite(false);
+    over->setFrameShape(QFrame::Panel);
     if (!overlayKept_.isNull()) {
       // Unsaved changes are not in the file: the image comes back as it was.
       over->setBitmap(overlayKept_);
