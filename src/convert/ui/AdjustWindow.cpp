@@ -107,7 +107,7 @@ AdjustWindow::AdjustWindow(ImageWorkspace& workspace, SettingsStore& settings, Q
   const int tab = int(leadingNumber(settings_.get(QStringLiteral("adjustTabb"), QStringLiteral("0"))));
   tabb->setCurrentIndex(qBound(0, tab, 2));
   connect(tabb, &QTabWidget::currentChanged, this, [this](int index) {
-    if (index < 2) applyButton->setEnabled(sizing_.applyEnabled() || index == 0);
+    applyButton->setEnabled(index != 1 || sizing_.applyEnabled());
     settings_.save(QStringLiteral("adjustTabb"), QString::number(index));
   });
   if (p && p->hasImage()) {
@@ -239,8 +239,17 @@ QWidget* AdjustWindow::colorTab() {
   connect(bmbLst, &QComboBox::currentIndexChanged, this, [this] { updateColorLists(); });
   g->addWidget(new QLabel(QStringLiteral("Bits per pixel"), w), 0, 0);
   g->addWidget(bmbLst, 0, 1);
+  auto* ditherLabel = new QLabel(QStringLiteral("Dithering"), w);
+  auto* paletteLabel = new QLabel(QStringLiteral("Palette"), w);
+  g->addWidget(ditherLabel, 1, 0);
   g->addWidget(DitherLst, 1, 1);
+  g->addWidget(paletteLabel, 2, 0);
   g->addWidget(palLst, 2, 1);
+  // Each caption stands and goes with its list.
+  ditherLabel->setBuddy(DitherLst);
+  paletteLabel->setBuddy(palLst);
+  ditherLabel_ = ditherLabel;
+  paletteLabel_ = paletteLabel;
   g->addWidget(grey, 3, 0);
   g->addWidget(bw, 3, 1);
   g->setRowStretch(4, 1);
@@ -269,6 +278,8 @@ void AdjustWindow::updateColorLists() {
   const int bits = kBits[qBound(0, bmbLst->currentIndex(), 3)];
   DitherLst->setVisible(bits != 24);
   palLst->setVisible(bits == 8 || bits == 4);
+  ditherLabel_->setVisible(bits != 24);
+  paletteLabel_->setVisible(bits == 8 || bits == 4);
 }
 
 void AdjustWindow::showSizing() {

@@ -90,6 +90,8 @@ class AdjustWindow : public QDialog {
   int contrast_ = 0;
   int brightness_ = 0;
   bool copyHeld_ = false;
+  QLabel* ditherLabel_ = nullptr;
+  QLabel* paletteLabel_ = nullptr;
   bool annotationsSaved_ = false;  // the annotations at opening are in markupTemp.ann
   bool changedAtOpen_ = false;     // the image's changed flag at opening
 };
