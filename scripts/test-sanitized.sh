@@ -13,6 +13,7 @@ tests=(
   imagefiles_test imagefiles_save_test imagefiles_exchange_test imagefiles_strip_save_test
   workspace_test workspace_texts_test interpretation_test command_line_test
   printing_platform_test printing_test
+  color_reduction_test workspace_combine_test image_adjust_test
 )
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales)
 

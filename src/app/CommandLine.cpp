@@ -4,6 +4,39 @@
 
 namespace qx {
 
+namespace {
+
+// --combine [--gap INCHES] -o OUT FILE...
+void parseCombine(const QStringList& args, BatchCommand& c) {
+  c.form = BatchCommand::Form::Combine;
+  auto fail = [&c](const QString& why) {
+    c.form = BatchCommand::Form::Error;
+    c.error = QStringLiteral("--combine: ") + why;
+  };
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--gap") || a == QLatin1String("-o")) {
+      if (i + 1 >= args.size()) return fail(a + QStringLiteral(" needs a value"));
+      const QString v = args[++i];
+      if (a == QLatin1String("-o")) {
+        c.output = v;
+        continue;
+      }
+      bool ok = false;
+      c.gapInches = v.toDouble(&ok);
+      if (!ok || !(c.gapInches >= 0) || c.gapInches > 1000) return fail(QStringLiteral("the gap must be a number of inches from 0 to 1000, not ") + v);
+    } else if (a.startsWith(QLatin1String("--"))) {
+      return fail(QStringLiteral("unknown option ") + a);
+    } else {
+      c.files << a;
+    }
+  }
+  if (c.output.isEmpty()) return fail(QStringLiteral("-o OUT names the file to write"));
+  if (c.files.isEmpty()) return fail(QStringLiteral("at least one file to combine is needed"));
+}
+
+}  // namespace
+
 BatchCommand parseBatchCommand(const QStringList& arguments) {
   BatchCommand c;
   const QString first = arguments.value(0);
@@ -64,6 +97,8 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
       c.form = BatchCommand::Form::Error;
       c.error = QStringLiteral("--print needs the PDF file to write and at least one image file");
     }
+  } else if (first == QLatin1String("--combine")) {
+    parseCombine(rest, c);
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -76,6 +111,7 @@ QString usageText() {
       "Usage: quorlex [FILE...]\n"
       "       quorlex --info FILE...\n"
       "       quorlex --print OUT.pdf [--size full|half|fit|PERCENT] [--margin INCHES] FILE...\n"
+      "       quorlex --combine [--gap INCHES] -o OUT.tif FILE...\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -87,6 +123,9 @@ QString usageText() {
       "                  the page layout of the print window: --size full (default), half,\n"
       "                  fit (full size squeezed to the page width) or a percentage (1-500);\n"
       "                  --margin the left margin in inches (default 0)\n"
+      "  --combine       the files side by side in one image, tops aligned, with INCHES of\n"
+      "                  white after each (default 0), written to OUT (.tif, .jpg or .bmp);\n"
+      "                  images of different depths take the preferred depth (DEF_BITS)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

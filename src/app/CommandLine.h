@@ -12,7 +12,7 @@ namespace qx {
 // What the program's arguments ask for. The first argument picks the form: one that starts
 // with "--" is an option; anything else (or nothing) opens the window with the files.
 struct BatchCommand {
-  enum class Form { Window, Help, Version, Info, Print, Error };
+  enum class Form { Window, Help, Version, Info, Print, Combine, Error };
   Form form = Form::Window;
   QStringList files;  // Window: the arguments; Info: the files to report on
   QString error;      // Error: what is wrong, for standard error
@@ -21,6 +21,8 @@ struct BatchCommand {
   QString printOutput;
   QString printSize = QStringLiteral("full");
   double printMargin = 0;
+  QString output;          // Combine: the file written
+  double gapInches = 0;    // Combine: white between the images
 };
 
 // The one parser of every batch form. `arguments` are the program's arguments without

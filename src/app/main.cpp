@@ -9,6 +9,7 @@
 #include "platform/ui/QtPrompts.h"
 #include "platform/core/AppError.h"
 #include "printing/BatchPrint.h"
+#include "workspace/SideBySide.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -46,6 +47,14 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
         rc = 1;
       }
       break;
+    case qx::BatchCommand::Form::Combine: {
+      QCoreApplication::setOrganizationName(QStringLiteral("Quorlex"));
+      QCoreApplication::setApplicationName(QStringLiteral("Quorlex"));
+      const qx::SettingsStore settings;
+      const int defBits = settings.get(QStringLiteral("DEF_BITS"), QStringLiteral("8")).trimmed().toInt();
+      rc = qx::combineFilesToFile(command.files, command.gapInches, command.output, defBits, out, err);
+      break;
+    }
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();
       rc = 2;

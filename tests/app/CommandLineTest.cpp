@@ -83,4 +83,22 @@ TEST(CommandLine, PrintForm) {
     EXPECT_DOUBLE_EQ(command.printMargin, c.margin) << trace;
   }
   EXPECT_TRUE(usageText().contains("--print OUT.pdf"));
+TEST(CommandLine, CombineForm) {
+  const BatchCommand ok = parseBatchCommand({"--combine", "--gap", "0.5", "-o", "/out.tif", "/a.tif", "/b.tif"});
+  EXPECT_EQ(ok.form, BatchCommand::Form::Combine);
+  EXPECT_EQ(ok.files, QStringList({"/a.tif", "/b.tif"}));
+  EXPECT_EQ(ok.output, "/out.tif");
+  EXPECT_DOUBLE_EQ(ok.gapInches, 0.5);
+  const BatchCommand noGap = parseBatchCommand({"--combine", "/a.tif", "-o", "/out.tif"});
+  EXPECT_EQ(noGap.form, BatchCommand::Form::Combine);
+  EXPECT_DOUBLE_EQ(noGap.gapInches, 0);
+  for (const QStringList& bad : {QStringList{"--combine", "/a.tif"}, QStringList{"--combine", "-o", "/o.tif"},
+                                 QStringList{"--combine", "--gap", "x", "-o", "/o.tif", "/a.tif"},
+                                 QStringList{"--combine", "--gap", "-1", "-o", "/o.tif", "/a.tif"},
+                                 QStringList{"--combine", "-o"}, QStringList{"--combine", "--fast", "-o", "/o.tif", "/a.tif"}}) {
+    const BatchCommand c = parseBatchCommand(bad);
+    EXPECT_EQ(c.form, BatchCommand::Form::Error) << bad.join(' ').toStdString();
+    EXPECT_FALSE(c.error.isEmpty());
+  }
+  EXPECT_TRUE(usageText().contains("--combine [--gap INCHES] -o OUT.tif FILE..."));
 }

@@ -4,6 +4,7 @@
 #include "app/FrameCatalogue.h"
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
+#include "app/ui/AdjustCommands.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/PrintCommands.h"
 #include "app/ui/InterpretationCommands.h"
@@ -40,6 +41,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : PrintCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : AdjustCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -54,7 +56,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
       interpretation_(new InterpretationCommands(tools, workspace, state, this)),
       imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
-                                       this)) {
+                                       this)),
+      adjustCommands_(new AdjustCommands(tools, workspace, settings, this)) {
+  connect(adjustCommands_, &AdjustCommands::imagePropertiesChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   printCommands_ = new PrintCommands(workspace, settings, this);
   PointerInteraction& pointer = ws_.pointer();
@@ -128,6 +132,7 @@ void FrameCommands::runAction(const QString& id) {
   const int state = tools_.state(id);
   if (imageCommands_->run(id, state)) return;
   if (printCommands_->run(id, state)) return;
+  if (adjustCommands_->run(id, state)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {
@@ -197,6 +202,8 @@ void FrameCommands::openCommand() {
   const QStringList answer = chooseFiles(0, &cancelled);
   if (cancelled || answer.isEmpty()) return;
   clearSegmentationModes();
+  // The overlay pane gets its whole image back before the set is replaced.
+  if (ws_.leadTrans >= 0) ws_.makeTransparent(0);
   for (const char* tool : {"ID_AnnSelect", "ID_Transparent"}) tools_.setState(QString::fromLatin1(tool), 0);
   if (tools_.state(QStringLiteral("ID_ViewMagnifier"))) {
     tools_.setState(QStringLiteral("ID_ViewMagnifier"), 0);

@@ -11,6 +11,7 @@
 namespace qx {
 
 class ImageWorkspace;
+class AdjustCommands;
 class ImageCommands;
 class PrintCommands;
 class InterpretationCommands;
@@ -28,6 +29,7 @@ class FrameCommands : public QObject {
   void toolClickDispatch(const QString& id);
   InterpretationCommands& interpretation() const { return *interpretation_; }
   ImageCommands& imageCommands() const { return *imageCommands_; }
+  AdjustCommands& adjustCommands() const { return *adjustCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -72,6 +74,7 @@ class FrameCommands : public QObject {
   InterpretationCommands* interpretation_ = nullptr;
   ImageCommands* imageCommands_ = nullptr;
   PrintCommands* printCommands_ = nullptr;
+  AdjustCommands* adjustCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

@@ -104,6 +104,12 @@ void MainWindow::setMultiImageToolsVisible(bool visible) {
   for (const char* id : {"ID_ScrollLock", "ID_Transparent", "ID_Combine"}) tools_->setVisible(QString::fromLatin1(id), visible);
 }
 
+int MainWindow::toolState(const QString& id) const { return tools_->state(id); }
+
+void MainWindow::setToolState(const QString& id, int state) { tools_->setState(id, state); }
+
+QString MainWindow::toolText(const QString& id) const { return tools_->text(id); }
+
 bool MainWindow::panWindowChecked() const { return tools_->state(QStringLiteral("ID_ViewPanWindow")) == 1; }
 
 void MainWindow::setPanWindowChecked(bool checked) {

@@ -59,6 +59,9 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   QRect frameRect() const override { return frameGeometry(); }
   void showPaneMenu(const QPoint& globalPos) override;
   int menuBarHeight() const override;
+  int toolState(const QString& id) const override;
+  void setToolState(const QString& id, int state) override;
+  QString toolText(const QString& id) const override;
 
   // Opens the About window, or brings the open one forward.
   void showAbout();

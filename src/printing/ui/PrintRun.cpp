@@ -4,7 +4,6 @@
 #include "printing/ui/PrintWindow.h"
 
 #include "platform/core/Prompts.h"
-#include "platform/imaging/RasterOps.h"
 #include "platform/printing/PageFigures.h"
 #include "platform/printing/PdfTarget.h"
 #include "platform/printing/PrintDocument.h"
@@ -135,14 +134,16 @@ bool PrintWindow::printToPrinter(const PageLayout& layout) {
 
 bool PrintWindow::convertToBlackWhite(const QList<int>& panes) {
   bool any = false;
+  const int current = ws_.leadCurrent;
   for (int i : panes) {
     ImagePane* p = ws_.pane(i);
     if (!p || !p->hasImage() || p->bitmapBits() <= 1) continue;
-    Raster bw = convertDepth(p->bitmap(), 1);
-    p->setBitmap(bw);
-    ws_.fileList.setChanged(i + 1, true);
-    any = true;
+    // The workspace's own black and white acts on the current pane.
+    ws_.leadCurrent = i;
+    ws_.doBlackWhite();
+    any = any || p->bitmapBits() == 1;
   }
+  ws_.leadCurrent = current;
   return any;
 }
 
