@@ -83,6 +83,8 @@ TEST(CommandLine, PrintForm) {
     EXPECT_DOUBLE_EQ(command.printMargin, c.margin) << trace;
   }
   EXPECT_TRUE(usageText().contains("--print OUT.pdf"));
+}
+
 TEST(CommandLine, CombineForm) {
   const BatchCommand ok = parseBatchCommand({"--combine", "--gap", "0.5", "-o", "/out.tif", "/a.tif", "/b.tif"});
   EXPECT_EQ(ok.form, BatchCommand::Form::Combine);
