@@ -8,6 +8,8 @@
 #include "BenchSummary.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/printing/PageFigures.h"
+#include "platform/printing/PrintDocument.h"
+#include "platform/printing/RasterPrinting.h"
 #include "platform/printing/Printers.h"
 #include "printing/BatchPrint.h"
 #include "printing/PageLayout.h"
@@ -57,6 +59,25 @@ void BM_QuorlexPrintFullSize(benchmark::State& state) {
     benchmark::DoNotOptimize(r.pages);
   }
   state.counters["pdf_bytes"] = double(QFileInfo(out).size());
+}
+
+// The load alone, and the print of an image already loaded (as the print window prints).
+void BM_Load(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(qx::imageio::load(gImage).height());
+}
+
+void BM_PrintLoaded(benchmark::State& state) {
+  static qx::Raster image = qx::imageio::load(gImage);
+  const QString out = gDir->filePath("loaded.pdf");
+  for (auto _ : state) {
+    QPrinter printer(QPrinter::HighResolution);
+    qx::Printers::select(printer, qx::Printers::pdfPrinterName(), out);
+    const qx::PageLayout layout({qx::PrintedImage{image, QStringLiteral("WELL"), 0}}, qx::PrintOptions{},
+                                qx::PageFigures::of(printer));
+    qx::PrintDocument doc(printer);
+    benchmark::DoNotOptimize(layout.print(doc, 1, layout.pageCount()));
+    doc.finish();
+  }
 }
 
 void BM_Tiff2Pdf(benchmark::State& state) {
@@ -110,8 +131,24 @@ int main(int argc, char** argv) {
   // Peak memory of one print, before anything else has grown the process.
   const qx::FileInfo info = qx::imageio::queryFileInfo(gImage);
   const double packed = double(qint64(info.width + 7) / 8 * info.height);
+  // The font system and the PDF writer are set up once per process by a small print
+  // first; then the load alone, then the load and the print.
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    qx::Printers::select(printer, qx::Printers::pdfPrinterName(), dir.filePath("warm.pdf"));
+    qx::Raster tiny(64, 64, 1);
+    tiny.setResolution(100, 100);
+    qx::RasterPrinting::print(printer, tiny, 1.0);
+    QPainter p(&printer);
+    p.drawText(10, 10, QStringLiteral("Tarvek Quorlex : WELL"));
+  }
+  const double warmPeak = double(peakRss());
   resetPeakRss();
-  const qint64 base = currentRss();
+  qint64 base = currentRss();
+  { const qx::Raster loaded = qx::imageio::load(gImage); }
+  const double loadPeak = double(peakRss() - base);
+  resetPeakRss();
+  base = currentRss();
   QElapsedTimer t;
   t.start();
   const qx::BatchPrintResult first = qx::printFilesToPdf({gImage}, dir.filePath("first.pdf"), qx::PrintOptions{});
@@ -121,6 +158,9 @@ int main(int argc, char** argv) {
   qxbench::SummaryReporter reporter;
   benchmark::RegisterBenchmark("print/quorlex_full_size_pdf", BM_QuorlexPrintFullSize)
       ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false);
+  benchmark::RegisterBenchmark("print/load_only", BM_Load)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+  benchmark::RegisterBenchmark("print/print_loaded_image", BM_PrintLoaded)
+      ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
   benchmark::RegisterBenchmark("print/tiff2pdf", BM_Tiff2Pdf)
       ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
   benchmark::RegisterBenchmark("print/preview_page", BM_PreviewPage)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -136,8 +176,13 @@ int main(int argc, char** argv) {
   qxbench::printHeader();
   qxbench::printRow("first print, load included", firstMs, "ms", -1, "", true);
   qxbench::printRow("peak memory of a print", peak / 1048576.0, "MiB", peak / packed, "< 1.5x packed", peak < 1.5 * packed);
+  qxbench::printRow("process after a first small print", warmPeak / 1048576.0, "MiB", -1, "", true);
+  qxbench::printRow("  of which the load alone", loadPeak / 1048576.0, "MiB", loadPeak / packed, "", true);
   qxbench::printRow("print to PDF (load included)", ours, "ms", peer > 0 ? ours / peer : -1, "<= 3x tiff2pdf",
                     peer > 0 && ours <= 3 * peer);
+  qxbench::printRow("  of which loading", qxbench::find(reporter.ms, "print/load_only"), "ms", -1, "", true);
+  qxbench::printRow("  print of the loaded image", qxbench::find(reporter.ms, "print/print_loaded_image"), "ms", -1, "",
+                    true);
   qxbench::printRow("PDF size", ourBytes / 1048576.0, "MiB", peerBytes > 0 ? ourBytes / peerBytes : -1,
                     "<= 3x tiff2pdf", peerBytes > 0 && ourBytes <= 3 * peerBytes);
   qxbench::printRow("tiff2pdf PDF size", peerBytes / 1048576.0, "MiB", -1, "", true);
