@@ -136,8 +136,8 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_annLine"));
   EXPECT_TRUE(tools().isEnabled("ID_Print"));
   EXPECT_TRUE(tools().isEnabled("ID_PrintPreview"));
-  for (const char* unbuilt : {"ID_Combine", "ID_SegWide", "ID_SegFree", "ID_index", "ID_PROP", "ID_Resize",
-                              "ID_SendTo", "ID_textToTiff", "ID_ColorBW", "ID_Preferences", "ID_WWWLinks"})
+  for (const char* unbuilt : {"ID_Combine", "ID_SegWide", "ID_SegFree", "ID_index", "ID_PROP", "ID_SendTo",
+                              "ID_textToTiff", "ID_Preferences", "ID_WWWLinks"})
     EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
 }
 

@@ -46,7 +46,11 @@ PrintWindow::PrintWindow(ImageWorkspace& workspace, SettingsStore& settings, boo
   }
 }
 
-PrintWindow::~PrintWindow() = default;
+PrintWindow::~PrintWindow() {
+  // The fields lose the focus while the window goes: nothing of it may answer then.
+  if (tools_) tools_->disconnect(this);
+  if (preview_) preview_->disconnect(this);
+}
 
 void PrintWindow::buildWindow() {
   setWindowTitle(QStringLiteral("Print Preview"));
