@@ -25,7 +25,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   exit 2
 fi
 if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_make_log_image \
-    quorlex_markup_bench quorlex_convert_bench; then
+    quorlex_markup_bench quorlex_convert_bench quorlex_combine_bench quorlex quorlex_print_bench; then
   echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
   exit 1
 fi
@@ -88,6 +88,26 @@ echo "Markup: 200 items on a 2550 x 120000 1-bit log, a 10,000-row table"
 echo
 echo "Converting a LAS well to a G4 TIFF through the converter library"
 "$BUILD/bench/quorlex_convert_bench"
+
+# Printing the scanned log at full size to PDF against tiff2pdf of the same G4 file.
+echo
+"$BUILD/bench/quorlex_print_bench" --image="$SCANNED"
+
+# Combining three logs, resizing to 25 % and dragging the overlay; then the batch form's
+# peak memory against the inputs' and the output's packed sizes, and vips resizing the
+# same file to 25 %.
+echo
+"$BUILD/bench/quorlex_combine_bench" --image="$SCANNED" "$@"
+if [ -x /usr/bin/time ]; then
+  OUTDIR=$(mktemp -d)
+  echo
+  echo "Combining three copies of $(basename "$SCANNED") with the batch form (inputs + output packed: $((3 * 2550 / 8 * 120000 * 2 / 1000000)) MB):"
+  /usr/bin/time -f "  quorlex --combine: %e s, %M KB peak" "$BUILD/quorlex" --combine -o "$OUTDIR/combined.tif" "$SCANNED" "$SCANNED" "$SCANNED" >/dev/null || true
+  if command -v vips >/dev/null 2>&1; then
+    /usr/bin/time -f "  vips resize 0.25 (decode, resize, write): %e s, %M KB peak" vips resize "$SCANNED" "$OUTDIR/quarter.tif" 0.25 || true
+  fi
+  rm -rf "$OUTDIR"
+fi
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo

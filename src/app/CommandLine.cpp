@@ -42,6 +42,35 @@ void parseConvert(const QStringList& args, BatchCommand& c) {
   c.files = c.convert.files;
 }
 
+// --combine [--gap INCHES] -o OUT FILE...
+void parseCombine(const QStringList& args, BatchCommand& c) {
+  c.form = BatchCommand::Form::Combine;
+  auto fail = [&c](const QString& why) {
+    c.form = BatchCommand::Form::Error;
+    c.error = QStringLiteral("--combine: ") + why;
+  };
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--gap") || a == QLatin1String("-o")) {
+      if (i + 1 >= args.size()) return fail(a + QStringLiteral(" needs a value"));
+      const QString v = args[++i];
+      if (a == QLatin1String("-o")) {
+        c.output = v;
+        continue;
+      }
+      bool ok = false;
+      c.gapInches = v.toDouble(&ok);
+      if (!ok || !(c.gapInches >= 0) || c.gapInches > 1000) return fail(QStringLiteral("the gap must be a number of inches from 0 to 1000, not ") + v);
+    } else if (a.startsWith(QLatin1String("--"))) {
+      return fail(QStringLiteral("unknown option ") + a);
+    } else {
+      c.files << a;
+    }
+  }
+  if (c.output.isEmpty()) return fail(QStringLiteral("-o OUT names the file to write"));
+  if (c.files.isEmpty()) return fail(QStringLiteral("at least one file to combine is needed"));
+}
+
 }  // namespace
 
 BatchCommand parseBatchCommand(const QStringList& arguments) {
@@ -84,6 +113,47 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
     }
   } else if (first == QLatin1String("--convert")) {
     parseConvert(rest, c);
+  } else if (first == QLatin1String("--print")) {
+    c.form = BatchCommand::Form::Print;
+    c.printOutput = rest.value(0);
+    for (int i = 1; i < rest.size(); ++i) {
+      const QString& a = rest[i];
+      if (a == QLatin1String("--size") || a == QLatin1String("--margin")) {
+        if (i + 1 >= rest.size()) {
+          c.form = BatchCommand::Form::Error;
+          c.error = a + QStringLiteral(" needs a value");
+          return c;
+        }
+        const QString v = rest[++i];
+        bool ok = false;
+        if (a == QLatin1String("--size")) {
+          const QString size = v.toLower();
+          const double percent = QString(size).remove(QLatin1Char('%')).toDouble(&ok);
+          if (size != QLatin1String("full") && size != QLatin1String("half") && size != QLatin1String("fit") &&
+              !(ok && percent > 0 && percent <= 500)) {
+            c.form = BatchCommand::Form::Error;
+            c.error = QStringLiteral("--size takes full, half, fit or a percentage above 0 and at most 500, not ") + v;
+            return c;
+          }
+          c.printSize = size;
+        } else {
+          c.printMargin = v.toDouble(&ok);
+          if (!ok || c.printMargin < 0 || c.printMargin > 100) {
+            c.form = BatchCommand::Form::Error;
+            c.error = QStringLiteral("--margin takes inches of 0 or more, not ") + v;
+            return c;
+          }
+        }
+      } else {
+        c.files << a;
+      }
+    }
+    if (c.printOutput.isEmpty() || c.printOutput.startsWith(QLatin1String("--")) || c.files.isEmpty()) {
+      c.form = BatchCommand::Form::Error;
+      c.error = QStringLiteral("--print needs the PDF file to write and at least one image file");
+    }
+  } else if (first == QLatin1String("--combine")) {
+    parseCombine(rest, c);
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -97,6 +167,8 @@ QString usageText() {
       "       quorlex --info FILE...\n"
       "       quorlex --markup TABLE.lmu -o OUT IMAGE\n"
       "       quorlex --convert [--dpi N] [--compression none|packbits|g4] [-o OUT.tif] FILE.las...\n"
+      "       quorlex --print OUT.pdf [--size full|half|fit|PERCENT] [--margin INCHES] FILE...\n"
+      "       quorlex --combine [--gap INCHES] -o OUT.tif FILE...\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -113,6 +185,13 @@ QString usageText() {
       "                  --dpi 10..2400 (200), --compression none, packbits or g4 (g4),\n"
       "                  --converter-dir DIR uses the library in DIR; one line per file,\n"
       "                  exits 0 only when every file was converted (3: no usable converter)\n"
+      "  --print OUT.pdf FILE...  prints the files side by side, tops aligned, to a PDF file with\n"
+      "                  the page layout of the print window: --size full (default), half,\n"
+      "                  fit (full size squeezed to the page width) or a percentage (1-500);\n"
+      "                  --margin the left margin in inches (default 0)\n"
+      "  --combine       the files side by side in one image, tops aligned, with INCHES of\n"
+      "                  white after each (default 0), written to OUT (.tif, .jpg or .bmp);\n"
+      "                  images of different depths take the preferred depth (DEF_BITS)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

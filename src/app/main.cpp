@@ -9,6 +9,9 @@
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/ui/QtPrompts.h"
+#include "platform/core/AppError.h"
+#include "printing/BatchPrint.h"
+#include "workspace/SideBySide.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,9 +22,10 @@ namespace {
 
 // The batch forms run without a window, so they need no display.
 int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
-  // Forms that draw (text, plots) need fonts and so a GUI application: on the offscreen
+  // Forms that draw (text, plots, printed pages) need fonts and so a GUI application: on the offscreen
   // platform, so that they still run without a display.
-  const bool draws = command.form == qx::BatchCommand::Form::Markup || command.form == qx::BatchCommand::Form::Convert;
+  const bool draws = command.form == qx::BatchCommand::Form::Markup || command.form == qx::BatchCommand::Form::Convert ||
+                     command.form == qx::BatchCommand::Form::Print;
   if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::unique_ptr<QCoreApplication> app(draws ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
   QTextStream out(stdout);
@@ -48,6 +52,24 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
     case qx::BatchCommand::Form::Convert:
       rc = qx::runConvertBatch(command.convert, out, err);
       break;
+    case qx::BatchCommand::Form::Print:
+      try {
+        const qx::BatchPrintResult r = qx::printFilesToPdf(
+            command.files, command.printOutput, qx::batchPrintOptions(command.printSize, command.printMargin));
+        out << command.printOutput << ": " << r.pages << " pages\n";
+      } catch (const qx::AppError& e) {
+        err << "quorlex: " << e.text() << '\n';
+        rc = 1;
+      }
+      break;
+    case qx::BatchCommand::Form::Combine: {
+      QCoreApplication::setOrganizationName(QStringLiteral("Quorlex"));
+      QCoreApplication::setApplicationName(QStringLiteral("Quorlex"));
+      const qx::SettingsStore settings;
+      const int defBits = settings.get(QStringLiteral("DEF_BITS"), QStringLiteral("8")).trimmed().toInt();
+      rc = qx::combineFilesToFile(command.files, command.gapInches, command.output, defBits, out, err);
+      break;
+    }
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();
       rc = 2;

@@ -43,6 +43,13 @@ class WorkspaceHost {
 
   // Height of a menu bar in pixels: the allowance of fit to width.
   virtual int menuBarHeight() const = 0;
+
+  // Any other tool of the frame: its state (1 pressed), setting its state without running
+  // its action, and the text of an edit tool. Combining reads "ID_Palette" and
+  // "ID_SegmentGap" and releases "ID_DPIComp"; the overlay releases "ID_Transparent".
+  virtual int toolState(const QString& /*id*/) const { return 0; }
+  virtual void setToolState(const QString& /*id*/, int /*state*/) {}
+  virtual QString toolText(const QString& /*id*/) const { return {}; }
 };
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -63,3 +64,23 @@ TEST(BatchForms, InfoErrorsGoToBothStreams) {
 }
 
 }  // namespace
+
+TEST(BatchForms, PrintWritesPdfWithoutDisplay) {
+  test::TempFolder dir;
+  QImage log(300, 2500, QImage::Format_Mono);  // 3 x 25 inches at 100 dpi
+  log.fill(1);
+  log.setDotsPerMeterX(3937);
+  log.setDotsPerMeterY(3937);
+  ASSERT_TRUE(log.save(dir.file("log.bmp"), "BMP"));
+  const QString out = dir.file("log.pdf");
+  const ProgramRun ok = runProgram({"--print", out, "--size", "half", dir.file("log.bmp")});
+  EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+  EXPECT_TRUE(ok.out.contains("pages")) << ok.out.toStdString();
+  EXPECT_TRUE(test::readBytes(out).startsWith("%PDF-"));
+
+  const QString missing = dir.file("missing.pdf");
+  const ProgramRun bad = runProgram({"--print", missing, dir.file("log.bmp"), dir.file("none.tif")});
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_TRUE(bad.err.contains("none.tif")) << bad.err.toStdString();
+  EXPECT_FALSE(QFile::exists(missing));
+}

@@ -71,9 +71,6 @@ TEST(CommandLine, MarkupForm) {
   EXPECT_TRUE(usageText().contains("--markup TABLE.lmu -o OUT IMAGE"));
 }
 
-namespace qx {
-namespace {
-
 TEST(CommandLine, ConvertForm) {
   using F = BatchCommand::Form;
   const struct {
@@ -109,5 +106,59 @@ TEST(CommandLine, ConvertForm) {
   EXPECT_TRUE(usageText().contains("--convert [--dpi N] [--compression none|packbits|g4] [-o OUT.tif] FILE.las..."));
 }
 
-}  // namespace
-}  // namespace qx
+TEST(CommandLine, PrintForm) {
+  using F = BatchCommand::Form;
+  const struct {
+    QStringList args;
+    F form;
+    QStringList files;
+    QString output, size;
+    double margin;
+  } cases[] = {
+      {{"--print", "out.pdf", "a.tif", "b.tif"}, F::Print, {"a.tif", "b.tif"}, "out.pdf", "full", 0},
+      {{"--print", "out.pdf", "--size", "half", "--margin", "0.5", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "half", 0.5},
+      {{"--print", "out.pdf", "--size", "Fit", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "fit", 0},
+      {{"--print", "out.pdf", "a.tif", "--size", "75%"}, F::Print, {"a.tif"}, "out.pdf", "75%", 0},
+      {{"--print", "out.pdf", "--size", "0", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--size", "501", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--size", "big", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--margin", "-1", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "--margin", "x", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "a.tif", "--margin"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf"}, F::Error, {}, "", "", 0},
+      {{"--print"}, F::Error, {}, "", "", 0},
+      {{"--print", "--size", "half", "a.tif"}, F::Error, {}, "", "", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string trace = c.args.join(' ').toStdString();
+    const BatchCommand command = parseBatchCommand(c.args);
+    EXPECT_EQ(command.form, c.form) << trace;
+    EXPECT_EQ(command.error.isEmpty(), c.form != F::Error) << trace;
+    if (c.form != F::Print) continue;
+    EXPECT_EQ(command.files, c.files) << trace;
+    EXPECT_EQ(command.printOutput, c.output) << trace;
+    EXPECT_EQ(command.printSize, c.size) << trace;
+    EXPECT_DOUBLE_EQ(command.printMargin, c.margin) << trace;
+  }
+  EXPECT_TRUE(usageText().contains("--print OUT.pdf"));
+}
+
+TEST(CommandLine, CombineForm) {
+  const BatchCommand ok = parseBatchCommand({"--combine", "--gap", "0.5", "-o", "/out.tif", "/a.tif", "/b.tif"});
+  EXPECT_EQ(ok.form, BatchCommand::Form::Combine);
+  EXPECT_EQ(ok.files, QStringList({"/a.tif", "/b.tif"}));
+  EXPECT_EQ(ok.output, "/out.tif");
+  EXPECT_DOUBLE_EQ(ok.gapInches, 0.5);
+  const BatchCommand noGap = parseBatchCommand({"--combine", "/a.tif", "-o", "/out.tif"});
+  EXPECT_EQ(noGap.form, BatchCommand::Form::Combine);
+  EXPECT_DOUBLE_EQ(noGap.gapInches, 0);
+  for (const QStringList& bad : {QStringList{"--combine", "/a.tif"}, QStringList{"--combine", "-o", "/o.tif"},
+                                 QStringList{"--combine", "--gap", "x", "-o", "/o.tif", "/a.tif"},
+                                 QStringList{"--combine", "--gap", "-1", "-o", "/o.tif", "/a.tif"},
+                                 QStringList{"--combine", "-o"}, QStringList{"--combine", "--fast", "-o", "/o.tif", "/a.tif"}}) {
+    const BatchCommand c = parseBatchCommand(bad);
+    EXPECT_EQ(c.form, BatchCommand::Form::Error) << bad.join(' ').toStdString();
+    EXPECT_FALSE(c.error.isEmpty());
+  }
+  EXPECT_TRUE(usageText().contains("--combine [--gap INCHES] -o OUT.tif FILE..."));
+}

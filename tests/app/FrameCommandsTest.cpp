@@ -137,8 +137,9 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_Save"));
   EXPECT_TRUE(tools().isEnabled("ID_annLine"));
   EXPECT_TRUE(tools().isEnabled("ID_index"));
-  for (const char* unbuilt : {"ID_Print", "ID_Combine", "ID_SegWide", "ID_SegFree", "ID_PROP", "ID_Resize",
-                              "ID_SendTo", "ID_ColorBW"})
+  EXPECT_TRUE(tools().isEnabled("ID_Print"));
+  EXPECT_TRUE(tools().isEnabled("ID_PrintPreview"));
+  for (const char* unbuilt : {"ID_SegWide", "ID_SegFree", "ID_SendTo"})
     EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
 }
 

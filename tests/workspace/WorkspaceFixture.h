@@ -8,6 +8,7 @@
 #include "workspace/WorkspaceHost.h"
 #include "workspace/ui/ImageWorkspace.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -46,7 +47,7 @@ class RecordingHost : public WorkspaceHost {
   QString zoomListText() const override { return zoomText; }
   void setZoomListText(const QString& t) override { zoomText = t; }
   void releaseZoomQualityAndScrollLock() override {}
-  bool overlayChecked() const override { return false; }
+  bool overlayChecked() const override { return toolStates.value(QStringLiteral("ID_Transparent")) == 1; }
   bool scrollLockChecked() const override { return scrollLock; }
   void setMultiImageToolsVisible(bool v) override { multiImageTools = v; }
   bool panWindowChecked() const override { return panWindow; }
@@ -55,6 +56,13 @@ class RecordingHost : public WorkspaceHost {
   void showPaneMenu(const QPoint&) override { ++paneMenus; }
   bool printPreviewOpen() const override { return false; }
   int menuBarHeight() const override { return 19; }
+
+  // Other tools: their states and texts.
+  QMap<QString, int> toolStates;
+  QMap<QString, QString> toolTexts;
+  int toolState(const QString& id) const override { return toolStates.value(id); }
+  void setToolState(const QString& id, int state) override { toolStates[id] = state; }
+  QString toolText(const QString& id) const override { return toolTexts.value(id); }
 };
 
 class WorkspaceFixture : public ::testing::Test {

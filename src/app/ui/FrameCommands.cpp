@@ -7,7 +7,9 @@
 #include "app/ui/ConvertCommands.h"
 #include "app/ui/MarkupCommands.h"
 #include "app/ui/PropertiesCommands.h"
+#include "app/ui/AdjustCommands.h"
 #include "app/ui/ImageCommands.h"
+#include "app/ui/PrintCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "app/ui/PrefsCommands.h"
 #include "app/ui/RecentFileCommands.h"
@@ -50,6 +52,8 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : RecentFileCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : PrefsCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : MarkupCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : PrintCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : AdjustCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -71,7 +75,10 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       markupCommands_(new MarkupCommands(tools, workspace, settings, *interpretation_, this)),
       propertiesCommands_(new PropertiesCommands(workspace, settings, this)) {
   connect(propertiesCommands_, &PropertiesCommands::imageChanged, this, &FrameCommands::imagePropertiesChanged);
+      adjustCommands_(new AdjustCommands(tools, workspace, settings, this)) {
+  connect(adjustCommands_, &AdjustCommands::imagePropertiesChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
+  printCommands_ = new PrintCommands(workspace, settings, this);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
   pointer.annSelectChecked = [this] { return tools_.state(QStringLiteral("ID_AnnSelect")) == 1; };
@@ -157,6 +164,8 @@ void FrameCommands::runAction(const QString& id) {
   if (prefsCommands_->run(id)) return;
   if (markupCommands_->run(id)) return;
   if (propertiesCommands_->run(id)) return;
+  if (printCommands_->run(id, state)) return;
+  if (adjustCommands_->run(id, state)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {
@@ -226,6 +235,8 @@ void FrameCommands::openCommand() {
   const QStringList answer = chooseFiles(0, &cancelled);
   if (cancelled || answer.isEmpty()) return;
   clearSegmentationModes();
+  // The overlay pane gets its whole image back before the set is replaced.
+  if (ws_.leadTrans >= 0) ws_.makeTransparent(0);
   for (const char* tool : {"ID_AnnSelect", "ID_Transparent"}) tools_.setState(QString::fromLatin1(tool), 0);
   if (tools_.state(QStringLiteral("ID_ViewMagnifier"))) {
     tools_.setState(QStringLiteral("ID_ViewMagnifier"), 0);

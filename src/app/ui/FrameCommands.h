@@ -15,7 +15,9 @@ namespace qx {
 class ImageWorkspace;
 class ConvertCommands;
 class PropertiesCommands;
+class AdjustCommands;
 class ImageCommands;
+class PrintCommands;
 class InterpretationCommands;
 class PrefsCommands;
 class MarkupCommands;
@@ -36,6 +38,7 @@ class FrameCommands : public QObject {
   ImageCommands& imageCommands() const { return *imageCommands_; }
   RecentFileCommands& recentFiles() const { return *recentFiles_; }
   MarkupCommands& markupCommands() const { return *markupCommands_; }
+  AdjustCommands& adjustCommands() const { return *adjustCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -86,6 +89,8 @@ class FrameCommands : public QObject {
   PrefsCommands* prefsCommands_ = nullptr;
   MarkupCommands* markupCommands_ = nullptr;
   PropertiesCommands* propertiesCommands_ = nullptr;
+  PrintCommands* printCommands_ = nullptr;
+  AdjustCommands* adjustCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "app/ui/MainWindow.h"
+#include "app/ui/PrintCommands.h"
 
 #include "app/CommandLine.h"
 #include "app/FrameCatalogue.h"
@@ -104,6 +105,12 @@ void MainWindow::setMultiImageToolsVisible(bool visible) {
   for (const char* id : {"ID_ScrollLock", "ID_Transparent", "ID_Combine"}) tools_->setVisible(QString::fromLatin1(id), visible);
 }
 
+int MainWindow::toolState(const QString& id) const { return tools_->state(id); }
+
+void MainWindow::setToolState(const QString& id, int state) { tools_->setState(id, state); }
+
+QString MainWindow::toolText(const QString& id) const { return tools_->text(id); }
+
 bool MainWindow::panWindowChecked() const { return tools_->state(QStringLiteral("ID_ViewPanWindow")) == 1; }
 
 void MainWindow::setPanWindowChecked(bool checked) {
@@ -204,5 +211,7 @@ void MainWindow::shutdownSequence() {
     if (*it != this && (*it)->isVisible()) (*it)->close();
   settings_.sync();
 }
+
+bool MainWindow::printPreviewOpen() const { return PrintCommands::previewOnOpen(); }
 
 }  // namespace qx

@@ -55,10 +55,13 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   void setMultiImageToolsVisible(bool visible) override;
   bool panWindowChecked() const override;
   void setPanWindowChecked(bool checked) override;
-  bool printPreviewOpen() const override { return false; }
+  bool printPreviewOpen() const override;
   QRect frameRect() const override { return frameGeometry(); }
   void showPaneMenu(const QPoint& globalPos) override;
   int menuBarHeight() const override;
+  int toolState(const QString& id) const override;
+  void setToolState(const QString& id, int state) override;
+  QString toolText(const QString& id) const override;
 
   // Opens the About window, or brings the open one forward.
   void showAbout();

@@ -105,6 +105,19 @@ class ImageWorkspace : public QWidget {
   int minTop = 0;
   int maxBottom = 0;
 
+  // --- overlay, black and white, combining -------------------------------------------------
+  // The current pane's image reduced to 1 bit per pixel (black and white, no dithering).
+  void doBlackWhite();
+  // 1: the current pane is laid over pane 0 with white transparent; 0: it is restored.
+  void makeTransparent(int state);
+  // Joins every pane's image side by side into pane 0, aligned as shown.
+  void combineFilesSbS();
+  // Progress of an image operation on pane p while beginProgress is on: the status panel
+  // fills and a confirmed Esc stops the operation (the callback returns false).
+  ProgressFn paneProgress(ImagePane* p);
+  // The overlay pane's display top when the overlay started.
+  int overlayStartTop() const { return overlayTop_; }
+
   // --- pan window ----------------------------------------------------------------------
   void ShowPanWindow();
   void hidePanWindows();
@@ -153,6 +166,10 @@ class ImageWorkspace : public QWidget {
   int lockedTop(int i) const;
   void showLockedTops();
   void layoutContainer();
+  // The left button on the overlay pane drags it sideways; true when the event was taken.
+  bool overlayMouse(QObject* watched, QEvent* event);
+  void moveOverlayTo(int left);
+  void cropOverlay(ImagePane* p);
 
   SettingsStore& settings_;
   AppState& state_;
@@ -180,6 +197,13 @@ class ImageWorkspace : public QWidget {
   bool resampleAfterLoad_ = false;  // the user agreed to bring the resolutions together
   bool askingEsc_ = false;
   QTimer* loadTimer_ = nullptr;
+  // The overlay: its display top when it started, its image as it was when that image had
+  // unsaved changes (restored instead of the file), the drag in progress.
+  int overlayTop_ = 0;
+  Raster overlayKept_;
+  bool overlayDragging_ = false;
+  int overlayAnchorX_ = 0;
+  int overlayStartLeft_ = 0;
 };
 
 }  // namespace qx

@@ -41,6 +41,11 @@ void ImageWorkspace::layoutContainer() {
 }
 
 void ImageWorkspace::arrangeLead(int scrollLock) {
+  // A layout change ends the overlay: the overlay pane gets its whole image back first.
+  if (leadTrans >= 0) {
+    host_.setToolState(QStringLiteral("ID_Transparent"), 0);
+    makeTransparent(0);
+  }
   scrollLockLayout_ = scrollLock != 0;
   host_.setMultiImageToolsVisible(fileList.fileCount() >= 2);
   layoutContainer();
@@ -236,6 +241,7 @@ void ImageWorkspace::keyPressEvent(QKeyEvent* event) {
 bool ImageWorkspace::eventFilter(QObject* watched, QEvent* event) {
   // The workspace sees keys before its panes.
   if (event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
+  if (leadTrans >= 0 && overlayMouse(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

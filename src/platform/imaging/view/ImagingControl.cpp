@@ -391,8 +391,10 @@ void ImagingControl::render(QPainter& painter, const QRect& viewRect, RenderQual
   const QRect imageArea = hasImage() ? QRect(dstLeft_, dstTop_, dstWidth(), dstHeight()) : QRect();
   const QRect visible = imageArea.intersected(viewRect);
   const QRegion outside = QRegion(viewRect).subtracted(QRegion(visible));
-  for (const QRect& r : outside) painter.fillRect(r, back);
+  if (!transparentWhite_)
+    for (const QRect& r : outside) painter.fillRect(r, back);
   if (visible.isEmpty()) return;
+  if (transparentWhite_) painter.setCompositionMode(QPainter::CompositionMode_Multiply);
   if (job_)
     paintLoading(painter, visible, back);
   else if (zoom_ < 100.0 && quality == RenderQuality::Quick)
@@ -408,6 +410,7 @@ void ImagingControl::render(QPainter& painter, const QRect& viewRect, RenderQual
     annotations_.paint(painter, imageToViewTransform(), bitmap_.yRes());
     painter.restore();
   }
+  if (transparentWhite_) painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 // 100 % and above: convert only the image pixels under the visible part and repeat them.
@@ -474,6 +477,21 @@ void ImagingControl::paintLoading(QPainter& painter, const QRect& visible, const
     visiblePainted_ = all;
   else if (!all)
     visiblePainted_ = false;
+}
+
+void ImagingControl::setTransparentWhite(bool on) {
+  if (transparentWhite_ == on) return;
+  transparentWhite_ = on;
+  // The widgets under a transparent control are painted first, then it is painted over them.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !on);
+  viewport()->setAutoFillBackground(!on);
+  if (on) {
+    savedAutoFill_ = autoFillBackground();
+    setAutoFillBackground(false);
+  } else {
+    setAutoFillBackground(savedAutoFill_);
+  }
+  viewport()->update();
 }
 
 void ImagingControl::paintEvent(QPaintEvent* event) {

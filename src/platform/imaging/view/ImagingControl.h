@@ -136,6 +136,11 @@ class ImagingControl : public QAbstractScrollArea {
   void setAutoRepaint(bool on);
   void forceRepaint();
 
+  // Transparent drawing: the image is multiplied onto whatever lies under the control, so
+  // that its white pixels let it show through; nothing else of the control is painted.
+  bool transparentWhite() const { return transparentWhite_; }
+  void setTransparentWhite(bool on);
+
   bool enableProgressEvent() const { return progressEnabled_; }
   void setEnableProgressEvent(bool on) { progressEnabled_ = on; }
 
@@ -234,6 +239,8 @@ class ImagingControl : public QAbstractScrollArea {
   bool autoScroll_ = true;
   bool autoPan_ = false;
   bool autoRepaint_ = true;
+  bool transparentWhite_ = false;
+  bool savedAutoFill_ = false;
   bool progressEnabled_ = false;
   bool syncingBars_ = false;
   QPoint panAnchor_;

@@ -1,0 +1,34 @@
+#pragma once
+// The frame's printing commands: Print opens the print window with its options only,
+// Print Preview opens it with the preview built.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace qx {
+
+class ImageWorkspace;
+class SettingsStore;
+
+class PrintCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  PrintCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent = nullptr);
+
+  // Runs the action of one of toolIds(); false for any other id.
+  bool run(const QString& lowerId, int state);
+  static QStringList toolIds();
+
+  // Shows the print window modally; preview: built at once.
+  void showPrintWindow(bool preview);
+  // True while the print window opened by Print Preview is shown.
+  static bool previewOnOpen();
+
+ private:
+  ImageWorkspace& ws_;
+  SettingsStore& settings_;
+};
+
+}  // namespace qx

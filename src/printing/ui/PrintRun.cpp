@@ -1,0 +1,179 @@
+// The print run of the print window: into the preview or to the printer, with the
+// conversion to black and white and the offer to undo it.
+
+#include "printing/ui/PrintWindow.h"
+
+#include "platform/core/Prompts.h"
+#include "platform/printing/PageFigures.h"
+#include "platform/printing/PdfTarget.h"
+#include "platform/printing/PrintDocument.h"
+#include "platform/printing/PrintPreviewPane.h"
+#include "platform/printing/Printers.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "printing/PrintFieldRules.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace qx {
+
+namespace {
+// The busy pointer for the length of the run.
+struct BusyPointer {
+  BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+};
+}  // namespace
+
+bool PrintWindow::PrintImage(int prView) {
+  const bool intoPreview = prView == -1;
+  const QList<int> panes = printedPanes();
+  if (panes.isEmpty()) return false;
+  preview_->setNavigationText(QString());
+  bool converted = false;
+  bool ok = false;
+  try {
+    std::unique_ptr<PageLayout> layout = std::make_unique<PageLayout>(currentLayout());
+    const int n = layout->pageCount();
+    int maxPages = n;
+    if (intoPreview && n > 3) {
+      const Answer a = prompts().ask(PrintRules::largePreviewQuestion(n), QStringLiteral("Image Preview Warning!"),
+                                     Buttons::YesNoCancel, Icon::Question, Answer::No);
+      if (a == Answer::Cancel) return false;
+      if (a == Answer::No) maxPages = 3;
+    }
+    if (intoPreview) {
+      previewShown_ = true;
+      setWindowTitle(QStringLiteral("Image Printing - Preview (") + Printers::nameOf(printer_) + QStringLiteral(")"));
+    } else {
+      setWindowTitle(QStringLiteral("Image Printing (") + Printers::nameOf(printer_) + QStringLiteral(")"));
+    }
+    BusyPointer busy;
+    for (int i : panes) ws_.pane(i)->setAutoRepaint(false);
+    if (tools_->state(QStringLiteral("ID_BW")) == 1) {
+      converted = convertToBlackWhite(panes);
+      if (converted) layout = std::make_unique<PageLayout>(currentLayout());
+    }
+    if (intoPreview) {
+      previewLayout_ = std::move(layout);
+      previewPages_ = maxPages;
+      previewError_.reset();
+      preview_->setVisible(true);
+      preview_->updatePreview();
+      if (previewError_) {
+        const AppError e = *previewError_;
+        previewError_.reset();
+        throw e;
+      }
+      preview_->setNavigationText(QStringLiteral("Previewing pages 1-") + QString::number(preview_->pageCount()) +
+                                  QStringLiteral(" of ") + QString::number(n));
+      ok = true;
+    } else {
+      ok = printToPrinter(*layout);
+    }
+  } catch (const AppError& e) {
+    reportFailure(e, !intoPreview);
+  }
+  for (int i : panes)
+    if (ImagePane* p = ws_.pane(i)) {
+      p->setAutoRepaint(true);
+      p->forceRepaint();
+    }
+  if (converted) offerRevert();
+  return ok;
+}
+
+void PrintWindow::paintPreview(QPrinter* printer) {
+  if (!previewLayout_ || previewPages_ <= 0) return;
+  try {
+    PrintDocument doc(*printer);
+    const PageLayout& l = *previewLayout_;
+    const int last = std::min(previewPages_, l.pageCount());
+    for (int i = 1; i <= last; ++i) {
+      preview_->setNavigationText(QStringLiteral("Creating page ") + QString::number(i) + QStringLiteral("..."));
+      if (i > 1) doc.newPage();
+      l.drawPage(doc.painter(), i, l.page().dpiX(), l.page().dpiY());
+      doc.checkPainter();
+    }
+    doc.finish();
+  } catch (const AppError& e) {
+    previewError_ = std::make_unique<AppError>(e);
+  }
+}
+
+bool PrintWindow::printToPrinter(const PageLayout& layout) {
+  int first = 1, last = layout.pageCount();
+  PrintRules::printedPages(tools_->text(QStringLiteral("ID_PageFrom")).toInt(),
+                           tools_->text(QStringLiteral("ID_PageTo")).toInt(),
+                           tools_->itemCount(QStringLiteral("ID_PageTo")), layout.pageCount(), first, last);
+  std::unique_ptr<PdfTarget> target;
+  if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    const QString source = ws_.fileList.path(printedPanes().value(0) + 1);
+    FileDialogRequest req;
+    req.title = Printers::pdfPrinterName();
+    req.filter = QStringLiteral("PDF Files|*.pdf");
+    req.initialName = QFileInfo(source).completeBaseName() + QStringLiteral(".pdf");
+    req.initialFolder = QFileInfo(source).absolutePath();
+    req.confirmOverwrite = true;
+    const FileDialogResult chosen = prompts().saveFile(req);
+    if (!chosen.accepted || chosen.paths.isEmpty()) return false;
+    QString path = chosen.paths.first();
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    target = std::make_unique<PdfTarget>(printer_, path);
+  }
+  {
+    PrintDocument doc(printer_);
+    layout.print(doc, first, last);
+    doc.finish();
+  }
+  if (target) target->commit();
+  return true;
+}
+
+bool PrintWindow::convertToBlackWhite(const QList<int>& panes) {
+  bool any = false;
+  const int current = ws_.leadCurrent;
+  for (int i : panes) {
+    ImagePane* p = ws_.pane(i);
+    if (!p || !p->hasImage() || p->bitmapBits() <= 1) continue;
+    // The workspace's own black and white acts on the current pane.
+    ws_.leadCurrent = i;
+    ws_.doBlackWhite();
+    any = any || p->bitmapBits() == 1;
+  }
+  ws_.leadCurrent = current;
+  return any;
+}
+
+void PrintWindow::offerRevert() {
+  const Answer a = prompts().ask(PrintRules::revertQuestion(), QStringLiteral("Revert B/W Conversion?"), Buttons::YesNo,
+                                 Icon::Question, Answer::No);
+  if (a != Answer::Yes) return;
+  QList<int> tops;
+  for (int i = 0; i < ws_.paneCount(); ++i) tops << (ws_.pane(i) ? ws_.pane(i)->dstTop() : 0);
+  if (tools_->state(QStringLiteral("ID_BW")) == 1) {
+    for (int i = 0; i < ws_.paneCount(); ++i) {
+      ImagePane* p = ws_.pane(i);
+      const QString path = ws_.fileList.path(i + 1);
+      if (!p || path.isEmpty()) continue;
+      // The workspace's own loader reports a file it cannot read again.
+      if (ws_.openThisFile(i) == -1) ws_.fileList.setChanged(i + 1, false);
+    }
+  }
+  for (int i = 0; i < ws_.paneCount() && i < tops.size(); ++i)
+    if (ImagePane* p = ws_.pane(i)) p->setDstTop(tops[i]);
+}
+
+void PrintWindow::reportFailure(const AppError& e, bool toPrinter) {
+  preview_->setNavigationText(QString());
+  if (e.number() == ErrorCode::Cancelled) return;
+  if (toPrinter && e.number() == ErrorCode::PrintRender)
+    prompts().inform(PrintRules::incompatiblePrinterText(Printers::nameOf(printer_)),
+                     QStringLiteral("Incompatible Printer!"), Icon::Error);
+  else
+    prompts().inform(PrintRules::printErrorText(e), QStringLiteral("Unexpected Printing Error"), Icon::Error);
+}
+
+}  // namespace qx

@@ -1,0 +1,137 @@
+#include "workspace/ui/ImageWorkspace.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/Prompts.h"
+#include "platform/imaging/ColorReduction.h"
+#include "platform/settings/PathHelpers.h"
+#include "platform/settings/SettingsStore.h"
+#include "workspace/MemoryCheck.h"
+#include "workspace/SideBySide.h"
+#include "workspace/WorkspaceHost.h"
+
+#include <QApplication>
+#include <cmath>
+
+// Combining every pane's image side by side into pane 0.
+
+namespace qx {
+
+void ImageWorkspace::combineFilesSbS() {
+  if (loadedImageCount() == 0) return;
+  if (prompts().ask(QStringLiteral("Do you want to combine all images into a single image?"), QStringLiteral("Please Confirm"),
+                    Buttons::OkCancel, Icon::Question, Answer::Ok) != Answer::Ok)
+    return;
+  bool anyAnnotations = false;
+  for (ImagePane* p : panes_) anyAnnotations |= !p->annotations().isEmpty();
+  if (anyAnnotations) {
+    const Answer a = prompts().ask(
+        QStringLiteral("Images being combined contain annotation objects. Do you want to burn them permanently into the images "
+                       "before combining? If 'No' is selected, annotations will be lost. "),
+        QStringLiteral("Please Confirm"), Buttons::YesNoCancel, Icon::Question, Answer::Yes);
+    if (a == Answer::Cancel) return;
+    if (a == Answer::Yes)
+      for (int i = 0; i < paneCount(); ++i) {
+        if (panes_[i]->annotations().isEmpty()) continue;
+        panes_[i]->annRealize();
+        if (i + 1 < fileList.size()) fileList.setChanged(i + 1, false);
+      }
+  }
+  if (host_.fitToWidthChecked() || host_.zoomListText().trimmed() != QLatin1String("100")) {
+    const Answer a = prompts().ask(
+        QStringLiteral("The Images must be sized to 100% to combine properly ('Fit' button off and Zoom set to 100%) to properly "
+                       "combine the images. Set the Zoom to 100%, turn off 'Fit', align the images, then Combine again. Do you "
+                       "want to change these settings now?"),
+        QStringLiteral("Cannot Combine Images"), Buttons::OkCancel, Icon::Question, Answer::Ok);
+    if (a == Answer::Ok) {
+      host_.setToolState(QStringLiteral("ID_DPIComp"), 0);
+      host_.setZoomListText(QStringLiteral("100"));
+      applyZoom();
+    }
+    return;
+  }
+
+  Raster canvas;
+  try {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    beginProgress();
+    ImagePane* first = panes_[0];
+    const int b0 = first->bitmapBits();
+    const double gapInches = leadingNumber(host_.toolText(QStringLiteral("ID_SegmentGap")));
+    const int gap = int(std::lround(qMax(0.0, gapInches) * first->bitmapXRes()));
+    const int defBits = int(leadingNumber(settings_.get(QStringLiteral("DEF_BITS"), QStringLiteral("8"))));
+    bool convert = false;
+    for (ImagePane* p : panes_) {
+      if (p->hasImage() && p->bitmapBits() != b0) {
+        const Answer a = prompts().ask(QStringLiteral("Do you want to change all images to the same color depth (required to "
+                                                      "continue)? (Note: Preference set to ") +
+                                           QString::number(defBits) + QStringLiteral(" bit color)"),
+                                       QStringLiteral("Color Depth Differences!"), Buttons::YesNo, Icon::Question, Answer::Yes);
+        if (a != Answer::Yes) {
+          endProgress();
+          QApplication::restoreOverrideCursor();
+          return;
+        }
+        convert = true;
+        break;
+      }
+    }
+    int bits = convert ? defBits : b0;
+    if (bits < 1 || bits > 24 || !Raster::isSupportedDepth(bits)) bits = 1;
+    if (convert)
+      for (ImagePane* p : panes_)
+        if (p->hasImage() && p->bitmapBits() != bits) p->setBitmap(colorRes(p->bitmap(), bits, PaletteCode::Fixed,
+                                                                            DitherCode::None, paneProgress(p)));
+    host_.setToolEnabled(QStringLiteral("ID_ColorBW"), bits != 1);
+    host_.setToolEnabled(QStringLiteral("ID_ColorGrayScale"), bits != 1);
+
+    QVector<const Raster*> images;
+    QVector<int> tops;
+    for (ImagePane* p : panes_) {
+      if (!p->hasImage()) continue;
+      images.append(&p->bitmap());
+      tops.append(p->dstTop());
+    }
+    // The canvas takes pane 0's palette, or the fixed palette when "ID_Palette" is checked;
+    // images of another palette are mapped to it.
+    QVector<QRgb> palette = first->bitmapBits() == bits ? first->bitmap().palette() : fixedPalette(bits);
+    if (host_.toolState(QStringLiteral("ID_Palette")) == 1) palette = fixedPalette(bits);
+    if (Raster::memoryNeeded(1, 1, bits) > 0) {
+      qint64 width = 0;
+      int height = 0;
+      for (const Raster* r : images) width += r->width() + gap, height = qMax(height, r->height());
+      if (Raster::memoryNeeded(width, height, bits) > Raster::machineMemoryLimit()) {
+        endProgress();
+        QApplication::restoreOverrideCursor();
+        prompts().inform(insufficientMemoryText(QStringLiteral("The combined image"), Raster::memoryNeeded(width, height, bits)),
+                         QStringLiteral("Insufficient Memory!"), Icon::Error);
+        return;
+      }
+    }
+    canvas = combineSideBySide(images, tops, gap, bits, palette, paneProgress(first));
+    endProgress();
+    host_.enableImageCommands(true);
+    QApplication::restoreOverrideCursor();
+  } catch (const AppError& e) {
+    endProgress();
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (e.number() == ErrorCode::Cancelled) return;
+    prompts().inform(QStringLiteral("Error in sender.combineFiles was : ") + e.text() + QStringLiteral(", # ") +
+                         QString::number(e.number()),
+                     QStringLiteral("Error"), Icon::None);
+    prompts().inform(QStringLiteral("Error showing or combining files. Error was :") + e.text(), QStringLiteral("Montage Error"),
+                     Icon::Error);
+    return;
+  }
+
+  // Every pane but the first closes (each may ask to save its changes).
+  for (int i = paneCount() - 1; i >= 1; --i) deleteImageFromList(i);
+  leadCurrent = 0;
+  makeMeCurrent();
+  panes_[0]->setBitmap(canvas);
+  panes_[0]->forceRepaint();
+  if (fileList.size() > 1) fileList.setChanged(1, false);
+  computeDST();
+  emit paneCountChanged(paneCount());
+}
+
+}  // namespace qx

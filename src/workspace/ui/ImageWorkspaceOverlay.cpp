@@ -1,0 +1,205 @@
+#include "workspace/ui/ImageWorkspace.h"
+
+#include "platform/core/AppError.h"
+#include "platform/core/Prompts.h"
+#include "platform/imaging/ColorReduction.h"
+#include "platform/imaging/RasterOps.h"
+#include "platform/imaging/annotations/AnnotationFiles.h"
+#include "platform/settings/PathHelpers.h"
+#include "platform/settings/ProgramFolder.h"
+#include "workspace/MemoryCheck.h"
+#include "workspace/WorkspaceHost.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QScreen>
+#include <cmath>
+
+// The transparent overlay of one pane on pane 0, and the black-and-white reduction.
+
+namespace qx {
+
+namespace {
+const QString kOverlayAnn = QStringLiteral("overlay.ann");
+}  // namespace
+
+ProgressFn ImageWorkspace::paneProgress(ImagePane* p) {
+  return [this, p](int percent) {
+    if (!p->enableProgressEvent()) return !inProgress_;
+    onProgress(p, percent);
+    return p->enableProgressEvent();
+  };
+}
+
+// --- black and white --------------------------------------------------------------------
+
+void ImageWorkspace::doBlackWhite() {
+  ImagePane* p = currentPane();
+  if (!p || !p->hasImage()) return;
+  p->setAutoRepaint(false);
+  try {
+    const Raster& image = p->bitmap();
+    // The 1-bit result is all that is allocated: never a copy at the image's own depth.
+    if (Raster::memoryNeeded(image.width(), image.height(), 1) > Raster::machineMemoryLimit())
+      throw AppError(ErrorCode::OutOfMemory, QStringLiteral("Not enough memory"));
+    beginProgress();
+    Raster bw = toBlackWhite(image, paneProgress(p));
+    if (bw.constScanLine(0) != image.constScanLine(0)) {
+      p->setBitmap(bw);
+      if (leadCurrent + 1 < fileList.size()) fileList.setChanged(leadCurrent + 1, true);
+    }
+  } catch (const AppError& e) {
+    p->setAutoRepaint(true);
+    endProgress();
+    if (e.number() == ErrorCode::Cancelled) return;
+    if (e.number() == ErrorCode::OutOfMemory) {
+      prompts().inform(insufficientMemoryText(fileNameOf(viewFile), Raster::memoryNeeded(p->bitmapWidth(), p->bitmapHeight(), 1)),
+                       QStringLiteral("Insufficient Memory!"), Icon::Error);
+      return;
+    }
+    throw;
+  }
+  p->setAutoRepaint(true);
+  endProgress();
+}
+
+// --- the overlay ------------------------------------------------------------------------
+
+void ImageWorkspace::makeTransparent(int state) {
+  if (state == 1) {
+    if (paneCount() < 2) return;
+    leadTrans = leadCurrent == 0 ? 1 : leadCurrent;
+    ImagePane* base = panes_[0];
+    ImagePane* over = panes_[leadTrans];
+    if (base->bitmapXRes() != over->bitmapXRes() || base->bitmapYRes() != over->bitmapYRes())
+      prompts().inform(QStringLiteral("The two images to be overlayed are not the same scale vertically and/or horizontally. "
+                                      "Both Images must have the same DPI X and Y to overlay correctly."),
+                       QStringLiteral("Overlay Images are Incompatible"), Icon::Information);
+    const QString annFile = programFile(kOverlayAnn);
+    if (!over->annotations().isEmpty()) {
+      QFile::remove(annFile);
+      try {
+        saveAnnotationSideFile(annFile, over->annotations());
+      } catch (const AppError&) {
+        // The annotations stay on the pane's file; only unsaved edits would be lost.
+      }
+      over->annotations().clear();
+    }
+    host_.setToolState(QStringLiteral("ID_DPIComp"), 0);
+    if (host_.zoomListText().trimmed() != QLatin1String("100")) {
+      host_.setZoomListText(QStringLiteral("100"));
+      applyZoom();
+    }
+    host_.enableImageCommands(false);
+    base->setAutoScroll(false);
+    overlayTop_ = over->dstTop();
+    cropOverlay(over);
+    over->setAutoPan(false);
+    over->setAutoScroll(false);
+    if (over->bitmapBits() >= 2 && over->hasImage()) {
+      const Answer a = prompts().ask(QStringLiteral("Would you like to remove the black grid lines from the image?"),
+                                     QStringLiteral("Overlay Option"), Buttons::YesNo, Icon::Question, Answer::Yes);
+      if (a == Answer::Yes) {
+        removeBlackPixels(over->mutableBitmap());
+        over->bitmapChanged();
+      }
+    }
+    over->setTransparentWhite(true);
+    over->setFrameShape(QFrame::NoFrame);
+    over->raise();
+    const int baseWidth = base->width();
+    const QRect c = container_->rect();
+    const QRect target(c.left() + c.width() / 2 - baseWidth / 2, c.top(), qMax(1, over->dstWidth() + 2 * over->frameWidth()),
+                       c.height());
+    base->setGeometry(target);
+    over->setGeometry(target);
+    over->setDstTop(0);
+    over->setDstLeft(0);
+    setFocus();
+    return;
+  }
+
+  // Off.
+  const int t = leadTrans;
+  ImagePane* over = pane(t);
+  overlayDragging_ = false;
+  if (over) {
+    over->setAutoPan(true);
+    over->setAutoScroll(true);
+    over->setAutoRepaint(true);
+    over->setTransparentWhite(false);
+    over->setFrameShape(QFrame::Panel);
+    if (!overlayKept_.isNull()) {
+      // Unsaved changes are not in the file: the image comes back as it was.
+      over->setBitmap(overlayKept_);
+      overlayKept_ = Raster();
+    } else {
+      openThisFile(t);
+    }
+    over->setAutoScroll(false);
+    over->setDstTop(overlayTop_);
+    const QString annFile = programFile(kOverlayAnn);
+    if (QFile::exists(annFile)) {
+      try {
+        over->annotations() = loadAnnotationFile(annFile);
+      } catch (const AppError&) {
+      }
+      QFile::remove(annFile);
+    }
+  }
+  if (ImagePane* base = pane(0)) base->setAutoScroll(true);
+  leadTrans = -1;
+  arrangeLead(0);
+  if (over) over->setDstTop(overlayTop_);
+  host_.enableImageCommands(true);
+}
+
+// The overlay keeps only the rows in view, from its top at 0.
+void ImageWorkspace::cropOverlay(ImagePane* over) {
+  if (!over->hasImage()) return;
+  const Raster& image = over->bitmap();
+  const double z = over->paintZoomFactor() > 0 ? over->paintZoomFactor() / 100.0 : 1.0;
+  // The image rows under the visible height (at 100 % one row a pixel).
+  const int rows = qBound(1, int(std::lround(over->scaleHeight() / z)), image.height());
+  const int first = qBound(0, int(std::lround(-over->dstTop() / z)), qMax(0, image.height() - rows));
+  try {
+    Raster crop(image.width(), rows, image.bits());
+    copyPalette(image, crop);
+    copyResolution(image, crop);
+    copyRect(image, QRect(0, first, image.width(), rows), crop, 0, 0);
+    const int i = int(panes_.indexOf(over));
+    overlayKept_ = i >= 0 && i + 1 < fileList.size() && fileList.changed(i + 1) ? image : Raster();
+    over->setBitmap(crop);
+  } catch (const AppError&) {
+    // Without memory for the crop the whole image is overlaid.
+  }
+  over->setDstTop(0);
+}
+
+void ImageWorkspace::moveOverlayTo(int left) {
+  ImagePane* over = pane(leadTrans);
+  if (!over) return;
+  const int room = container_->width() - over->width();
+  over->move(qBound(qMin(0, room), left, qMax(0, room)), over->y());
+}
+
+bool ImageWorkspace::overlayMouse(QObject* watched, QEvent* event) {
+  ImagePane* over = pane(leadTrans);
+  if (!over || watched != over->viewport() || !host_.overlayChecked()) return false;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+  auto* me = static_cast<QMouseEvent*>(event);
+  const int x = int(me->globalPosition().x());
+  if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+    overlayDragging_ = true;
+    overlayAnchorX_ = x;
+    overlayStartLeft_ = over->x();
+    return true;
+  }
+  if (!overlayDragging_) return type != QEvent::MouseMove;
+  moveOverlayTo(overlayStartLeft_ + x - overlayAnchorX_);
+  if (type == QEvent::MouseButtonRelease) overlayDragging_ = false;
+  return true;
+}
+
+}  // namespace qx

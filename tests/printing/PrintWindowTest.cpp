@@ -1,0 +1,189 @@
+// The "Print Preview" window on a real workspace: defaults, field rules, the preview and
+// its large-document question, the print run to a PDF file, black and white with the
+// offer to undo it, printer selection, failures and the stored placement.
+
+#include "platform/printing/PdfTools.h"
+#include "platform/printing/PrintPreviewPane.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "printing/ui/PrintWindow.h"
+#include "workspace/WorkspaceFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qx;
+using namespace qx::test;
+
+namespace {
+
+class PrintWindowTest : public WorkspaceFixture {
+ protected:
+  std::unique_ptr<PrintWindow> open(bool preview) {
+    auto w = std::make_unique<PrintWindow>(*ws, *settings, preview);
+    w->show();
+    return w;
+  }
+  // A 1-bit log of 70 inches at 100 dpi: 7 pages at full size on Letter or A4.
+  QString longLog(const QString& name) { return makeImage(name, 60, 7000, 1, 100); }
+  ToolCatalogue& tools(PrintWindow& w) { return w.tools(); }
+};
+
+}  // namespace
+
+TEST_F(PrintWindowTest, DefaultsFollowTheNumberOfImages) {
+  loadSet({makeImage("a.tif")});
+  {
+    auto w = open(false);
+    EXPECT_FALSE(tools(*w).isVisible("ID_PrintWhich"));
+    EXPECT_EQ(tools(*w).state("ID_FullSize"), 1);
+    EXPECT_EQ(tools(*w).selectedIndex("ID_PrintWhich"), 1);
+    EXPECT_TRUE(tools(*w).caption("ID_message").startsWith("(Page: "));
+    EXPECT_FALSE(tools(*w).isVisible("ID_ScaleToBy"));
+    EXPECT_FALSE(tools(*w).isEnabled("ID_Copy"));
+    EXPECT_FALSE(w->preview().isVisible());
+    EXPECT_TRUE(w->windowTitle().startsWith("Image Printing ("));
+  }
+  loadSet({makeImage("a.tif"), makeImage("b.tif")});
+  auto w = open(false);
+  EXPECT_EQ(tools(*w).items("ID_PrintWhich"), QStringList({"<All Images>", "a.tif", "b.tif"}));
+  EXPECT_EQ(tools(*w).selectedIndex("ID_PrintWhich"), 0);
+  EXPECT_EQ(tools(*w).state("ID_HalfSize"), 1);
+  emit tools(*w).selectionChanged("ID_PrintWhich", 2);
+  tools(*w).setSelectedIndex("ID_PrintWhich", 2);
+  emit tools(*w).selectionChanged("ID_PrintWhich", 2);
+  EXPECT_EQ(tools(*w).state("ID_FullSize"), 1);
+  EXPECT_EQ(w->printSet(), 1);
+}
+
+TEST_F(PrintWindowTest, FieldCorrections) {
+  loadSet({makeImage("a.tif")});
+  auto w = open(false);
+  tools(*w).setState("ID_ScaleTo", 1);
+  w->toolClick("ID_ScaleTo");
+  EXPECT_TRUE(tools(*w).isVisible("ID_ScaleToBy"));
+  EXPECT_EQ(tools(*w).text("ID_ScaleToBy"), "100");
+  for (const auto& [typed, kept] : {std::pair{"0", "10"}, {"750", "500"}, {"37", "37"}}) {
+    tools(*w).setText("ID_ScaleToBy", typed);
+    emit tools(*w).fieldLeft("ID_ScaleToBy");
+    EXPECT_EQ(tools(*w).text("ID_ScaleToBy"), kept);
+  }
+  // A margin wider than the page: the warning, and the margin back to 0.
+  prompts->clear();
+  tools(*w).setText("ID_LeftMargin", "90");
+  emit tools(*w).textChanged("ID_LeftMargin", "90");
+  ASSERT_EQ(prompts->titles(), QStringList({"Warning!"}));
+  EXPECT_TRUE(prompts->texts()[0].startsWith("The Left Margin setting is greater than current page width."));
+  EXPECT_EQ(tools(*w).text("ID_LeftMargin"), "0");
+  EXPECT_EQ(settings->get("leftmargin"), "0");
+  tools(*w).setText("ID_LeftMargin", "0.5");
+  emit tools(*w).textChanged("ID_LeftMargin", "0.5");
+  EXPECT_EQ(settings->get("leftmargin"), "0.5");
+}
+
+TEST_F(PrintWindowTest, LargePreviewAskedAndLimitedToThreePages) {
+  loadSet({longLog("long.tif")});
+  prompts->planAnswer(Answer::No);
+  auto w = open(true);
+  ASSERT_EQ(prompts->titles(), QStringList({"Image Preview Warning!"}));
+  EXPECT_TRUE(prompts->texts()[0].contains("Do you want to preview all 7 pages (Yes)"));
+  EXPECT_EQ(w->preview().pageCount(), 3);
+  EXPECT_EQ(w->preview().navigationText(), "Previewing pages 1-3 of 7");
+  EXPECT_TRUE(w->windowTitle().startsWith("Image Printing - Preview ("));
+  // A change of size option clears the preview.
+  tools(*w).setState("ID_HalfSize", 1);
+  w->toolClick("ID_HalfSize");
+  EXPECT_FALSE(w->preview().isVisible());
+  EXPECT_EQ(w->preview().pageCount(), 0);
+  // Cancel leaves no preview.
+  prompts->clear();
+  tools(*w).setState("ID_FullSize", 1);
+  w->toolClick("ID_FullSize");
+  prompts->planAnswer(Answer::Cancel);
+  w->toolClick("ID_PrintPreview");
+  EXPECT_EQ(w->preview().pageCount(), 0);
+}
+
+TEST_F(PrintWindowTest, PrintToPdfWithoutQuestion) {
+  if (!pdfToolsPresent()) GTEST_SKIP() << "poppler-utils missing";
+  loadSet({longLog("long.tif")});
+  auto w = open(false);
+  const QString out = dir.file("long.pdf");
+  prompts->planFiles(chosenFile(out));
+  w->toolClick("ID_Print");
+  ASSERT_EQ(prompts->records().size(), 1);
+  EXPECT_EQ(prompts->records()[0].kind, "save");
+  EXPECT_EQ(pdfPageCount(out), 7);
+  for (const auto& im : pdfImages(out)) EXPECT_EQ(im.bpc, 1);
+}
+
+TEST_F(PrintWindowTest, BlackAndWhiteConvertsAndOffersToReload) {
+  const QString grey = makeImage("grey.tif", 60, 90, 8, 100);
+  const QString mono = makeImage("mono.tif", 60, 90, 1, 100);
+  for (const Answer answer : {Answer::No, Answer::Yes}) {
+    loadSet({grey, mono});
+    auto w = open(false);
+    tools(*w).setState("ID_BW", 1);
+    w->toolClick("ID_BW");
+    prompts->planFiles(chosenFile(dir.file("bw.pdf")));
+    prompts->planAnswer(answer);
+    w->toolClick("ID_Print");
+    EXPECT_EQ(prompts->titles().last(), "Revert B/W Conversion?");
+    // No: the printed image stays 1-bit and counts as changed. Yes: loaded again from its file.
+    EXPECT_EQ(ws->pane(0)->bitmapBits(), answer == Answer::No ? 1 : 8);
+    EXPECT_EQ(ws->fileList.changed(1), answer == Answer::No);
+    EXPECT_FALSE(ws->fileList.changed(2));
+    EXPECT_TRUE(QFile::exists(dir.file("bw.pdf")));
+  }
+}
+
+TEST_F(PrintWindowTest, BlackAndWhiteWithOneBitImagesAsksNothing) {
+  loadSet({makeImage("mono.tif", 60, 90, 1, 100)});
+  auto w = open(false);
+  tools(*w).setState("ID_BW", 1);
+  w->toolClick("ID_BW");
+  prompts->planFiles(chosenFile(dir.file("m.pdf")));
+  w->toolClick("ID_Print");
+  EXPECT_FALSE(prompts->titles().contains("Revert B/W Conversion?"));
+  EXPECT_FALSE(ws->fileList.changed(1));
+}
+
+TEST_F(PrintWindowTest, PrinterSelection) {
+  loadSet({makeImage("a.tif")});
+  auto w = open(false);
+  QStringList listed;
+  w->choosePrinter = [&](const QStringList& names, const QString& current) {
+    listed = names;
+    EXPECT_EQ(current, "Print to File (PDF)");
+    return QString();
+  };
+  w->toolClick("ID_PrinterSetup");
+  EXPECT_TRUE(listed.contains("Print to File (PDF)"));
+  EXPECT_TRUE(prompts->records().isEmpty());  // cancelled: nothing shown
+  w->choosePrinter = [](const QStringList&, const QString&) { return QStringLiteral("Print to File (PDF)"); };
+  w->toolClick("ID_PrinterSetup");
+  ASSERT_EQ(prompts->titles(), QStringList({"FYI: Current Printer Settings"}));
+  EXPECT_TRUE(prompts->texts()[0].startsWith("Printer: Print to File (PDF)\r\n\r\nPaper Size: "));
+}
+
+TEST_F(PrintWindowTest, FailedPrintReportedAndNothingWritten) {
+  loadSet({makeImage("a.tif")});
+  auto w = open(false);
+  prompts->planFiles(chosenFile("/nonexistent-folder/x.pdf"));
+  w->toolClick("ID_Print");
+  ASSERT_EQ(prompts->titles().last(), "Unexpected Printing Error");
+  EXPECT_TRUE(prompts->texts().last().startsWith("Error while printing was : "));
+  EXPECT_TRUE(prompts->texts().last().endsWith(" # 75"));
+}
+
+TEST_F(PrintWindowTest, PlacementStoredOnClose) {
+  loadSet({makeImage("a.tif")});
+  {
+    auto w = open(false);
+    w->setGeometry(50, 60, 700, 500);
+    w->close();
+  }
+  const QStringList parts = settings->getSetting("windowSize", "Prv_window").split('|');
+  ASSERT_EQ(parts.size(), 5);
+  EXPECT_EQ(parts[0], "0");
+}
