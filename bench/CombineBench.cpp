@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,7 +43,7 @@ void BM_DecodeAndCopyFloor(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) images.push_back(qx::imageio::load(QString::fromStdString(g_path)));
     qint64 bytes = 0;
     for (const qx::Raster& r : images) bytes += r.byteSize();
-    std::vector<uchar> out(size_t(bytes));
+    std::vector<uchar> out(static_cast<size_t>(bytes));
     qint64 at = 0;
     for (const qx::Raster& r : images)
       for (int y = 0; y < r.height(); ++y, at += r.bytesPerLine())
@@ -139,10 +140,10 @@ int main(int argc, char** argv) {
   int n = int(args.size());
   QApplication app(n, args.data());
   benchmark::Initialize(&n, args.data());
-  benchmark::RegisterBenchmark("decode 3 + copy packed bytes (floor)", BM_DecodeAndCopyFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("decode 3 + combine side by side", BM_DecodeAndCombine)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("decode + resize to 25 % (Better)", BM_DecodeAndResize25)->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("overlay drag frame at fit to width", BM_OverlayFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
+  benchmark::RegisterBenchmark("decode 3 + copy packed bytes (floor)", BM_DecodeAndCopyFloor)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+  benchmark::RegisterBenchmark("decode 3 + combine side by side", BM_DecodeAndCombine)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+  benchmark::RegisterBenchmark("decode + resize to 25 % (Better)", BM_DecodeAndResize25)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+  benchmark::RegisterBenchmark("overlay drag frame at fit to width", BM_OverlayFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(50);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\nSummary\n");
   if (g_floorMs > 0 && g_combineMs > 0)

@@ -63,6 +63,27 @@ TEST(BatchForms, InfoErrorsGoToBothStreams) {
   EXPECT_FALSE(info.err.contains(good));
 }
 
+TEST(BatchForms, CombineWritesOneImageAndFailsWithAMessage) {
+  test::TempFolder dir;
+  const QString a = dir.file("a.bmp"), b = dir.file("b.bmp"), out = dir.file("out.tif");
+  QImage image(16, 8, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  ASSERT_TRUE(image.save(a, "BMP"));
+  ASSERT_TRUE(image.scaled(24, 12).save(b, "BMP"));
+  const ProgramRun ok = runProgram({"--combine", "-o", out, a, b});
+  EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+  QProcess tiffinfo;
+  tiffinfo.start(QStringLiteral("tiffinfo"), {out});
+  ASSERT_TRUE(tiffinfo.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(tiffinfo.readAllStandardOutput()).contains("Image Width: 40 Image Length: 12"));
+  const ProgramRun missing = runProgram({"--combine", "-o", dir.file("other.tif"), a, dir.file("missing.tif")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.startsWith("quorlex: cannot combine: ")) << missing.err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.file("other.tif")));
+  const ProgramRun noOutput = runProgram({"--combine", a});
+  EXPECT_EQ(noOutput.exitCode, 2);
+}
+
 }  // namespace
 
 TEST(BatchForms, PrintWritesPdfWithoutDisplay) {

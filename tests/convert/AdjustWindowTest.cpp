@@ -61,6 +61,8 @@ TEST_F(Adjust, ColourDepthOfAOneBitLogStaysSmallAndOkKeepsItForSaving) {
   ImagePane* p = ws->pane(0);
   {
     AdjustWindow w(*ws, *settings);
+    // The undo copy shares the image's pixels: opening the window copies nothing.
+    EXPECT_EQ(ws->lead2().bitmap().constScanLine(0), p->bitmap().constScanLine(0));
     EXPECT_EQ(w.bmbLst->currentText(), "24-bit");
     EXPECT_FALSE(w.DitherLst->isVisibleTo(&w));
     w.tabb->setCurrentIndex(2);
