@@ -4,6 +4,38 @@
 
 namespace qx {
 
+namespace {
+
+// --splice [--gap INCHES] -o OUT.tif FILE...
+void parseSplice(const QStringList& args, BatchCommand& c) {
+  c.form = BatchCommand::Form::Splice;
+  auto fail = [&c](const QString& text) {
+    c.form = BatchCommand::Form::Error;
+    c.error = text;
+    c.files.clear();
+  };
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--gap")) {
+      bool ok = false;
+      const double gap = args.value(i + 1).toDouble(&ok);
+      if (i + 1 >= args.size() || !ok || !(gap >= 0) || gap > 1000)
+        return fail(QStringLiteral("--gap needs a number of inches from 0 to 1000"));
+      c.gap = gap;
+      ++i;
+    } else if (a == QLatin1String("-o")) {
+      if (i + 1 >= args.size() || args[i + 1].isEmpty()) return fail(QStringLiteral("-o needs the file to write"));
+      c.output = args[++i];
+    } else {
+      c.files << a;
+    }
+  }
+  if (c.output.isEmpty()) return fail(QStringLiteral("--splice needs -o OUT.tif"));
+  if (c.files.isEmpty()) return fail(QStringLiteral("--splice needs at least one file"));
+}
+
+}  // namespace
+
 BatchCommand parseBatchCommand(const QStringList& arguments) {
   BatchCommand c;
   const QString first = arguments.value(0);
@@ -25,6 +57,8 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
       c.form = BatchCommand::Form::Error;
       c.error = QStringLiteral("--info needs at least one file");
     }
+  } else if (first == QLatin1String("--splice")) {
+    parseSplice(rest, c);
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -36,6 +70,7 @@ QString usageText() {
   return QStringLiteral(
       "Usage: quorlex [FILE...]\n"
       "       quorlex --info FILE...\n"
+      "       quorlex --splice [--gap INCHES] -o OUT.tif FILE...\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -43,6 +78,9 @@ QString usageText() {
       "  --info FILE...  a report of each file (format, size, depth, resolution, comments,\n"
       "                  annotations) on standard output, errors also on standard error;\n"
       "                  exits 0 only when every file was read\n"
+      "  --splice        the files stacked top to bottom, left-aligned, with INCHES of\n"
+      "                  white after each, written to OUT.tif (PackBits TIFF) at the first\n"
+      "                  file's resolution and depth (DEF_BITS when depths differ)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

@@ -12,10 +12,12 @@ namespace qx {
 // What the program's arguments ask for. The first argument picks the form: one that starts
 // with "--" is an option; anything else (or nothing) opens the window with the files.
 struct BatchCommand {
-  enum class Form { Window, Help, Version, Info, Error };
+  enum class Form { Window, Help, Version, Info, Error, Splice };
   Form form = Form::Window;
   QStringList files;  // Window: the arguments; Info: the files to report on
   QString error;      // Error: what is wrong, for standard error
+  QString output;     // Splice: the file written
+  double gap = 0;     // Splice: white inches after each file
 };
 
 // The one parser of every batch form. `arguments` are the program's arguments without

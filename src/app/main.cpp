@@ -7,6 +7,7 @@
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/ui/QtPrompts.h"
+#include "segments/Splice.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -29,6 +30,15 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
     case qx::BatchCommand::Form::Info:
       rc = qx::writeInfoReport(command.files, out, &err);
       break;
+    case qx::BatchCommand::Form::Splice: {
+      const qx::SettingsStore settings;
+      QString message;
+      rc = qx::spliceFilesToTiff(command.files, command.gap, command.output,
+                                 int(qx::leadingNumber(settings.get(QStringLiteral("DEF_BITS"), QStringLiteral("8")))),
+                                 message);
+      if (rc != 0) err << "quorlex: " << message << '\n';
+      break;
+    }
     default:
       err << "quorlex: " << command.error << "\n\n" << qx::usageText();
       rc = 2;
