@@ -22,7 +22,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   echo "run.sh: $BUILD is not a CMake build folder (make one with: cmake -S . -B $BUILD)" >&2
   exit 2
 fi
-if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_make_log_image; then
+if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_splice_bench quorlex_make_log_image; then
   echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
   exit 1
 fi
@@ -79,6 +79,9 @@ echo "Scrolling in step: $(basename "$SCANNED")"
 "$BUILD/bench/quorlex_scroll_bench" --image="$SCANNED" "$@"
 echo
 "$BUILD/bench/quorlex_load_bench" --image="$SCANNED" --dir="$DIR"
+echo
+echo "Splicing three 2550 x 40000 segments of $(basename "$SCANNED"), and keeping the splice as G4"
+"$BUILD/bench/quorlex_splice_bench" --image="$SCANNED" "$@"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo

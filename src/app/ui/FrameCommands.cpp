@@ -6,6 +6,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/InterpretationCommands.h"
+#include "app/ui/SegmentCommands.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
@@ -20,6 +21,7 @@
 #include "workspace/ui/PointerInteraction.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QSet>
 
 namespace qx {
@@ -38,6 +40,7 @@ const QSet<QString>& wiredIds() {
       s.insert(QString::fromLatin1(id).toLower());
     for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : SegmentCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -54,6 +57,11 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
                                        this)) {
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
+  segmentCommands_ = new SegmentCommands(
+      tools, workspace, settings, state,
+      {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
+       [](const QString& id) { return isWired(id); }, [this] { return qobject_cast<QWidget*>(this->parent()); }},
+      this);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
   pointer.annSelectChecked = [this] { return tools_.state(QStringLiteral("ID_AnnSelect")) == 1; };
@@ -124,6 +132,7 @@ void FrameCommands::toolClickDispatch(const QString& id) {
 void FrameCommands::runAction(const QString& id) {
   const int state = tools_.state(id);
   if (imageCommands_->run(id, state)) return;
+  if (segmentCommands_->run(id, state)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {

@@ -13,6 +13,7 @@ namespace qx {
 class ImageWorkspace;
 class ImageCommands;
 class InterpretationCommands;
+class SegmentCommands;
 class SettingsStore;
 class ToolCatalogue;
 struct AppState;
@@ -27,6 +28,7 @@ class FrameCommands : public QObject {
   void toolClickDispatch(const QString& id);
   InterpretationCommands& interpretation() const { return *interpretation_; }
   ImageCommands& imageCommands() const { return *imageCommands_; }
+  SegmentCommands& segmentCommands() const { return *segmentCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -70,6 +72,7 @@ class FrameCommands : public QObject {
   AppState& state_;
   InterpretationCommands* interpretation_ = nullptr;
   ImageCommands* imageCommands_ = nullptr;
+  SegmentCommands* segmentCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 
