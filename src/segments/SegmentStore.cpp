@@ -103,12 +103,15 @@ SegmentRows buildSegmentList(const QStringList& imagePaths, const QString& order
       SegmentRow row;
       row.folder = folder;
       row.fileName = name;
-      if (!checkImageFormat(row.path())) continue;
       try {
+        // One file information query serves the format check and the row.
         readSegmentRow(row);
-      } catch (const AppError&) {
-        continue;  // removed or damaged behind our back
+      } catch (const AppError& e) {
+        // LZW and GIF get their message; files removed, damaged or of no known kind drop out.
+        if (e.number() == ErrorCode::LzwOrGif) checkImageFormat(row.path());
+        continue;
       }
+      if (!acceptFormatCode(row.path(), row.type)) continue;
       rows << row;
     }
   }

@@ -134,7 +134,8 @@ TEST(SegmentStore, ListsTheSegmentsOfAllImagesOnceAndSkipsWhatIsNoImage) {
   EXPECT_EQ(rows[1].type, 87);
   EXPECT_GT(rows[1].fileSize, 0);
   EXPECT_FALSE(QFileInfo::exists(t.path() + "/empty/segment"));  // an empty segment folder goes
-  EXPECT_TRUE(prompts.titles().contains("Unsupported Format")) << prompts.titles().join(",").toStdString();
+  // A file the format check cannot identify drops out without a word, as when opening.
+  EXPECT_TRUE(prompts.titles().isEmpty()) << prompts.titles().join(",").toStdString();
 }
 
 TEST(SegmentStore, ImportNeverReplacesAFileAndNumbersEachCopy) {
