@@ -12,6 +12,7 @@ tests=(
   raster_test codecs_test annotations_test annotation_burnin_test settings_test
   imagefiles_test imagefiles_save_test imagefiles_exchange_test imagefiles_strip_save_test
   workspace_test workspace_texts_test interpretation_test command_line_test grid_model_test
+  segments_test
 )
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales)
 

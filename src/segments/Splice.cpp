@@ -5,6 +5,8 @@
 #include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 

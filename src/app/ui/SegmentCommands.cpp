@@ -5,6 +5,7 @@
 #include "platform/tools/ToolCatalogue.h"
 #include "segments/SegmentStore.h"
 #include "segments/ui/SegmentPreviewWindow.h"
+#include "segments/ui/SegmentWindow.h"
 #include "workspace/ui/ImageWorkspace.h"
 #include "workspace/ui/PointerInteraction.h"
 
@@ -18,12 +19,14 @@ SegmentCommands::SegmentCommands(ToolCatalogue& tools, ImageWorkspace& workspace
 }
 
 QStringList SegmentCommands::toolIds() {
-  return {QStringLiteral("ID_SegWide"), QStringLiteral("ID_SegHigh"), QStringLiteral("ID_SegRect"),
+  return {QStringLiteral("ID_SendTo"), QStringLiteral("ID_SegWide"), QStringLiteral("ID_SegHigh"), QStringLiteral("ID_SegRect"),
           QStringLiteral("ID_SegFree")};
 }
 
 bool SegmentCommands::run(const QString& id, int state) {
-  if (id == QLatin1String("id_segwide"))
+  if (id == QLatin1String("id_sendto"))
+    showSegmentWindow();
+  else if (id == QLatin1String("id_segwide"))
     segmentationTool(-1, state == 1, QStringLiteral("ID_SegWide"), QStringLiteral("Vertical"));
   else if (id == QLatin1String("id_seghigh"))
     segmentationTool(2, state == 1, QStringLiteral("ID_SegHigh"), QStringLiteral("Horizontal"));
@@ -45,6 +48,8 @@ void SegmentCommands::segmentationTool(int mode, bool on, const QString& id, con
   }
   tools_.setTooltip(id, QStringLiteral("Turn ") + what + QStringLiteral(" Segmentation On"));
   state_.selectionMode = 0;
+  // Releasing vertical segmentation hides the segment window.
+  if (mode == -1 && segmentWindow_) segmentWindow_->hide();
   enableSelectionTools(1);
   if (hooks_.resetMousePointer) hooks_.resetMousePointer();
 }
@@ -77,8 +82,23 @@ void SegmentCommands::enableSelectionTools(int mode) {
   if (tools_.tag(QStringLiteral("ID_SendTo")) == QLatin1String(" ")) tools_.setTag(QStringLiteral("ID_SendTo"), QString());
 }
 
+void SegmentCommands::showSegmentWindow() {
+  tools_.setTag(QStringLiteral("ID_SendTo"), QStringLiteral(" "));
+  ws_.lead2().freeBitmap();
+  for (const char* id : {"ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree"}) tools_.setState(QString::fromLatin1(id), 0);
+  state_.selectionMode = 0;
+  SegmentWindow window(ws_, settings_, state_, hooks_.window ? hooks_.window() : nullptr);
+  window.printSegment = printSegment;
+  segmentWindow_ = &window;
+  window.exec();
+  window.hideSender();
+  segmentWindow_ = nullptr;
+  enableSelectionTools(1);
+}
+
 void SegmentCommands::showSenderThing() {
   preview_ = SegmentPreviewWindow::showSenderThing(ws_, settings_, hooks_.window ? hooks_.window() : nullptr);
+  if (preview_) preview_->printSegment = printSegment;
 }
 
 }  // namespace qx

@@ -13,7 +13,9 @@ class QWidget;
 namespace qx {
 
 class ImageWorkspace;
+class Raster;
 class SegmentPreviewWindow;
+class SegmentWindow;
 class SettingsStore;
 class ToolCatalogue;
 struct AppState;
@@ -41,6 +43,10 @@ class SegmentCommands : public QObject {
   // What follows a completed capture.
   void showSenderThing();
   SegmentPreviewWindow* previewWindow() const { return preview_; }
+  // The segment window, modal, opened with the segmentation modes ended.
+  void showSegmentWindow();
+  // Prints a segment or splice directly; given to both segment windows.
+  std::function<void(const Raster&)> printSegment;
 
  private:
   void segmentationTool(int mode, bool on, const QString& id, const QString& what);
@@ -51,6 +57,7 @@ class SegmentCommands : public QObject {
   AppState& state_;
   FrameHooks hooks_;
   QPointer<SegmentPreviewWindow> preview_;
+  SegmentWindow* segmentWindow_ = nullptr;
 };
 
 }  // namespace qx

@@ -403,8 +403,8 @@ void SegmentWindow::renameSelected() {
 }
 
 void SegmentWindow::keyPressEvent(QKeyEvent* event) {
-  shift_ = event->modifiers() & Qt::ShiftModifier;
-  ctrl_ = event->modifiers() & Qt::ControlModifier;
+  shift_ = event->modifiers().testFlag(Qt::ShiftModifier);
+  ctrl_ = event->modifiers().testFlag(Qt::ControlModifier);
   if (event->key() == Qt::Key_Escape && splicing_) {
     escPressed_ = true;
     return;

@@ -2,6 +2,7 @@
 // window's image, and "Keep Splice" through the save dialog.
 
 #include "imagefiles/SaveImage.h"
+#include "platform/grid/GridControl.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/FileFormat.h"

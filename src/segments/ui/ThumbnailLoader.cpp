@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace qx {
 
 ThumbnailLoader::ThumbnailLoader(QObject* parent)
