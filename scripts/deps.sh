@@ -9,7 +9,7 @@ PACKAGES=(
   libtiff-dev libtiff-tools
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth poppler-utils
   fonts-dejavu-core fonts-liberation
 )
 

@@ -1,0 +1,76 @@
+#include "printing/BatchPrint.h"
+
+#include "platform/core/AppError.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/printing/PdfTarget.h"
+#include "platform/printing/PrintDocument.h"
+#include "platform/printing/Printers.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <cmath>
+
+namespace qx {
+
+PrintOptions batchPrintOptions(const QString& size, double leftMargin) {
+  PrintOptions o;
+  o.leftMargin = leftMargin;
+  const QString s = size.trimmed().toLower();
+  if (s == QLatin1String("half")) {
+    o.size = PrintOptions::HalfSize;
+  } else if (s == QLatin1String("fit")) {
+    o.fitToWidth = true;
+  } else if (s != QLatin1String("full") && !s.isEmpty()) {
+    o.size = PrintOptions::ScaleTo;
+    bool ok = false;
+    o.percent = QString(s).remove(QLatin1Char('%')).toDouble(&ok);
+    if (!ok) o.percent = 0;  // refused by checkPrintOptions
+  }
+  return o;
+}
+
+void checkPrintOptions(const PrintOptions& options, const PageFigures& page) {
+  if (options.size == PrintOptions::ScaleTo && !(options.percent > 0 && options.percent <= 500))
+    throw AppError(ErrorCode::InvalidFormat,
+                   QStringLiteral("The scale must be above 0 and at most 500 percent, not %1").arg(options.percent));
+  if (!std::isfinite(options.leftMargin) || options.leftMargin < 0)
+    throw AppError(ErrorCode::InvalidFormat, QStringLiteral("The left margin cannot be negative"));
+  if (options.leftMargin > page.paperWidthIn())
+    throw AppError(ErrorCode::InvalidFormat,
+                   QStringLiteral("The Left Margin setting is greater than current page width. Set the left margin to "
+                                  "something less than %1 inches.")
+                       .arg(QString::number(page.paperWidthIn(), 'f', 2)));
+}
+
+BatchPrintResult printFilesToPdf(const QStringList& files, const QString& output, const PrintOptions& options,
+                                 const ProgressFn& progress) {
+  if (files.isEmpty()) throw AppError(ErrorCode::FileNotFound, QStringLiteral("No image files to print"));
+  QPrinter printer(QPrinter::HighResolution);
+  Printers::select(printer, Printers::pdfPrinterName(), output);
+  BatchPrintResult result;
+  result.page = PageFigures::of(printer);
+  checkPrintOptions(options, result.page);
+
+  QList<PrintedImage> images;
+  for (const QString& path : files) {
+    try {
+      PrintedImage p;
+      p.image = imageio::load(path);
+      p.wellName = imageio::readComments(path)[3];
+      images << p;
+    } catch (const AppError& e) {
+      throw AppError(e.number(), QStringLiteral("%1: %2").arg(path, e.text()));
+    }
+  }
+  const PageLayout layout(images, options, result.page);
+  PdfTarget target(printer, output);
+  {
+    PrintDocument doc(printer);
+    result.pages = layout.print(doc, 1, layout.pageCount(), progress);
+    doc.finish();
+  }
+  target.commit();
+  return result;
+}
+
+}  // namespace qx
