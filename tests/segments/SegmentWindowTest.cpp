@@ -5,13 +5,21 @@
 #include "platform/grid/GridControl.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/imaging/view/ImagingControl.h"
+#include "platform/printing/PageFigures.h"
+#include "platform/printing/Printers.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "segments/OrderFile.h"
+#include "segments/ui/SegmentPrinting.h"
 #include "segments/ui/SegmentWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <cmath>
 
 using namespace qx;
 
@@ -154,4 +162,33 @@ TEST_F(SegmentWindowTest, FiveHundredSegmentsOpenQuicklyAndThumbnailsFollow) {
   while (w.thumbnailsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(w.grid().grid().picture(500, 2).isNull());
   EXPECT_EQ(w.grid().text(0, 2), "Image");
+}
+
+TEST(SegmentPrinting, PagesOfTheLogReachThePdfPrinter) {
+  test::TempFolder t;
+  ScopedScriptedPrompts prompts;
+  Raster log(1000, 2500, 1);  // 10 in wide, 25 in high at 100 dpi
+  log.setResolution(100, 100);
+  log.fill(qRgb(0, 0, 0));
+  QPrinter printer(QPrinter::HighResolution);
+  const QString pdf = t.file("segment.pdf");
+  Printers::select(printer, Printers::pdfPrinterName(), pdf);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  // Wider than the printable width: Cancel prints nothing; Yes shrinks the width.
+  prompts.planAnswer(Answer::Cancel);
+  EXPECT_FALSE(printSegment(log, printer));
+  EXPECT_EQ(prompts.records().last().title, "Segment Printing");
+  EXPECT_TRUE(prompts.records().last().text.startsWith("The image is wider than the current printable width by "));
+  prompts.planAnswer(Answer::Yes);
+  ASSERT_TRUE(printSegment(log, printer));
+  const PageFigures page = PageFigures::of(printer);
+  const int expected = int(std::ceil(25.0 / page.printableHeightIn() - 1e-9));
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+  QProcess p;
+  p.start(pdfinfo, {pdf});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QString info = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(expected)))) << info.toStdString();
+  EXPECT_TRUE(info.contains("612 x 792 pts")) << info.toStdString();
 }

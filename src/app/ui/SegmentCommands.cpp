@@ -5,6 +5,7 @@
 #include "platform/tools/ToolCatalogue.h"
 #include "segments/SegmentStore.h"
 #include "segments/ui/SegmentPreviewWindow.h"
+#include "segments/ui/SegmentPrinting.h"
 #include "segments/ui/SegmentWindow.h"
 #include "workspace/ui/ImageWorkspace.h"
 #include "workspace/ui/PointerInteraction.h"
@@ -16,6 +17,7 @@ SegmentCommands::SegmentCommands(ToolCatalogue& tools, ImageWorkspace& workspace
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state), hooks_(std::move(hooks)) {
   connect(&ws_.pointer(), &PointerInteraction::captured, this, &SegmentCommands::showSenderThing);
   ws_.segmentCleanUp = [this](const QString& path) { doCleanUpOption(path, settings_); };
+  printSegment = [](const Raster& image) { ::qx::printSegment(image); };
 }
 
 QStringList SegmentCommands::toolIds() {
