@@ -12,6 +12,7 @@
 #include "segments/ui/SegmentPrinting.h"
 #include "segments/ui/SegmentWindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>

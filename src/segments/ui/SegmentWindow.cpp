@@ -231,7 +231,8 @@ void SegmentWindow::selectRows(const QList<int>& rows) {
   for (int i = 0; i < rows.size(); ++i)
     prd_->selectionModel()->select(prd_->model()->index(rows[i] + 1, 2),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  if (!rows.isEmpty()) prd_->setRow(rows.last() + 1);
+  if (!rows.isEmpty())
+    prd_->selectionModel()->setCurrentIndex(prd_->model()->index(rows.last() + 1, 2), QItemSelectionModel::NoUpdate);
 }
 
 void SegmentWindow::listClicked() {

@@ -63,6 +63,8 @@ class SegmentWindow : public QDialog {
   // "Keep Splice": the save dialog; the kept file is opened as a pane and the window closes.
   QString keepSplice();
   void hideSender();
+  // Close, Exit and Esc; during a splice Esc is the abort request instead.
+  void reject() override;
 
   ToolCatalogue& tools() const { return *tools_; }
   ImagingControl& image() const { return *image_; }
@@ -73,7 +75,6 @@ class SegmentWindow : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   void onTool(const QString& id);
