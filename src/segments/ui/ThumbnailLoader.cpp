@@ -31,11 +31,23 @@ QImage ThumbnailLoader::makeThumbnail(const QString& path, QSize size, qint64 ma
     const double scale = std::min(double(size.width()) / r.width(), double(size.height()) / r.height());
     const int w = std::max(1, int(r.width() * std::min(1.0, scale)));
     const int h = std::max(1, int(r.height() * std::min(1.0, scale)));
+    // Each thumbnail pixel averages a grid of up to 4 x 4 samples of its source area, so
+    // that the thin lines of a log stay visible as grey instead of vanishing.
     QImage out(w, h, QImage::Format_RGB32);
+    const int sx = std::clamp(r.width() / w, 1, 4), sy = std::clamp(r.height() / h, 1, 4);
     for (int y = 0; y < h; ++y) {
-      const int sy = int(qint64(y) * r.height() / h);
       QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-      for (int x = 0; x < w; ++x) line[x] = r.pixel(int(qint64(x) * r.width() / w), sy);
+      for (int x = 0; x < w; ++x) {
+        int red = 0, green = 0, blue = 0;
+        for (int j = 0; j < sy; ++j)
+          for (int i = 0; i < sx; ++i) {
+            const QRgb c = r.pixel(int((qint64(x) * r.width() + qint64(i) * r.width() / sx) / w),
+                                   int((qint64(y) * r.height() + qint64(j) * r.height() / sy) / h));
+            red += qRed(c), green += qGreen(c), blue += qBlue(c);
+          }
+        const int n = sx * sy;
+        line[x] = qRgb(red / n, green / n, blue / n);
+      }
     }
     return out;
   } catch (...) {
