@@ -1,5 +1,6 @@
 #include "app/ui/SegmentCommands.h"
 
+#include "app/FrameCatalogue.h"
 #include "platform/settings/AppState.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/tools/ToolCatalogue.h"
@@ -9,6 +10,8 @@
 #include "segments/ui/SegmentWindow.h"
 #include "workspace/ui/ImageWorkspace.h"
 #include "workspace/ui/PointerInteraction.h"
+
+#include <QToolBar>
 
 namespace qx {
 
@@ -102,7 +105,15 @@ void SegmentCommands::showSegmentWindow() {
 
 void SegmentCommands::showSenderThing() {
   preview_ = SegmentPreviewWindow::showSenderThing(ws_, settings_, hooks_.window ? hooks_.window() : nullptr);
-  if (preview_) preview_->printSegment = printSegment;
+  if (!preview_) return;
+  preview_->printSegment = printSegment;
+  // While the preview is the active window the main toolbar is disabled.
+  auto setToolbar = [this](bool on) {
+    if (QToolBar* bar = tools_.toolBar(kMainToolBar)) bar->setEnabled(on);
+  };
+  setToolbar(!preview_->isActiveWindow());
+  connect(preview_, &SegmentPreviewWindow::activeChanged, this, [setToolbar](bool active) { setToolbar(!active); });
+  connect(preview_, &SegmentPreviewWindow::closed, this, [setToolbar] { setToolbar(true); });
 }
 
 }  // namespace qx

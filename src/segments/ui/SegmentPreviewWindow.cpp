@@ -296,7 +296,10 @@ bool SegmentPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SegmentPreviewWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) takeCapture();
+  if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow()) takeCapture();
+    emit activeChanged(isActiveWindow());
+  }
   QMainWindow::changeEvent(event);
 }
 

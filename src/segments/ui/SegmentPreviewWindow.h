@@ -63,6 +63,8 @@ class SegmentPreviewWindow : public QMainWindow {
   QPushButton* addButton() const { return addButton_; }
 
  signals:
+  // The window became active (the main toolbar is then disabled) or inactive.
+  void activeChanged(bool active);
   void closed();
 
  protected:
