@@ -74,7 +74,9 @@ TEST_F(SegmentWindowTest, ListsOrdersAndKeepsTheOrder) {
   }
   // Without segments: the label says so and the order file goes.
   for (const QString& f : QDir(seg).entryList(QDir::Files)) QFile::remove(seg + f);
+  state.captureFromAllPanes = true;  // the last capture took its band from every image
   SegmentWindow empty(*ws, *settings, state);
+  EXPECT_EQ(empty.windowTitle(), "Segment of all loaded images:");
   EXPECT_EQ(empty.tools().caption("ID_propLab"), "No Segments Available");
   EXPECT_FALSE(empty.tools().isEnabled("ID_ShowThumb"));
   EXPECT_FALSE(QFileInfo::exists(dir.file("order.lst")));
