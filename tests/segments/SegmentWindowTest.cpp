@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cmath>
 
 using namespace qx;
@@ -194,4 +195,23 @@ TEST(SegmentPrinting, PagesOfTheLogReachThePdfPrinter) {
   const QString info = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(expected)))) << info.toStdString();
   EXPECT_TRUE(info.contains("612 x 792 pts")) << info.toStdString();
+}
+
+TEST_F(SegmentWindowTest, EscConfirmedStopsTheSpliceQuietly) {
+  for (const char* n : {"well_segment_001.tif", "well_segment_002.tif", "well_segment_003.tif"}) segment(n, 10, 10);
+  SegmentWindow w(*ws, *settings, state);
+  w.selectRows({0, 1, 2});
+  // Esc arrives while the splice lets pending events run; No goes on, Yes stops.
+  QTimer::singleShot(0, &w, [&w] { w.requestAbort(); });
+  prompts->planAnswer(Answer::No);
+  w.doSpliceBut();
+  ASSERT_TRUE(w.image().hasImage());
+  EXPECT_EQ(prompts->records().last().text, "Esc pressed by user. Please confirm abort request. (Click No to continue)");
+  w.selectRows({0, 1, 2});
+  QTimer::singleShot(0, &w, [&w] { w.requestAbort(); });
+  prompts->planAnswer(Answer::Yes);
+  w.doSpliceBut();
+  EXPECT_FALSE(w.image().hasImage());
+  EXPECT_EQ(prompts->records().last().title, "Please Confirm");
+  EXPECT_TRUE(w.tools().isEnabled("ID_KeepSplice"));
 }
