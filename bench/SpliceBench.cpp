@@ -21,7 +21,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,6 +54,37 @@ qint64 currentResident() {
     if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
   return -1;
 }
+// Anonymous resident memory (heap and buffers, not the mapped input files), bytes.
+qint64 anonymousResident() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("RssAnon:")) return line.mid(8).trimmed().split(' ').first().toLongLong() * 1024;
+  return -1;
+}
+
+// Samples the anonymous resident memory every millisecond while it lives; peak() is the
+// highest value seen.
+class AnonSampler {
+ public:
+  AnonSampler() : thread_([this] {
+    while (!stop_) {
+      peak_ = std::max<qint64>(peak_, anonymousResident());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }) {}
+  ~AnonSampler() { finish(); }
+  qint64 finish() {
+    if (!stop_.exchange(true)) thread_.join();
+    return peak_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<qint64> peak_{0};
+  std::thread thread_;
+};
+
 bool resetPeak() {
   QFile f(QStringLiteral("/proc/self/clear_refs"));
   return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
@@ -153,8 +188,14 @@ int main(int argc, char** argv) {
 
   // Peak memory of one splice, in a quiet moment before the timed runs.
   const qint64 before = currentResident();
+  const qint64 anonBefore = anonymousResident();
   const bool peakKnown = resetPeak();
-  g_splice = spliceOnce();
+  qint64 anonPeak = 0;
+  {
+    AnonSampler sampler;
+    g_splice = spliceOnce();
+    anonPeak = sampler.finish() - anonBefore;
+  }
   const qint64 peak = peakResident() - before;
   const qint64 canvasBytes = g_splice.byteSize();
   std::printf("splice: %d x %d, %d bit; canvas %.1f MB, one segment %.1f MB\n", g_splice.width(), g_splice.height(),
@@ -189,13 +230,16 @@ int main(int argc, char** argv) {
   qxbench::printRow("splice 3 x 2550x40000 G4", spliceMs, "ms", floorMs > 0 ? spliceMs / floorMs : -1,
                     "<= 1.2x floor", floorMs > 0 && spliceMs <= 1.2 * floorMs);
   qxbench::printRow("libtiff floor, 3 files into 1", floorMs, "ms", -1, "", true);
-  if (peakKnown && peak > 0) {
-    const double limit = 1.1 * double(canvasBytes + segmentBytes);
-    qxbench::printRow("splice peak memory", peak / 1e6, "MB", peak / double(canvasBytes + segmentBytes),
+  // The peak resident set also holds the pages of the compressed segment file being read
+  // (mapped); the anonymous peak is the memory the splice allocates itself.
+  const double limit = 1.1 * double(canvasBytes + segmentBytes);
+  if (peakKnown && peak > 0)
+    qxbench::printRow("splice peak resident (VmHWM)", peak / 1e6, "MB", peak / double(canvasBytes + segmentBytes),
                       "<= 1.1x canvas+seg", double(peak) <= limit);
-  } else {
-    qxbench::printRow("splice peak memory", -1, "MB", -1, "", false);
-  }
+  else
+    qxbench::printRow("splice peak resident (VmHWM)", -1, "MB", -1, "", false);
+  qxbench::printRow("splice peak anonymous (sampled)", anonPeak / 1e6, "MB",
+                    anonPeak / double(canvasBytes + segmentBytes), "<= 1.1x canvas+seg", double(anonPeak) <= limit);
   const double keepMs = qxbench::find(reporter.ms, "keep_splice/save_g4");
   const double tiffcpMs = qxbench::find(reporter.ms, "keep_splice/tiffcp_g4");
   qxbench::printRow("keep splice as G4", keepMs, "ms", tiffcpMs > 0 ? keepMs / tiffcpMs : -1, "<= 1.0x tiffcp",
