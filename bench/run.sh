@@ -7,8 +7,10 @@
 # the quick stand-in, and the time until the exact tiles of such a step are painted);
 # then loading sets of 1, 3 and 6 scanned logs (quorlex_load_bench: first paint of every
 # pane and every log decoded, against the one-thread libtiff floors, on copies of the
-# scanned log); then the peers ImageMagick and vips decoding the same
-# files. Each program prints a summary table with its targets.
+# scanned log); splicing three 2550 x 40000 pieces of the scanned log end to end against
+# libtiff decoding them into one buffer, with the splice's peak memory, and keeping the
+# splice as G4 against tiffcp (quorlex_splice_bench); then the peers ImageMagick and vips
+# decoding the same files. Each program prints a summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
 # BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The images are
 # made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused. Missing
