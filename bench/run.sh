@@ -9,8 +9,10 @@
 # converter library (quorlex_convert_bench: time and memory against the packed result);
 # then loading sets of 1, 3 and 6 scanned logs (quorlex_load_bench: first paint of every
 # pane and every log decoded, against the one-thread libtiff floors, on copies of the
-# scanned log); then the peers ImageMagick and vips decoding the same
-# files. Each program prints a summary table with its targets.
+# scanned log); splicing three 2550 x 40000 pieces of the scanned log end to end against
+# libtiff decoding them into one buffer, with the splice's peak memory, and keeping the
+# splice as G4 against tiffcp (quorlex_splice_bench); then the peers ImageMagick and vips
+# decoding the same files. Each program prints a summary table with its targets.
 #   bench/run.sh [BUILD_DIR] [benchmark flags...]
 # BUILD_DIR is a folder made by `cmake -S . -B BUILD_DIR` (default: build). The images are
 # made once in $QUORLEX_BENCH_DIR (default: $TMPDIR/quorlex-bench) and reused. Missing
@@ -25,7 +27,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   exit 2
 fi
 if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_make_log_image \
-    quorlex_markup_bench quorlex_convert_bench quorlex_combine_bench quorlex quorlex_print_bench; then
+    quorlex_markup_bench quorlex_convert_bench quorlex_combine_bench quorlex quorlex_print_bench quorlex_splice_bench; then
   echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
   exit 1
 fi
@@ -108,6 +110,10 @@ if [ -x /usr/bin/time ]; then
   fi
   rm -rf "$OUTDIR"
 fi
+
+echo
+echo "Splicing three 2550 x 40000 segments of $(basename "$SCANNED"), and keeping the splice as G4"
+"$BUILD/bench/quorlex_splice_bench" --image="$SCANNED" "$@"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo

@@ -17,6 +17,7 @@ tests=(
   plugins_test convert_test file_properties_test
   printing_platform_test printing_test
   color_reduction_test workspace_combine_test image_adjust_test
+  segments_test
 )
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file fuzz_las_file)
 

@@ -71,6 +71,34 @@ void parseCombine(const QStringList& args, BatchCommand& c) {
   if (c.files.isEmpty()) return fail(QStringLiteral("at least one file to combine is needed"));
 }
 
+// --splice [--gap INCHES] -o OUT.tif FILE...
+void parseSplice(const QStringList& args, BatchCommand& c) {
+  c.form = BatchCommand::Form::Splice;
+  auto fail = [&c](const QString& text) {
+    c.form = BatchCommand::Form::Error;
+    c.error = text;
+    c.files.clear();
+  };
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--gap")) {
+      bool ok = false;
+      const double gap = args.value(i + 1).toDouble(&ok);
+      if (i + 1 >= args.size() || !ok || !(gap >= 0) || gap > 1000)
+        return fail(QStringLiteral("--gap needs a number of inches from 0 to 1000"));
+      c.gapInches = gap;
+      ++i;
+    } else if (a == QLatin1String("-o")) {
+      if (i + 1 >= args.size() || args[i + 1].isEmpty()) return fail(QStringLiteral("-o needs the file to write"));
+      c.output = args[++i];
+    } else {
+      c.files << a;
+    }
+  }
+  if (c.output.isEmpty()) return fail(QStringLiteral("--splice needs -o OUT.tif"));
+  if (c.files.isEmpty()) return fail(QStringLiteral("--splice needs at least one file"));
+}
+
 }  // namespace
 
 BatchCommand parseBatchCommand(const QStringList& arguments) {
@@ -154,6 +182,8 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
     }
   } else if (first == QLatin1String("--combine")) {
     parseCombine(rest, c);
+  } else if (first == QLatin1String("--splice")) {
+    parseSplice(rest, c);
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -169,6 +199,7 @@ QString usageText() {
       "       quorlex --convert [--dpi N] [--compression none|packbits|g4] [-o OUT.tif] FILE.las...\n"
       "       quorlex --print OUT.pdf [--size full|half|fit|PERCENT] [--margin INCHES] FILE...\n"
       "       quorlex --combine [--gap INCHES] -o OUT.tif FILE...\n"
+      "       quorlex --splice [--gap INCHES] -o OUT.tif FILE...\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -192,6 +223,9 @@ QString usageText() {
       "  --combine       the files side by side in one image, tops aligned, with INCHES of\n"
       "                  white after each (default 0), written to OUT (.tif, .jpg or .bmp);\n"
       "                  images of different depths take the preferred depth (DEF_BITS)\n"
+      "  --splice        the files stacked top to bottom, left-aligned, with INCHES of\n"
+      "                  white after each, written to OUT.tif (PackBits TIFF) at the first\n"
+      "                  file's resolution and depth (DEF_BITS when depths differ)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

@@ -13,10 +13,10 @@ namespace qx {
 // What the program's arguments ask for. The first argument picks the form: one that starts
 // with "--" is an option; anything else (or nothing) opens the window with the files.
 struct BatchCommand {
-  enum class Form { Window, Help, Version, Info, Markup, Convert, Print, Combine, Error };
+  enum class Form { Window, Help, Version, Info, Markup, Convert, Print, Combine, Splice, Error };
   Form form = Form::Window;
   QStringList files;  // Window: the arguments; Info: the files to report on; Markup: table, image
-  QString output;     // Markup, Combine: the file named by -o
+  QString output;     // Markup, Combine, Splice: the file named by -o
   QString error;      // Error: what is wrong, for standard error
   ConvertBatchOptions convert;  // Convert: the options and the files
   // Print: the PDF file to write, the size ("full", "half", "fit" or a percentage of full
@@ -24,7 +24,7 @@ struct BatchCommand {
   QString printOutput;
   QString printSize = QStringLiteral("full");
   double printMargin = 0;
-  double gapInches = 0;    // Combine: white between the images
+  double gapInches = 0;    // Combine, Splice: white inches between the images
 };
 
 // The one parser of every batch form. `arguments` are the program's arguments without

@@ -11,6 +11,7 @@
 #include "platform/ui/QtPrompts.h"
 #include "platform/core/AppError.h"
 #include "printing/BatchPrint.h"
+#include "segments/Splice.h"
 #include "workspace/SideBySide.h"
 
 #include <QApplication>
@@ -28,6 +29,11 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
                      command.form == qx::BatchCommand::Form::Print;
   if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   std::unique_ptr<QCoreApplication> app(draws ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+  // The batch forms read the same settings file as the window.
+  QCoreApplication::setOrganizationName(QStringLiteral("Quorlex"));
+  QCoreApplication::setApplicationName(QStringLiteral("Quorlex"));
+  const qx::SettingsStore settings;
+  const int defBits = int(qx::leadingNumber(settings.get(QStringLiteral("DEF_BITS"), QStringLiteral("8"))));
   QTextStream out(stdout);
   QTextStream err(stderr);
   int rc = 0;
@@ -42,7 +48,6 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
       rc = qx::writeInfoReport(command.files, out, &err);
       break;
     case qx::BatchCommand::Form::Markup: {
-      const qx::SettingsStore settings;
       const qx::markup::MarkupBatchResult r =
           qx::markup::drawMarkupIntoFile(command.files[0], command.files[1], command.output, &settings);
       (r.ok ? out : err) << (r.ok ? "" : "quorlex: ") << r.message << '\n';
@@ -62,12 +67,13 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
         rc = 1;
       }
       break;
-    case qx::BatchCommand::Form::Combine: {
-      QCoreApplication::setOrganizationName(QStringLiteral("Quorlex"));
-      QCoreApplication::setApplicationName(QStringLiteral("Quorlex"));
-      const qx::SettingsStore settings;
-      const int defBits = settings.get(QStringLiteral("DEF_BITS"), QStringLiteral("8")).trimmed().toInt();
+    case qx::BatchCommand::Form::Combine:
       rc = qx::combineFilesToFile(command.files, command.gapInches, command.output, defBits, out, err);
+      break;
+    case qx::BatchCommand::Form::Splice: {
+      QString message;
+      rc = qx::spliceFilesToTiff(command.files, command.gapInches, command.output, defBits, message);
+      if (rc != 0) err << "quorlex: " << message << '\n';
       break;
     }
     default:

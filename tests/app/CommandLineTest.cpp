@@ -162,3 +162,26 @@ TEST(CommandLine, CombineForm) {
   }
   EXPECT_TRUE(usageText().contains("--combine [--gap INCHES] -o OUT.tif FILE..."));
 }
+
+TEST(CommandLine, SpliceForm) {
+  using F = BatchCommand::Form;
+  const struct { QStringList args; F form; QStringList files; const char* output; double gap; } cases[] = {
+      {{"--splice", "-o", "/o.tif", "/a.tif", "/b.tif"}, F::Splice, {"/a.tif", "/b.tif"}, "/o.tif", 0},
+      {{"--splice", "/a.tif", "--gap", "0.5", "-o", "/o.tif"}, F::Splice, {"/a.tif"}, "/o.tif", 0.5},
+      {{"--splice", "/a.tif"}, F::Error, {}, "", 0},
+      {{"--splice", "-o", "/o.tif"}, F::Error, {}, "/o.tif", 0},
+      {{"--splice", "--gap", "x", "-o", "/o.tif", "/a.tif"}, F::Error, {}, "", 0},
+      {{"--splice", "--gap", "-1", "-o", "/o.tif", "/a.tif"}, F::Error, {}, "", 0},
+      {{"--splice", "/a.tif", "-o"}, F::Error, {}, "", 0},
+  };
+  for (const auto& c : cases) {
+    const BatchCommand command = parseBatchCommand(c.args);
+    EXPECT_EQ(command.form, c.form) << c.args.join(' ').toStdString();
+    EXPECT_EQ(command.files, c.files) << c.args.join(' ').toStdString();
+    if (c.form == F::Splice) {
+      EXPECT_EQ(command.output, c.output);
+      EXPECT_DOUBLE_EQ(command.gapInches, c.gap);
+    }
+  }
+  EXPECT_TRUE(usageText().contains("--splice [--gap INCHES] -o OUT.tif FILE..."));
+}

@@ -139,8 +139,6 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_index"));
   EXPECT_TRUE(tools().isEnabled("ID_Print"));
   EXPECT_TRUE(tools().isEnabled("ID_PrintPreview"));
-  for (const char* unbuilt : {"ID_SegWide", "ID_SegFree", "ID_SendTo"})
-    EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
 }
 
 TEST_F(CommandsFixture, OpenShowsTheChosenFilesInReverseOrder) {
@@ -512,4 +510,29 @@ TEST_F(CommandsFixture, OpenMarkupTableShowsOneWindowForTheCurrentImageAndHoldsT
   prompts.planAnswer(Answer::No);
   frame->close();
   EXPECT_TRUE(prompts.texts().contains("Markup table changes have not been saved. Saved table now?"));
+}
+
+TEST_F(CommandsFixture, VerticalSegmentationCapturesABandIntoTheSegmentFolder) {
+  openThroughDialog({makeImage("well.tif")});
+  for (const char* tool : {"ID_SendTo", "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree"})
+    EXPECT_TRUE(tools().isEnabled(tool)) << tool;
+  settings->save("segmentOption", "No Preview, Just Add");
+  click("ID_SegWide");
+  EXPECT_EQ(frame->state().selectionMode, -1);
+  EXPECT_EQ(tools().tooltip("ID_SegWide"), "Turn Vertical Segmentation Off");
+  EXPECT_FALSE(tools().isEnabled("ID_Open"));
+  EXPECT_TRUE(tools().isEnabled("ID_SegRect"));
+  ImagePane* pane = ws().currentPane();
+  ws().pointer().mouseDown(pane, 1, 0, 20, 40);
+  ws().pointer().mouseMove(pane, 1, 0, 20, 140);
+  ws().pointer().mouseUp(pane, 1, 0, 20, 140);
+  EXPECT_TRUE(QFileInfo::exists(dir.file("segment/well_segment_001.tif")));
+  click("ID_SegWide");
+  EXPECT_EQ(frame->state().selectionMode, 0);
+  EXPECT_TRUE(tools().isEnabled("ID_Open"));
+  // Closing the image offers the clean-up of its segments.
+  prompts.planAnswer(Answer::Yes);
+  click("ID_New");
+  EXPECT_TRUE(prompts.titles().contains("Please Confirm Segment Cleanup"));
+  EXPECT_FALSE(QFileInfo::exists(dir.file("segment")));
 }

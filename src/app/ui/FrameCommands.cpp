@@ -15,6 +15,7 @@
 #include "app/ui/RecentFileCommands.h"
 #include "convert/ConverterLocation.h"
 #include "convert/ui/ConvertWindow.h"
+#include "app/ui/SegmentCommands.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
@@ -29,6 +30,7 @@
 #include "workspace/ui/PointerInteraction.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QSet>
 
 namespace qx {
@@ -54,6 +56,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : MarkupCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : PrintCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : AdjustCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : SegmentCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -79,6 +82,11 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   connect(adjustCommands_, &AdjustCommands::imagePropertiesChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   printCommands_ = new PrintCommands(workspace, settings, this);
+  segmentCommands_ = new SegmentCommands(
+      tools, workspace, settings, state,
+      {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
+       [](const QString& id) { return isWired(id); }, [this] { return qobject_cast<QWidget*>(this->parent()); }},
+      this);
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
   pointer.annSelectChecked = [this] { return tools_.state(QStringLiteral("ID_AnnSelect")) == 1; };
@@ -166,6 +174,7 @@ void FrameCommands::runAction(const QString& id) {
   if (propertiesCommands_->run(id)) return;
   if (printCommands_->run(id, state)) return;
   if (adjustCommands_->run(id, state)) return;
+  if (segmentCommands_->run(id, state)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {

@@ -22,6 +22,7 @@ class InterpretationCommands;
 class PrefsCommands;
 class MarkupCommands;
 class RecentFileCommands;
+class SegmentCommands;
 class SettingsStore;
 class ToolCatalogue;
 struct AppState;
@@ -39,6 +40,7 @@ class FrameCommands : public QObject {
   RecentFileCommands& recentFiles() const { return *recentFiles_; }
   MarkupCommands& markupCommands() const { return *markupCommands_; }
   AdjustCommands& adjustCommands() const { return *adjustCommands_; }
+  SegmentCommands& segmentCommands() const { return *segmentCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -91,6 +93,7 @@ class FrameCommands : public QObject {
   PropertiesCommands* propertiesCommands_ = nullptr;
   PrintCommands* printCommands_ = nullptr;
   AdjustCommands* adjustCommands_ = nullptr;
+  SegmentCommands* segmentCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

@@ -349,6 +349,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
   if (r == 0 && paneCount() == 1) {
     host_.clearSegmentationModes();
     confirmSaveChanges(0);
+    if (segmentCleanUp && fileList.size() > 1) segmentCleanUp(fileList.path(1));
     panes_[0]->freeBitmap();
     panes_[0]->annotations().clear();
     panes_[0]->setUnreadAnnotations({});
@@ -362,6 +363,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
     return;
   }
   confirmSaveChanges(r);
+  if (segmentCleanUp && r + 1 < fileList.size()) segmentCleanUp(fileList.path(r + 1));
   panes_[r]->setAutoScroll(false);
   destroyPane(r);
   if (r + 1 < fileList.size()) fileList.removeAt(r + 1);

@@ -130,6 +130,8 @@ class ImageWorkspace : public QWidget {
   bool confirmSaveChanges(int i) { return confirmSaveChangesFn ? confirmSaveChangesFn(i) : true; }
   // The question itself, supplied by the window that can save images.
   std::function<bool(int)> confirmSaveChangesFn;
+  // The segment clean-up offered for an image's file when its pane closes.
+  std::function<void(const QString& path)> segmentCleanUp;
 
  signals:
   // The set of fillCrd() has loaded: -1 every file, 0 a file failed, 2 cancelled.

@@ -1,0 +1,122 @@
+// The capture hand-off and the Segment Preview window on a real workspace: the three
+// options of what follows a capture, sizing, the files written and the pane opened.
+
+#include "../workspace/WorkspaceFixture.h"
+#include "platform/imaging/RasterOps.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "segments/ui/SegmentPreviewWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace qx;
+
+namespace {
+
+class SegmentPreview : public test::WorkspaceFixture {
+ protected:
+  void SetUp() override {
+    WorkspaceFixture::SetUp();
+    well = makeImage("well.tif", 60, 90, 1, 100);
+    ASSERT_EQ(loadSet({well}), 1);
+  }
+  // What the pointer leaves in the scratch image after a band of rows was selected.
+  void capture(int top, int rows) {
+    const Raster& src = ws->pane(0)->bitmap();
+    ws->lead2().setBitmap(src.copy(QRect(0, top, src.width(), rows)));
+  }
+  QStringList segmentFiles() const {
+    return QDir(dir.path() + "/segment").entryList(QDir::Files, QDir::Name);
+  }
+  QString well;
+};
+
+}  // namespace
+
+TEST_F(SegmentPreview, WhatFollowsACaptureFollowsTheSetting) {
+  capture(10, 30);
+  // Preview only: the window opens and nothing is written.
+  SegmentPreviewWindow* w = SegmentPreviewWindow::showSenderThing(*ws, *settings);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->labelText(), "Segment Preview");
+  EXPECT_EQ(w->windowTitle(), "Segment Preview :" + well);
+  EXPECT_TRUE(w->preview().hasImage());
+  EXPECT_TRUE(segmentFiles().isEmpty());
+  w->close();
+  QApplication::processEvents();
+
+  settings->save("segmentOption", "Preview + Add");
+  w = SegmentPreviewWindow::showSenderThing(*ws, *settings);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->labelText(), "Segment Just Added to List!");
+  EXPECT_EQ(segmentFiles(), QStringList({"well_segment_001.tif"}));
+  w->close();
+  QApplication::processEvents();
+
+  settings->save("segmentOption", "No Preview, Just Add");
+  EXPECT_EQ(SegmentPreviewWindow::showSenderThing(*ws, *settings), nullptr);
+  EXPECT_EQ(segmentFiles(), QStringList({"well_segment_001.tif", "well_segment_002.tif"}));
+  // The segment holds the captured rows, 1 bit, as TIFF.
+  const Raster seg = imageio::load(dir.path() + "/segment/well_segment_002.tif");
+  EXPECT_EQ(seg.bits(), 1);
+  EXPECT_TRUE(test::sameImage(seg, ws->pane(0)->bitmap().copy(QRect(0, 10, 60, 30))));
+
+  settings->save("segmentOption", "something else");
+  EXPECT_EQ(SegmentPreviewWindow::showSenderThing(*ws, *settings), nullptr);
+  EXPECT_EQ(segmentFiles().size(), 2);
+}
+
+TEST_F(SegmentPreview, SizingOptionsAndTheStoredOption) {
+  settings->save("segmentSizeOption", "20|8|10");  // beyond the list: "<None>"
+  capture(0, 50);
+  SegmentPreviewWindow* w = SegmentPreviewWindow::showSenderThing(*ws, *settings);
+  ASSERT_NE(w, nullptr);
+  ToolCatalogue& t = w->tools();
+  EXPECT_EQ(t.selectedIndex("ID_SegmentSizing"), 0);
+  EXPECT_EQ(t.itemCount("ID_SegmentSizing"), 15);
+  EXPECT_FALSE(t.isVisible("ID_Width"));
+  // Multi-Image at 0.3 x 0.2 in (30 x 20 px at 100 dpi): 50 rows give three tiles.
+  t.setSelectedIndex("ID_SegmentSizing", 4);
+  w->sizingChosen();
+  EXPECT_TRUE(t.isVisible("ID_Width"));
+  t.setText("ID_Width", "0.3");
+  t.setText("ID_Height", "0.2");
+  w->sizeBoxLeft("ID_Height");
+  EXPECT_EQ(settings->get("segmentSizeOption"), "4|0.3|0.2");
+  const QStringList written = w->doSegmentApply(SegmentPreviewWindow::ApplyMode::AddToSegmentList);
+  EXPECT_EQ(written.size(), 3);
+  for (const QString& p : written) {
+    const FileInfo info = imageio::queryFileInfo(p);
+    EXPECT_EQ(info.width, 30);
+    EXPECT_EQ(info.height, 20);
+  }
+  // Leaving a box with "0": the option keeps "0", the box shows the image's own size.
+  t.setText("ID_Height", "0");
+  w->sizeBoxLeft("ID_Height");
+  EXPECT_EQ(settings->get("segmentSizeOption"), "4|0.3|0");
+  EXPECT_EQ(t.text("ID_Height"), "0.50");
+  w->close();
+}
+
+TEST_F(SegmentPreview, AddImageWritesBesideTheSourceAndOpensAPane) {
+  test::writeBytes(dir.file("well_segment_001.tif"), "NOT MINE TO LOSE");
+  capture(5, 20);
+  SegmentPreviewWindow* w = SegmentPreviewWindow::showSenderThing(*ws, *settings);
+  ASSERT_NE(w, nullptr);
+  const QStringList written = w->doSegmentApply(SegmentPreviewWindow::ApplyMode::OpenAsNewImage);
+  ASSERT_EQ(written.size(), 1);
+  EXPECT_EQ(written[0], dir.file("well_segment_002.tif"));
+  EXPECT_EQ(test::readBytes(dir.file("well_segment_001.tif")), "NOT MINE TO LOSE");
+  EXPECT_EQ(ws->paneCount(), 2);
+  EXPECT_EQ(ws->fileList.path(2), written[0]);
+  w->close();
+}
+
+TEST_F(SegmentPreview, AnEmptyCaptureWritesNothing) {
+  ws->lead2().freeBitmap();
+  settings->save("segmentOption", "No Preview, Just Add");
+  SegmentPreviewWindow::showSenderThing(*ws, *settings);
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/segment"));
+}

@@ -1,0 +1,217 @@
+// The "Segment Handling" window on a real workspace: the list of the segments of all
+// loaded images, its order file, deleting and moving, and splicing with "Keep Splice".
+
+#include "../workspace/WorkspaceFixture.h"
+#include "platform/grid/GridControl.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/imaging/view/ImagingControl.h"
+#include "platform/printing/PageFigures.h"
+#include "platform/printing/Printers.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "segments/OrderFile.h"
+#include "segments/ui/SegmentPrinting.h"
+#include "segments/ui/SegmentWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cmath>
+
+using namespace qx;
+
+namespace {
+
+class SegmentWindowTest : public test::WorkspaceFixture {
+ protected:
+  void SetUp() override {
+    WorkspaceFixture::SetUp();
+    well = makeImage("well.tif", 40, 60, 1, 100);
+    ASSERT_EQ(loadSet({well}), 1);
+    seg = dir.path() + "/segment/";
+    QDir().mkpath(seg);
+  }
+  QString segment(const QString& name, int w, int h, int bits = 1, double dpi = 100) {
+    Raster r(w, h, bits);
+    r.setResolution(dpi, dpi);
+    r.fill(qRgb(0, 0, 0));
+    imageio::save(r, seg + name, bits == 1 ? 29 : 87, 0);
+    return seg + name;
+  }
+  QStringList listed(const SegmentWindow& w) const {
+    QStringList out;
+    for (const SegmentRow& r : w.rows()) out << r.fileName;
+    return out;
+  }
+  QString well, seg;
+};
+
+}  // namespace
+
+TEST_F(SegmentWindowTest, ListsOrdersAndKeepsTheOrder) {
+  segment("well_segment_001.tif", 10, 10);
+  segment("well_segment_002.tif", 10, 20);
+  segment("well_segment_003.tif", 10, 30);
+  test::writeBytes(dir.file("order.lst"), (seg + "well_segment_003.tif\r\n").toUtf8());
+  {
+    SegmentWindow w(*ws, *settings, state);
+    EXPECT_EQ(w.windowTitle(), "Segment of :well.tif");
+    EXPECT_EQ(listed(w), QStringList({"well_segment_003.tif", "well_segment_002.tif", "well_segment_001.tif"}));
+    EXPECT_EQ(w.grid().text(1, 0), "1");
+    EXPECT_EQ(w.grid().text(3, 4), "10");  // height of the last row
+    EXPECT_TRUE(w.grid().grid().isColHidden(4));
+    // A row dragged to the top: renumbered, selected, shown, and the order file written.
+    w.rowMoved(2, 0);
+    EXPECT_EQ(listed(w).first(), "well_segment_001.tif");
+    EXPECT_TRUE(w.image().hasImage());
+    EXPECT_EQ(getTable(dir.file("order.lst")),
+              QStringList({seg + "well_segment_001.tif", seg + "well_segment_003.tif", seg + "well_segment_002.tif"}));
+    w.reject();
+  }
+  // Without segments: the label says so and the order file goes.
+  for (const QString& f : QDir(seg).entryList(QDir::Files)) QFile::remove(seg + f);
+  state.captureFromAllPanes = true;  // the last capture took its band from every image
+  SegmentWindow empty(*ws, *settings, state);
+  EXPECT_EQ(empty.windowTitle(), "Segment of all loaded images:");
+  EXPECT_EQ(empty.tools().caption("ID_propLab"), "No Segments Available");
+  EXPECT_FALSE(empty.tools().isEnabled("ID_ShowThumb"));
+  EXPECT_FALSE(QFileInfo::exists(dir.file("order.lst")));
+  EXPECT_FALSE(QFileInfo::exists(seg));
+}
+
+TEST_F(SegmentWindowTest, SpliceWithAGapAndKeepIt) {
+  segment("well_segment_001.tif", 30, 100);
+  segment("well_segment_002.tif", 20, 60);
+  settings->save("splicegap", "0.5");
+  SegmentWindow w(*ws, *settings, state);
+  EXPECT_EQ(w.tools().text("ID_SegmentGap"), "0.5");
+  w.selectRows({0, 1});
+  w.listClicked();
+  EXPECT_TRUE(w.tools().isEnabled("ID_Splice"));
+  w.doSpliceBut();
+  ASSERT_TRUE(w.image().hasImage());
+  const Raster& r = w.image().bitmap();
+  EXPECT_EQ(r.bits(), 1);
+  EXPECT_EQ(r.width(), 30);
+  EXPECT_EQ(r.height(), 100 + 50 + 60 + 50);
+  EXPECT_EQ(w.splicePath, dir.file("file_splice_001.tif"));
+  EXPECT_EQ(w.windowTitle(), "file_splice_001.tif");
+  EXPECT_TRUE(w.tools().isEnabled("ID_KeepSplice"));
+  EXPECT_TRUE(w.selectedRows().isEmpty());
+  // Keep Splice: the save dialog proposes the splice path; the kept file opens as a pane.
+  prompts->planFiles(test::chosenFile(dir.file("file_splice_001.tif")));
+  const QString kept = w.keepSplice();
+  EXPECT_EQ(kept, dir.file("file_splice_001.tif"));
+  EXPECT_EQ(imageio::queryFileInfo(kept).height, 260);
+  EXPECT_EQ(ws->paneCount(), 2);
+}
+
+TEST_F(SegmentWindowTest, DifferentDepthsAskAndAFailureIsAMontageError) {
+  segment("well_segment_001.tif", 10, 10, 1);
+  const QString second = segment("well_segment_002.tif", 10, 10, 8);
+  SegmentWindow w(*ws, *settings, state);
+  w.selectRows({0, 1});
+  prompts->planAnswer(Answer::No);
+  w.doSpliceBut();
+  EXPECT_FALSE(w.image().hasImage());
+  EXPECT_EQ(prompts->records().last().title, "Different Color Depths!");
+  EXPECT_TRUE(prompts->records().last().text.contains("Preference (8 bit color)"));
+  w.selectRows({0, 1});
+  prompts->planAnswer(Answer::Yes);
+  w.doSpliceBut();
+  ASSERT_TRUE(w.image().hasImage());
+  EXPECT_EQ(w.image().bitmap().bits(), 8);
+  // A segment damaged behind the window's back.
+  test::writeBytes(second, QByteArray("II*\0", 4) + QByteArray(30, '\x02'));
+  w.selectRows({0, 1});
+  prompts->planAnswer(Answer::Yes);
+  w.doSpliceBut();
+  EXPECT_FALSE(w.image().hasImage());
+  EXPECT_EQ(prompts->records().last().title, "Montage Error");
+  EXPECT_TRUE(prompts->records().last().text.contains("last image file was :" + second + ")"));
+}
+
+TEST_F(SegmentWindowTest, DeleteAndMoveIntoTheImageFolder) {
+  segment("well_segment_001.tif", 10, 10);
+  segment("well_segment_002.tif", 10, 10);
+  test::writeBytes(dir.file("well_segment_002.tif"), "ALREADY HERE");
+  SegmentWindow w(*ws, *settings, state);
+  // Delete with nothing selected: asked, nothing deleted.
+  prompts->planAnswer(Answer::Yes);
+  w.doSenderPopUp(2);
+  EXPECT_EQ(w.rows().size(), 2);
+  EXPECT_EQ(prompts->records().last().text, "Delete selected segment files now?");
+  w.selectRows({1});
+  w.doSenderPopUp(8);
+  EXPECT_EQ(test::readBytes(dir.file("well_segment_002.tif")), "ALREADY HERE");
+  EXPECT_TRUE(QFileInfo::exists(dir.file("well_segment_002_001.tif")));
+  EXPECT_EQ(ws->paneCount(), 2);
+}
+
+TEST_F(SegmentWindowTest, FiveHundredSegmentsOpenQuicklyAndThumbnailsFollow) {
+  for (int i = 1; i <= 500; ++i) segment(QString("well_segment_%1.tif").arg(i, 3, 10, QChar('0')), 16, 16);
+  QElapsedTimer t;
+  t.start();
+  SegmentWindow w(*ws, *settings, state);
+  const qint64 ms = t.elapsed();
+  EXPECT_EQ(w.rows().size(), 500);
+  RecordProperty("open_ms", int(ms));
+  w.tools().setState("ID_ShowThumb", 1);
+  w.fillGrids();
+  while (w.thumbnailsPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(w.grid().grid().picture(500, 2).isNull());
+  EXPECT_EQ(w.grid().text(0, 2), "Image");
+}
+
+TEST(SegmentPrinting, PagesOfTheLogReachThePdfPrinter) {
+  test::TempFolder t;
+  ScopedScriptedPrompts prompts;
+  Raster log(1000, 2500, 1);  // 10 in wide, 25 in high at 100 dpi
+  log.setResolution(100, 100);
+  log.fill(qRgb(0, 0, 0));
+  QPrinter printer(QPrinter::HighResolution);
+  const QString pdf = t.file("segment.pdf");
+  Printers::select(printer, Printers::pdfPrinterName(), pdf);
+  printer.setPageSize(QPageSize(QPageSize::Letter));
+  // Wider than the printable width: Cancel prints nothing; Yes shrinks the width.
+  prompts.planAnswer(Answer::Cancel);
+  EXPECT_FALSE(printSegment(log, printer));
+  EXPECT_EQ(prompts.records().last().title, "Segment Printing");
+  EXPECT_TRUE(prompts.records().last().text.startsWith("The image is wider than the current printable width by "));
+  prompts.planAnswer(Answer::Yes);
+  ASSERT_TRUE(printSegment(log, printer));
+  const PageFigures page = PageFigures::of(printer);
+  const int expected = int(std::ceil(25.0 / page.printableHeightIn() - 1e-9));
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo is not installed";
+  QProcess p;
+  p.start(pdfinfo, {pdf});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QString info = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(expected)))) << info.toStdString();
+  EXPECT_TRUE(info.contains("612 x 792 pts")) << info.toStdString();
+}
+
+TEST_F(SegmentWindowTest, EscConfirmedStopsTheSpliceQuietly) {
+  for (const char* n : {"well_segment_001.tif", "well_segment_002.tif", "well_segment_003.tif"}) segment(n, 10, 10);
+  SegmentWindow w(*ws, *settings, state);
+  w.selectRows({0, 1, 2});
+  // Esc arrives while the splice lets pending events run; No goes on, Yes stops.
+  QTimer::singleShot(0, &w, [&w] { w.requestAbort(); });
+  prompts->planAnswer(Answer::No);
+  w.doSpliceBut();
+  ASSERT_TRUE(w.image().hasImage());
+  EXPECT_EQ(prompts->records().last().text, "Esc pressed by user. Please confirm abort request. (Click No to continue)");
+  w.selectRows({0, 1, 2});
+  QTimer::singleShot(0, &w, [&w] { w.requestAbort(); });
+  prompts->planAnswer(Answer::Yes);
+  w.doSpliceBut();
+  EXPECT_FALSE(w.image().hasImage());
+  EXPECT_EQ(prompts->records().last().title, "Please Confirm");
+  EXPECT_TRUE(w.tools().isEnabled("ID_KeepSplice"));
+}
