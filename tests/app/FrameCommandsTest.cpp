@@ -134,9 +134,11 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
   EXPECT_TRUE(tools().isEnabled("ID_Save"));
   EXPECT_TRUE(tools().isEnabled("ID_annLine"));
-  for (const char* unbuilt : {"ID_Print", "ID_Combine", "ID_SegWide", "ID_SegFree", "ID_index", "ID_PROP", "ID_Resize",
-                              "ID_SendTo", "ID_textToTiff", "ID_ColorBW", "ID_Preferences", "ID_WWWLinks"})
+  for (const char* unbuilt : {"ID_Print", "ID_SegWide", "ID_SegFree", "ID_index", "ID_PROP",
+                              "ID_SendTo", "ID_textToTiff", "ID_Preferences", "ID_WWWLinks"})
     EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
+  for (const char* built : {"ID_Resize", "ID_ColorBW", "ID_Palette"})
+    EXPECT_TRUE(tools().isEnabled(built)) << built;
 }
 
 TEST_F(CommandsFixture, OpenShowsTheChosenFilesInReverseOrder) {
@@ -446,4 +448,29 @@ TEST_F(CommandsFixture, AnnotationToolsSwitchTheCurrentPaneToDesignMode) {
   // Any other command ends the editing.
   click("ID_Refresh");
   EXPECT_EQ(p->annUserMode(), 2);
+}
+
+// The overlay and combining from the frame's tools: the overlay starts on pane 1 when pane
+// 0 is current and ends when the tool is released; combining leaves one pane.
+TEST_F(CommandsFixture, OverlayAndCombineTools) {
+  const QString a = makeImage("a.tif"), b = makeImage("b.tif");
+  openThroughDialog({a, b});
+  ASSERT_EQ(ws().paneCount(), 2);
+  ws().leadCurrent = 0;
+  ws().makeMeCurrent();
+  click("ID_Transparent");
+  EXPECT_EQ(ws().leadTrans, 1);
+  EXPECT_EQ(ws().leadCurrent, 1);
+  EXPECT_EQ(tools().tooltip("ID_Transparent"), "Turn Overlay Off");
+  EXPECT_FALSE(tools().isEnabled("ID_Combine"));
+  click("ID_Transparent");
+  EXPECT_EQ(ws().leadTrans, -1);
+  EXPECT_EQ(tools().tooltip("ID_Transparent"), "Overlay Images");
+  EXPECT_EQ(ws().pane(1)->bitmapHeight(), 2000);
+
+  tools().setText("ID_SegmentGap", "0.5");
+  click("ID_Combine");
+  ASSERT_EQ(ws().paneCount(), 1);
+  EXPECT_EQ(ws().pane(0)->bitmapWidth(), 300 + 100 + 300 + 100);
+  EXPECT_EQ(ws().pane(0)->bitmapBits(), 1);
 }
