@@ -139,6 +139,8 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_index"));
   EXPECT_TRUE(tools().isEnabled("ID_Print"));
   EXPECT_TRUE(tools().isEnabled("ID_PrintPreview"));
+  for (const char* built : {"ID_Resize", "ID_ColorBW", "ID_Palette"})
+    EXPECT_TRUE(tools().isEnabled(built)) << built;
 }
 
 TEST_F(CommandsFixture, OpenShowsTheChosenFilesInReverseOrder) {
@@ -535,4 +537,29 @@ TEST_F(CommandsFixture, VerticalSegmentationCapturesABandIntoTheSegmentFolder) {
   click("ID_New");
   EXPECT_TRUE(prompts.titles().contains("Please Confirm Segment Cleanup"));
   EXPECT_FALSE(QFileInfo::exists(dir.file("segment")));
+}
+
+// The overlay and combining from the frame's tools: the overlay starts on pane 1 when pane
+// 0 is current and ends when the tool is released; combining leaves one pane.
+TEST_F(CommandsFixture, OverlayAndCombineTools) {
+  const QString a = makeImage("a.tif"), b = makeImage("b.tif");
+  openThroughDialog({a, b});
+  ASSERT_EQ(ws().paneCount(), 2);
+  ws().leadCurrent = 0;
+  ws().makeMeCurrent();
+  click("ID_Transparent");
+  EXPECT_EQ(ws().leadTrans, 1);
+  EXPECT_EQ(ws().leadCurrent, 1);
+  EXPECT_EQ(tools().tooltip("ID_Transparent"), "Turn Overlay Off");
+  EXPECT_FALSE(tools().isEnabled("ID_Combine"));
+  click("ID_Transparent");
+  EXPECT_EQ(ws().leadTrans, -1);
+  EXPECT_EQ(tools().tooltip("ID_Transparent"), "Overlay Images");
+  EXPECT_EQ(ws().pane(1)->bitmapHeight(), 2000);
+
+  tools().setText("ID_SegmentGap", "0.5");
+  click("ID_Combine");
+  ASSERT_EQ(ws().paneCount(), 1);
+  EXPECT_EQ(ws().pane(0)->bitmapWidth(), 300 + 100 + 300 + 100);
+  EXPECT_EQ(ws().pane(0)->bitmapBits(), 1);
 }
