@@ -1,5 +1,6 @@
 #include "convert/TextFont.h"
 
+#include "markup/FontText.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QStringList>
@@ -8,8 +9,6 @@
 namespace qx {
 
 namespace {
-const QString kDefaultFont = QStringLiteral("Arial, 12pt, Bold");
-
 // Sizes outside this range would make fonts no one can read or that exhaust memory.
 double plausibleSize(double size) { return std::isfinite(size) && size >= 1 && size <= 1000 ? size : 12; }
 }  // namespace
@@ -30,16 +29,8 @@ QFont FontSpec::toImageFont(double dotsPerInch) const {
 }
 
 FontSpec readFontSetting(const QString& text, const SettingsStore& settings) {
-  QString value = text;
-  if (!value.contains(QLatin1Char(','))) value = settings.get(text, kDefaultFont);
-  const QStringList fields = value.split(QLatin1Char(','));
-  if (fields.size() < 3) return {};
-  FontSpec spec;
-  spec.name = fields[0].trimmed();
-  if (spec.name.isEmpty()) spec.name = QStringLiteral("Arial");
-  spec.size = plausibleSize(leadingNumber(fields[1]));
-  spec.bold = fields[2].trimmed().compare(QLatin1String("Bold"), Qt::CaseInsensitive) == 0;
-  return spec;
+  const markup::FontSpec f = markup::readFontSetting(text, &settings);
+  return {f.name, f.size, f.bold};
 }
 
 FontSpec parseFontLabel(const QString& label) {

@@ -21,10 +21,8 @@ struct FontSpec {
   QFont toImageFont(double dotsPerInch) const;
 };
 
-// A text without "," is the key of a setting whose value (default "Arial, 12pt, Bold") is
-// used instead. The text is split on ",": the first field trimmed is the name, the leading
-// number of the second the size, and the font is bold when the third field trimmed is
-// "Bold" (any case). Fewer than three fields give Arial, 12, bold.
+// The markup remark font rule (markup/FontText.h) read into this struct: a text without ","
+// names a setting (default "Arial, 12pt, Bold"); fewer than three fields give Arial, 12, bold.
 FontSpec readFontSetting(const QString& text, const SettingsStore& settings);
 
 // The font label of the text-to-image window read back: name, leading number of the

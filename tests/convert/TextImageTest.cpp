@@ -47,7 +47,7 @@ TEST(TextImageTest, FontSettingsAndLabels) {
       {"Arial, 10pt, Normal", "Arial", 10, false},
       {"Arial, 10pt", "Arial", 12, true},         // too few fields
       {"missingKey", "Arial", 12, true},          // the key's default
-      {"Arial, 99999999pt, Bold", "Arial", 12, true},  // no absurd sizes
+      {"Arial, 99999999pt, Bold", "Arial", 500, true},  // no absurd sizes
   };
   for (const Case& c : cases) {
     const FontSpec f = readFontSetting(c.text, settings);
