@@ -84,6 +84,26 @@ TEST(BatchForms, CombineWritesOneImageAndFailsWithAMessage) {
   EXPECT_EQ(noOutput.exitCode, 2);
 }
 
+TEST(BatchForms, MarkupFailuresExitNonZeroWithAMessage) {
+  test::TempFolder dir;
+  const QString bmp = dir.file("log.bmp"), lmu = dir.file("table.lmu"), out = dir.file("out.bmp");
+  QImage image(40, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  ASSERT_TRUE(image.save(bmp, "BMP"));
+  test::writeBytes(lmu, "~Header\r\nUse|Type|Shallow Depth\r\n~Markup Data\r\n1|Top|10|\r\n");
+  // A BMP holds no depth index; a table that does not exist cannot be read.
+  const ProgramRun noIndex = runProgram({"--markup", lmu, "-o", out, bmp});
+  EXPECT_EQ(noIndex.exitCode, 1);
+  EXPECT_TRUE(noIndex.out.isEmpty());
+  EXPECT_TRUE(noIndex.err.contains("has no depth index")) << noIndex.err.toStdString();
+  const ProgramRun noTable = runProgram({"--markup", dir.file("none.lmu"), "-o", out, bmp});
+  EXPECT_EQ(noTable.exitCode, 1);
+  EXPECT_TRUE(noTable.err.contains("is not a valid Quorlex Log Markup data file")) << noTable.err.toStdString();
+  EXPECT_FALSE(QFile::exists(out));
+  const ProgramRun usage = runProgram({"--markup", lmu, bmp});
+  EXPECT_EQ(usage.exitCode, 2);
+}
+
 }  // namespace
 
 TEST(BatchForms, PrintWritesPdfWithoutDisplay) {
