@@ -135,7 +135,8 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
   EXPECT_TRUE(tools().isEnabled("ID_Save"));
   EXPECT_TRUE(tools().isEnabled("ID_annLine"));
-  for (const char* unbuilt : {"ID_Print", "ID_Combine", "ID_SegWide", "ID_SegFree", "ID_index", "ID_PROP", "ID_Resize",
+  EXPECT_TRUE(tools().isEnabled("ID_PROP"));
+  for (const char* unbuilt : {"ID_Print", "ID_Combine", "ID_SegWide", "ID_SegFree", "ID_index", "ID_Resize",
                               "ID_SendTo", "ID_ColorBW"})
     EXPECT_FALSE(tools().isEnabled(unbuilt)) << unbuilt;
 }
