@@ -139,7 +139,7 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_TRUE(tools().isEnabled("ID_index"));
   EXPECT_TRUE(tools().isEnabled("ID_Print"));
   EXPECT_TRUE(tools().isEnabled("ID_PrintPreview"));
-  for (const char* built : {"ID_Resize", "ID_ColorBW", "ID_Palette"})
+  for (const char* built : {"ID_Resize", "ID_ColorBW", "ID_Palette", "ID_PROP"})
     EXPECT_TRUE(tools().isEnabled(built)) << built;
 }
 
