@@ -59,9 +59,15 @@ void PrintWindow::buildWindow() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   tools_ = new ToolCatalogue(printCatalogue(), this);
-  preview_ = new PrintPreviewPane(&printer_, this);
+  // The preview fills the window; while it is hidden its place stays empty, so that the
+  // bars keep their places.
+  auto* area = new QWidget(this);
+  auto* areaLayout = new QVBoxLayout(area);
+  areaLayout->setContentsMargins(0, 0, 0, 0);
+  preview_ = new PrintPreviewPane(&printer_, area);
   preview_->setObjectName(QStringLiteral("vp"));
-  layout->addWidget(preview_, 1);
+  areaLayout->addWidget(preview_);
+  layout->addWidget(area, 1);
   tools_->install(layout);
   // The message bar sits below the preview.
   if (QToolBar* bar = tools_->toolBar(QStringLiteral("messagebar"))) {
