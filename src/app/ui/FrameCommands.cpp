@@ -76,9 +76,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       recentFiles_(new RecentFileCommands(tools, workspace, settings, this)),
       prefsCommands_(new PrefsCommands(settings, &workspace, this)),
       markupCommands_(new MarkupCommands(tools, workspace, settings, *interpretation_, this)),
-      propertiesCommands_(new PropertiesCommands(workspace, settings, this)) {
-  connect(propertiesCommands_, &PropertiesCommands::imageChanged, this, &FrameCommands::imagePropertiesChanged);
+      propertiesCommands_(new PropertiesCommands(workspace, settings, this)),
       adjustCommands_(new AdjustCommands(tools, workspace, settings, this)) {
+  connect(propertiesCommands_, &PropertiesCommands::imageChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(adjustCommands_, &AdjustCommands::imagePropertiesChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   printCommands_ = new PrintCommands(workspace, settings, this);
