@@ -8,6 +8,24 @@
 
 namespace qx {
 
+namespace {
+
+// Qt's PDF writer keeps a 1-bit band at one bit a pixel only when its palette is black then
+// white; a log stored white-is-zero would otherwise reach the PDF as 24-bit colour.
+void makeBlackFirst(QImage& band) {
+  if (band.format() != QImage::Format_Mono || band.colorCount() != 2) return;
+  const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+  const QRgb c0 = band.color(0) | 0xff000000u, c1 = band.color(1) | 0xff000000u;
+  if (c0 == white && c1 == black) {
+    band.invertPixels();
+  } else if (!(c0 == black && c1 == white)) {
+    return;
+  }
+  band.setColorTable({black, white});
+}
+
+}  // namespace
+
 int bandRows(const Raster& image, qint64 maxBytes) {
   const qint64 line = std::max<qint64>(1, image.bytesPerLine());
   // The QImage band of a 4-bit raster holds a byte a pixel.
@@ -29,7 +47,8 @@ void drawRasterRows(QPainter& painter, const Raster& image, int top, int rows, c
   painter.setRenderHint(QPainter::LosslessImageRendering);
   for (int y = first; y < last; y += step) {
     const int n = std::min(step, last - y);
-    const QImage band = image.toImage(y, n);
+    QImage band = image.toImage(y, n);
+    makeBlackFirst(band);
     const QRectF dest(target.left(), target.top() + (y - top) * rowHeight, target.width(), n * rowHeight);
     painter.drawImage(dest, band);
   }

@@ -24,12 +24,14 @@ namespace {
 
 // A 1-bit log: white with a black bar across every 100th row, so that lost or repeated
 // rows show in the printed pages.
-Raster barredLog(int width, int height, double dpi) {
+// A bar every 100 rows; whiteIsZero stores white as index 0, as most G4 logs do.
+Raster barredLog(int width, int height, double dpi, bool whiteIsZero = false) {
   Raster r(width, height, 1);
   r.setResolution(dpi, dpi);
+  if (whiteIsZero) r.setPalette({qRgb(255, 255, 255), qRgb(0, 0, 0)});
   r.fill(qRgb(255, 255, 255));
   for (int y = 0; y < height; y += 100)
-    for (int x = 0; x < width; ++x) r.setPixelIndex(x, y, 0);
+    for (int x = 0; x < width; ++x) r.setPixelIndex(x, y, whiteIsZero ? 1 : 0);
   return r;
 }
 
@@ -66,32 +68,35 @@ TEST(Printers, PdfPrinterAlwaysOfferedAndUsedWithoutSystemPrinter) {
 
 TEST(RasterPrinting, OneBitLogPrintsInPageHighStripsAsOneBitImages) {
   if (!test::pdfToolsPresent()) GTEST_SKIP() << "poppler-utils missing";
-  test::TempFolder dir;
-  const QString out = dir.file("log.pdf");
-  // 100 dpi, 2500 rows: 25 inches, 25 bars.
-  const Raster log = barredLog(400, 2500, 100);
-  QPrinter printer(QPrinter::HighResolution);
-  Printers::select(printer, Printers::pdfPrinterName(), out);
-  const PageFigures page = PageFigures::of(printer);
-  const int expected = RasterPrinting::pageCount(log, page);
-  ASSERT_GE(expected, 3);
-  PdfTarget target(printer, out);
-  EXPECT_EQ(RasterPrinting::print(printer, log, 1.0), expected);
-  target.commit();
+  for (const bool whiteIsZero : {false, true}) {
+    SCOPED_TRACE(whiteIsZero ? "white is zero" : "black is zero");
+    test::TempFolder dir;
+    const QString out = dir.file("log.pdf");
+    // 100 dpi, 2500 rows: 25 inches, 25 bars.
+    const Raster log = barredLog(400, 2500, 100, whiteIsZero);
+    QPrinter printer(QPrinter::HighResolution);
+    Printers::select(printer, Printers::pdfPrinterName(), out);
+    const PageFigures page = PageFigures::of(printer);
+    const int expected = RasterPrinting::pageCount(log, page);
+    ASSERT_GE(expected, 3);
+    PdfTarget target(printer, out);
+    EXPECT_EQ(RasterPrinting::print(printer, log, 1.0), expected);
+    target.commit();
 
-  EXPECT_EQ(test::pdfPageCount(out), expected);
-  const auto images = test::pdfImages(out);
-  ASSERT_EQ(images.size(), expected);
-  int rows = 0;
-  for (const auto& im : images) {
-    EXPECT_EQ(im.bpc, 1) << im.type.toStdString() << " " << im.color.toStdString();
-    EXPECT_EQ(im.width, 400);
-    rows += im.height;
+    EXPECT_EQ(test::pdfPageCount(out), expected);
+    const auto images = test::pdfImages(out);
+    ASSERT_EQ(images.size(), expected);
+    int rows = 0;
+    for (const auto& im : images) {
+      EXPECT_EQ(im.bpc, 1) << im.type.toStdString() << " " << im.color.toStdString();
+      EXPECT_EQ(im.width, 400);
+      rows += im.height;
+    }
+    EXPECT_EQ(rows, 2500);  // every row once, row 0 included
+    int bars = 0;
+    for (int p = 1; p <= expected; ++p) bars += darkRows(test::pdfPage(out, p, 50));
+    EXPECT_EQ(bars, 25);
   }
-  EXPECT_EQ(rows, 2500);  // every row once, row 0 included
-  int bars = 0;
-  for (int p = 1; p <= expected; ++p) bars += darkRows(test::pdfPage(out, p, 50));
-  EXPECT_EQ(bars, 25);
 }
 
 TEST(RasterPrinting, ColourAndGreyStripsStayLossless) {
