@@ -1,6 +1,7 @@
 #include "platform/imaging/ColorReduction.h"
 
 #include "platform/core/AppError.h"
+#include "platform/imaging/RasterOps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,33 +68,6 @@ class NearestCache {
   const QVector<QRgb>& pal_;
   std::vector<int> cache_;
 };
-
-// One row of any depth as R, G, B bytes.
-void rowToRgb(const Raster& src, int y, uchar* out) {
-  const uchar* row = src.constScanLine(y);
-  const int w = src.width();
-  const QVector<QRgb>& pal = src.palette();
-  auto put = [out](int x, QRgb c) {
-    out[3 * x] = uchar(qRed(c)), out[3 * x + 1] = uchar(qGreen(c)), out[3 * x + 2] = uchar(qBlue(c));
-  };
-  switch (src.bits()) {
-    case 1:
-      for (int x = 0; x < w; ++x) put(x, pal[(row[x >> 3] >> (7 - (x & 7))) & 1]);
-      break;
-    case 4:
-      for (int x = 0; x < w; ++x) put(x, pal[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)]);
-      break;
-    case 8:
-      for (int x = 0; x < w; ++x) put(x, pal[row[x]]);
-      break;
-    case 12: {
-      auto* s = reinterpret_cast<const quint16*>(row);
-      for (int x = 0; x < w; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = uchar(s[x] >> 4);
-      break;
-    }
-    default: std::memcpy(out, row, size_t(w) * 3);
-  }
-}
 
 // Palette index of pixel x of a 1, 4 or 8-bit row.
 inline int indexAt(const uchar* row, int bits, int x) {

@@ -12,40 +12,6 @@ namespace {
 // Grey level 0..255 of a palette colour or 24-bit pixel.
 inline int grey(int r, int g, int b) { return (r * 77 + g * 151 + b * 28) >> 8; }
 
-// One row of any depth as 24-bit R, G, B bytes.
-void rowToRgb(const Raster& src, int y, uchar* out) {
-  const uchar* row = src.constScanLine(y);
-  const int w = src.width();
-  const QVector<QRgb>& pal = src.palette();
-  switch (src.bits()) {
-    case 1:
-      for (int x = 0; x < w; ++x) {
-        const QRgb c = pal[(row[x >> 3] >> (7 - (x & 7))) & 1];
-        out[3 * x] = uchar(qRed(c)), out[3 * x + 1] = uchar(qGreen(c)), out[3 * x + 2] = uchar(qBlue(c));
-      }
-      break;
-    case 4:
-      for (int x = 0; x < w; ++x) {
-        const QRgb c = pal[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
-        out[3 * x] = uchar(qRed(c)), out[3 * x + 1] = uchar(qGreen(c)), out[3 * x + 2] = uchar(qBlue(c));
-      }
-      break;
-    case 8:
-      for (int x = 0; x < w; ++x) {
-        const QRgb c = pal[row[x]];
-        out[3 * x] = uchar(qRed(c)), out[3 * x + 1] = uchar(qGreen(c)), out[3 * x + 2] = uchar(qBlue(c));
-      }
-      break;
-    case 12: {
-      auto* s = reinterpret_cast<const quint16*>(row);
-      for (int x = 0; x < w; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = uchar(s[x] >> 4);
-      break;
-    }
-    default: std::memcpy(out, row, size_t(w) * 3);
-  }
-}
-
-
 void checkProgress(ProgressReporter& reporter, long long done) {
   if (!reporter.update(done)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Operation cancelled"));
 }
@@ -84,6 +50,38 @@ void sampleRow(const Raster& src, int sy, Raster& dst, int dy, const std::vector
 }
 
 }  // namespace
+
+void rowToRgb(const Raster& src, int y, uchar* out) {
+  const uchar* row = src.constScanLine(y);
+  const int w = src.width();
+  const QVector<QRgb>& pal = src.palette();
+  switch (src.bits()) {
+    case 1:
+      for (int x = 0; x < w; ++x) {
+        const QRgb c = pal[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        out[3 * x] = uchar(qRed(c)), out[3 * x + 1] = uchar(qGreen(c)), out[3 * x + 2] = uchar(qBlue(c));
+      }
+      break;
+    case 4:
+      for (int x = 0; x < w; ++x) {
+        const QRgb c = pal[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
+        out[3 * x] = uchar(qRed(c)), out[3 * x + 1] = uchar(qGreen(c)), out[3 * x + 2] = uchar(qBlue(c));
+      }
+      break;
+    case 8:
+      for (int x = 0; x < w; ++x) {
+        const QRgb c = pal[row[x]];
+        out[3 * x] = uchar(qRed(c)), out[3 * x + 1] = uchar(qGreen(c)), out[3 * x + 2] = uchar(qBlue(c));
+      }
+      break;
+    case 12: {
+      auto* s = reinterpret_cast<const quint16*>(row);
+      for (int x = 0; x < w; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = uchar(s[x] >> 4);
+      break;
+    }
+    default: std::memcpy(out, row, size_t(w) * 3);
+  }
+}
 
 Raster resample(const Raster& src, int width, int height, int flags, const ProgressFn& progress) {
   if (src.isNull()) return {};

@@ -21,6 +21,9 @@ Raster resample(const Raster& src, int width, int height, int flags = ResizeFlag
 
 // The image at another depth (1, 4, 8, 12, 24). To 1 bit: threshold at mid grey; to 4
 // and 8 bits from colour: grey levels. Same size and resolution.
+// One row of any depth as 24-bit R, G, B bytes; `out` holds 3 x width bytes.
+void rowToRgb(const Raster& src, int y, uchar* out);
+
 Raster convertDepth(const Raster& src, int bits, const ProgressFn& progress = {});
 
 // Copies a rectangle of src into dst at (x, y); both of the same depth. Clipped to both.
