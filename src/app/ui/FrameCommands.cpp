@@ -87,6 +87,14 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
        [](const QString& id) { return isWired(id); }, [this] { return qobject_cast<QWidget*>(this->parent()); }},
       this);
+  // The properties window shows the workspace's viewed file: the segment shown, for as long as
+  // the window is open.
+  segmentCommands_->showProperties = [this](const QString& file) {
+    const QString viewed = ws_.viewFile;
+    if (!file.isEmpty()) ws_.viewFile = file;
+    propertiesCommands_->showProperties();
+    ws_.viewFile = viewed;
+  };
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
   pointer.annSelectChecked = [this] { return tools_.state(QStringLiteral("ID_AnnSelect")) == 1; };

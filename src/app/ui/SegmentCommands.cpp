@@ -96,6 +96,7 @@ void SegmentCommands::showSegmentWindow() {
   state_.selectionMode = 0;
   SegmentWindow window(ws_, settings_, state_, hooks_.window ? hooks_.window() : nullptr);
   window.printSegment = printSegment;
+  window.showProperties = showProperties;
   segmentWindow_ = &window;
   window.exec();
   window.hideSender();

@@ -47,6 +47,8 @@ class SegmentCommands : public QObject {
   void showSegmentWindow();
   // Prints a segment or splice directly; given to both segment windows.
   std::function<void(const Raster&)> printSegment;
+  // Opens the file properties window on the file the segment window shows.
+  std::function<void(const QString&)> showProperties;
 
  private:
   void segmentationTool(int mode, bool on, const QString& id, const QString& what);

@@ -362,7 +362,7 @@ void SegmentWindow::doSenderPopUp(int action) {
     fillGrids();
     clearImage();
   } else if (action == 5) {
-    if (showProperties) showProperties();
+    if (showProperties) showProperties(viewFile);
     fillGrids();
   } else if (action == 8) {
     const QList<int> sel = selectedRows();

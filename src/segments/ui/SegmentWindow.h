@@ -37,8 +37,8 @@ class SegmentWindow : public QDialog {
 
   // Prints an image (the window's image); set by the frame, which knows the print path.
   std::function<void(const Raster&)> printSegment;
-  // Opens the file properties window; set by the frame.
-  std::function<void()> showProperties;
+  // Opens the file properties window on the file shown (empty: none); set by the frame.
+  std::function<void(const QString&)> showProperties;
 
   // --- the list -------------------------------------------------------------------
   void fillGrids();
