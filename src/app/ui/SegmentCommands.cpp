@@ -112,9 +112,13 @@ void SegmentCommands::showSenderThing() {
   auto setToolbar = [this](bool on) {
     if (QToolBar* bar = tools_.toolBar(kMainToolBar)) bar->setEnabled(on);
   };
-  setToolbar(!preview_->isActiveWindow());
-  connect(preview_, &SegmentPreviewWindow::activeChanged, this, [setToolbar](bool active) { setToolbar(!active); });
+  // A hidden or closing window no longer holds the toolbar, whatever activation news
+  // arrives late.
+  const auto holds = [this] { return preview_ && preview_->isVisible() && preview_->isActiveWindow(); };
+  setToolbar(!holds());
+  connect(preview_, &SegmentPreviewWindow::activeChanged, this, [setToolbar, holds] { setToolbar(!holds()); });
   connect(preview_, &SegmentPreviewWindow::closed, this, [setToolbar] { setToolbar(true); });
+  connect(preview_, &QObject::destroyed, this, [setToolbar] { setToolbar(true); });
 }
 
 }  // namespace qx
