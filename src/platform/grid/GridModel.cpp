@@ -6,6 +6,22 @@
 
 namespace qx {
 
+namespace {
+
+// Orders a block's corners and limits it to the table; an empty result has row1 > row2 or
+// col1 > col2.
+void clampBlock(int& row1, int& col1, int& row2, int& col2, int rows, int cols) {
+  if (row1 > row2) std::swap(row1, row2);
+  if (col1 > col2) std::swap(col1, col2);
+  row1 = std::max(row1, 0);
+  col1 = std::max(col1, 0);
+  row2 = std::min(row2, rows - 1);
+  col2 = std::min(col2, cols - 1);
+}
+
+}  // namespace
+
+
 bool GridCell::operator==(const GridCell& other) const {
   return text == other.text && picture == other.picture && pictureAlignment == other.pictureAlignment &&
          checkBox == other.checkBox && backColor == other.backColor && foreColor == other.foreColor &&
@@ -79,12 +95,7 @@ void GridModel::setCell(CellSetting setting, int row, int col, const QVariant& v
 }
 
 void GridModel::setCell(CellSetting setting, int row1, int col1, int row2, int col2, const QVariant& value) {
-  if (row1 > row2) std::swap(row1, row2);
-  if (col1 > col2) std::swap(col1, col2);
-  row1 = std::max(row1, 0);
-  col1 = std::max(col1, 0);
-  row2 = std::min(row2, rows_ - 1);
-  col2 = std::min(col2, cols_ - 1);
+  clampBlock(row1, col1, row2, col2, rows_, cols_);
   if (row1 > row2 || col1 > col2 || setting == CellSetting::Value) return;
   for (int r = row1; r <= row2; ++r) {
     for (int c = col1; c <= col2; ++c) {
@@ -244,12 +255,7 @@ bool GridModel::moveRow(int from, int to) {
 }
 
 QString GridModel::clip(int row1, int col1, int row2, int col2) const {
-  if (row1 > row2) std::swap(row1, row2);
-  if (col1 > col2) std::swap(col1, col2);
-  row1 = std::max(row1, 0);
-  col1 = std::max(col1, 0);
-  row2 = std::min(row2, rows_ - 1);
-  col2 = std::min(col2, cols_ - 1);
+  clampBlock(row1, col1, row2, col2, rows_, cols_);
   QString out;
   for (int r = row1; r <= row2; ++r) {
     if (r > row1) out += QLatin1Char('\r');
@@ -283,12 +289,7 @@ void GridModel::setClip(int row, int col, const QString& text, int* lastRow, int
 }
 
 void GridModel::clear(int row1, int col1, int row2, int col2, ClearWhat what) {
-  if (row1 > row2) std::swap(row1, row2);
-  if (col1 > col2) std::swap(col1, col2);
-  row1 = std::max(row1, 0);
-  col1 = std::max(col1, 0);
-  row2 = std::min(row2, rows_ - 1);
-  col2 = std::min(col2, cols_ - 1);
+  clampBlock(row1, col1, row2, col2, rows_, cols_);
   if (row1 > row2 || col1 > col2) return;
   for (int r = row1; r <= row2; ++r) {
     for (int c = col1; c <= col2; ++c) {
