@@ -1,7 +1,7 @@
 #include "markup/MarkupBatch.h"
 
-#include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"
+#include "interpretation/StoredDepth.h"
 #include "markup/LmuFile.h"
 #include "markup/MarkupRenderer.h"
 #include "platform/core/AppError.h"
@@ -45,12 +45,9 @@ MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& im
   }
 
   // The depth index as the workspace reads it: comment 1, or the packed description comment.
-  imageio::CommentFields fields;
-  QString error;
-  if (!transferImageComments(fields, nullptr, imagePath, CommentMode::Read, {}, &error))
-    return failure(imagePath + QStringLiteral(": ") + error);
-  const ImageComments values = commentsFromFields(fields, formatClass(info.format));
-  const DepthIndex index = depthIndexFromText(values.depthIndex, image.height());
+  const StoredDepth depth = readStoredDepth(imagePath, image.height());
+  if (!depth.ok()) return failure(imagePath + QStringLiteral(": ") + depth.error);
+  const DepthIndex& index = depth.index;
   if (const QString problem = depthIndexProblem(index); !problem.isEmpty())
     return failure(imagePath + QStringLiteral(": ") + problem);
 
