@@ -13,6 +13,20 @@ namespace {
 // Sizes rendered ahead: small menus, toolbars at 100 % and 200 % screen scale.
 constexpr int kSizes[] = {16, 24, 32, 48};
 
+// A disabled tool: its drawing in a light grey, so that a disabled toolbar reads as
+// disabled whatever the style makes of an icon that has only its normal pixmaps.
+QImage disabledLook(const QImage& image) {
+  QImage grey = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      const int g = 128 + qGray(line[x]) / 2;
+      line[x] = qRgba(g, g, g, qAlpha(line[x]) * 2 / 3);
+    }
+  }
+  return grey;
+}
+
 QIcon render(const QString& path) {
   QIcon icon;
   for (const int size : kSizes) {
@@ -22,6 +36,7 @@ QIcon render(const QString& path) {
     const QImage image = reader.read();
     if (image.isNull()) return {};
     icon.addPixmap(QPixmap::fromImage(image));
+    icon.addPixmap(QPixmap::fromImage(disabledLook(image)), QIcon::Disabled);
   }
   return icon;
 }
