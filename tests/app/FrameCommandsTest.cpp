@@ -514,6 +514,44 @@ TEST_F(CommandsFixture, OpenMarkupTableShowsOneWindowForTheCurrentImageAndHoldsT
   EXPECT_TRUE(prompts.texts().contains("Markup table changes have not been saved. Saved table now?"));
 }
 
+TEST_F(CommandsFixture, MarkupDrawnInTheWindowIsSavedIntoTheFileAndReadBackAtItsDepth) {
+  // A white 1-bit log, 200 dpi, row 100 at depth 0 and row 1900 at depth 180: depth 90 is row 1000.
+  const QString path = dir.file("log.tif");
+  Raster white(400, 2000, 1);
+  white.setResolution(200, 200);
+  white.fill(qRgb(255, 255, 255));
+  imageio::SaveOptions options;
+  options.comments[1] = "100.00^0.00^1900.00^180.00";
+  imageio::save(white, path, FileFormat::TiffG4, 1, options);
+  test::writeBytes(dir.file("log.lmu"),
+                   "~Header\r\nUse|Type|Shallow Depth|Deep Depth|Remark|LineStyle|LineColor|LineThickness|FillStyle|"
+                   "FillColor|Left|Right|Font Properties|Remark Position|Font Color\r\n~Markup Data\r\n"
+                   "1|Top|90||Top A|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n");
+
+  openThroughDialog({path});
+  click("ID_index");
+  MarkupWindow* window = frame->commands().markupCommands().window();
+  ASSERT_TRUE(window);
+  window->toolClick("ID_DrawMarkupItems");
+  prompts.clear();
+  prompts.planAnswer(Answer::Yes);
+  window->ok();
+  EXPECT_TRUE(prompts.texts().first().startsWith("All applied Markup items will now become a permanent part"));
+  prompts.clear();
+  click("ID_Save");
+
+  const Raster saved = imageio::load(path);
+  EXPECT_EQ(saved.bits(), 1);
+  EXPECT_EQ(imageio::queryFileInfo(path).format, FileFormat::TiffG4);
+  EXPECT_EQ(imageio::readComments(path)[1], "100.00^0.00^1900.00^180.00") << "the depth index survives the save";
+  // The top's line spans its track (0 to 1.5 in = 300 px) on row 1000 and nothing below the remark is touched.
+  int dark = 0;
+  for (int x = 0; x < 300; ++x) dark += saved.pixel(x, 1000) == qRgb(0, 0, 0);
+  EXPECT_GE(dark, 295);
+  EXPECT_EQ(saved.pixel(350, 1000), qRgb(255, 255, 255)) << "right of the track";
+  for (int y = 1010; y < 2000; y += 7) ASSERT_EQ(saved.pixel(150, y), qRgb(255, 255, 255)) << y;
+}
+
 TEST_F(CommandsFixture, VerticalSegmentationCapturesABandIntoTheSegmentFolder) {
   openThroughDialog({makeImage("well.tif")});
   for (const char* tool : {"ID_SendTo", "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree"})
