@@ -97,8 +97,10 @@ bool PrintWindow::PrintImage(int prView) {
       previewLayout_ = std::move(layout);
       previewPages_ = maxPages;
       previewError_.reset();
-      preview_->setVisible(true);
+      // Built before it is shown: the preview widget builds a document of its own the
+      // first time it is shown, which would draw every page twice.
       preview_->updatePreview();
+      preview_->setVisible(true);
       // Stopped by the user: the pages built so far stay.
       if (previewError_) {
         const AppError e = *previewError_;
