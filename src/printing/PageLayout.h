@@ -88,8 +88,8 @@ class PageLayout {
 
   // Draws page (1-based) onto a painter whose origin is the printable area's top left,
   // at dpiX x dpiY device pixels per inch. previewDpi above 0 draws a page to be looked at
-  // on screen: 1-bit images with more pixels than that per inch of paper are drawn as grey
-  // pictures of fewer pixels (at least previewDpi), not at their full resolution.
+  // on screen: images with more pixels than that per inch of paper are drawn as pictures
+  // of fewer pixels (at least previewDpi; 1-bit ones in grey), not at full resolution.
   void drawPage(QPainter& painter, int page, double dpiX, double dpiY, double previewDpi = 0) const;
   // Draws pages first..last into a started document, a new page before each after the
   // first. Returns the pages done; progress may stop it (AppError Cancelled).

@@ -87,9 +87,14 @@ void drawRasterRows(QPainter& painter, RowSource& image, int top, int rows, cons
     const int n = std::min(step, last - y);
     QImage band = image.rows(y, n);
     makeBlackFirst(band);
-    if (shrink > 1 && band.format() == QImage::Format_Mono && band.colorCount() == 2 &&
-        band.color(0) == qRgb(0, 0, 0) && band.color(1) == qRgb(255, 255, 255))
-      band = shrinkToGrey(band, shrink);
+    if (shrink > 1) {
+      if (band.format() == QImage::Format_Mono && band.colorCount() == 2 && band.color(0) == qRgb(0, 0, 0) &&
+          band.color(1) == qRgb(255, 255, 255))
+        band = shrinkToGrey(band, shrink);
+      else if (band.format() != QImage::Format_Mono)
+        band = band.scaled(std::max(1, band.width() / shrink), std::max(1, band.height() / shrink),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     const QRectF dest(target.left(), target.top() + (y - top) * rowHeight, target.width(), n * rowHeight);
     painter.drawImage(dest, band);
   }

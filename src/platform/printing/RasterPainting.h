@@ -18,9 +18,9 @@ class RowSource;
 // PDF keeps them as 1-bit stencil images.
 void drawRasterRows(QPainter& painter, const Raster& image, int top, int rows, const QRectF& target);
 // The same from rows handed out band by band: only one band is held at a time. With shrink
-// above 1, 1-bit rows are drawn as a grey picture of 1/shrink their pixels each way (each
-// grey pixel the share of white in its shrink x shrink cell): what a preview on screen
-// needs, at a fraction of the memory and time of the full rows.
+// above 1, the rows are drawn as a picture of 1/shrink their pixels each way, 1-bit rows as
+// grey (each grey pixel the share of white in its shrink x shrink cell): what a preview on
+// screen needs, at a fraction of the memory and time of the full rows.
 void drawRasterRows(QPainter& painter, RowSource& image, int top, int rows, const QRectF& target, int shrink = 1);
 
 // A 1-bit band whose palette is black then white reduced to grey, 1/k of the pixels each way.
