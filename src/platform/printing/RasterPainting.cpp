@@ -78,7 +78,13 @@ void drawRasterRows(QPainter& painter, RowSource& image, int top, int rows, cons
   if (last <= first) return;
   const double rowHeight = target.height() / rows;
   const int step = bandRows(image.width(), image.bits());
+  // The painter's state comes back however the drawing ends (rows that cannot be read).
+  struct Restore {
+    QPainter& p;
+    ~Restore() { p.restore(); }
+  };
   painter.save();
+  const Restore restore{painter};
   painter.setPen(Qt::black);
   painter.setBackgroundMode(Qt::TransparentMode);
   // Colour and grey logs go into a PDF without lossy compression, as line art should.
@@ -98,7 +104,6 @@ void drawRasterRows(QPainter& painter, RowSource& image, int top, int rows, cons
     const QRectF dest(target.left(), target.top() + (y - top) * rowHeight, target.width(), n * rowHeight);
     painter.drawImage(dest, band);
   }
-  painter.restore();
 }
 
 }  // namespace qx
