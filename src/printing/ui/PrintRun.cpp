@@ -101,7 +101,6 @@ bool PrintWindow::PrintImage(int prView) {
       // first time it is shown, which would draw every page twice.
       preview_->updatePreview();
       preview_->setVisible(true);
-      // Stopped by the user: the pages built so far stay.
       if (previewError_) {
         const AppError e = *previewError_;
         previewError_.reset();
@@ -136,6 +135,7 @@ void PrintWindow::paintPreview(QPrinter* printer) {
       if (i > 1) doc.newPage();
       l.drawPage(doc.painter(), i, l.page().dpiX(), l.page().dpiY(), kPreviewDpi);
       doc.checkPainter();
+      // Stopped by the user: the pages built so far are shown.
       if (printing_ && !printProgress(i * 100 / last)) break;
     }
     doc.finish();
