@@ -91,7 +91,8 @@ echo
 echo "Converting a LAS well to a G4 TIFF through the converter library"
 "$BUILD/bench/quorlex_convert_bench"
 
-# Printing the scanned log at full size to PDF against tiff2pdf of the same G4 file.
+# Printing the scanned log at full size to PDF against tiff2pdf of the same G4 file, its
+# peak memory (the fixed cost of any print shown by a tiny one), and the preview pages.
 echo
 "$BUILD/bench/quorlex_print_bench" --image="$SCANNED"
 

@@ -55,7 +55,8 @@ BatchPrintResult printFilesToPdf(const QStringList& files, const QString& output
   for (const QString& path : files) {
     try {
       PrintedImage p;
-      p.image = imageio::load(path);
+      // A 1-bit TIFF is decoded band by band while its pages are drawn: never held whole.
+      p.rows = imageio::openRows(path);
       p.wellName = imageio::readComments(path)[3];
       images << p;
     } catch (const AppError& e) {

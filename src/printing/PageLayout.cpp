@@ -13,8 +13,8 @@
 namespace qx {
 
 namespace {
-double xres(const Raster& r) { return r.xRes() > 0 ? r.xRes() : 96.0; }
-double yres(const Raster& r) { return r.yRes() > 0 ? r.yRes() : 96.0; }
+double xres(const RowSource& r) { return r.xRes() > 0 ? r.xRes() : 96.0; }
+double yres(const RowSource& r) { return r.yRes() > 0 ? r.yRes() : 96.0; }
 QString f2(double v) { return QString::number(v, 'f', 2); }
 }  // namespace
 
@@ -34,13 +34,15 @@ int PageLayout::sizeCode(const PrintOptions& options, double* factor) {
 
 PageLayout::PageLayout(QList<PrintedImage> images, const PrintOptions& options, const PageFigures& page)
     : images_(std::move(images)), options_(options), page_(page) {
-  images_.removeIf([](const PrintedImage& p) { return p.image.isNull(); });
+  images_.removeIf([](const PrintedImage& p) { return p.image.isNull() && !p.rows; });
+  for (const PrintedImage& p : images_)
+    sources_ << (p.rows ? p.rows : std::make_shared<RasterRows>(p.image));
   double f = 1;
   sizeCode(options_, &f);
   if (!(f > 0) || !std::isfinite(f)) throw AppError(ErrorCode::InvalidFormat, QStringLiteral("The scale must be above 0 %"));
   sfX_ = sfY_ = f;
   double inches = 0;
-  for (const PrintedImage& p : images_) inches += p.image.width() / xres(p.image);
+  for (const auto& src : sources_) inches += src->width() / xres(*src);
   if (options_.fitToWidth && inches > 0) sfX_ = page_.printableWidthIn() / inches;
   width_ = sfX_ * inches;
 
@@ -49,16 +51,18 @@ PageLayout::PageLayout(QList<PrintedImage> images, const PrintOptions& options, 
   for (int i = 0; i < images_.size(); ++i) minTop = i == 0 ? images_[i].displayTop : std::min(minTop, images_[i].displayTop);
   double a = 0, b = 0;
   int needed = 1;
-  for (const PrintedImage& p : images_) {
+  for (int i = 0; i < images_.size(); ++i) {
+    const PrintedImage& p = images_[i];
+    const RowSource& src = *sources_[i];
     const int o = std::abs(p.displayTop - minTop);
     offsets_ << o;
-    const double yr = yres(p.image);
+    const double yr = yres(src);
     a = std::max(a, std::round(sfY_ * std::abs(p.displayTop) / yr));
-    b = std::max(b, std::round(sfY_ * (p.image.height() + p.displayTop) / yr));
+    b = std::max(b, std::round(sfY_ * (src.height() + p.displayTop) / yr));
     const int r = std::max(1, int(std::lround(yr * page_.printableHeightPx() / (sfY_ * page_.dpiY()))));
     rows_ << r;
     // Every row of every image is printed, whatever the rounding of the height in inches.
-    needed = std::max(needed, int((qint64(o) + p.image.height() + r - 1) / r));
+    needed = std::max(needed, int((qint64(o) + src.height() + r - 1) / r));
   }
   height_ = int(a + b);
   rangePages_ = page_.paperHeightIn() > 0 ? int(height_ / page_.paperHeightIn()) + 1 : 1;
@@ -86,7 +90,7 @@ QList<PageLayout::Strip> PageLayout::strips(int page) const {
   if (page < 1 || page > pages_) return out;
   double left = options_.leftMargin;
   for (int p = 0; p < images_.size(); ++p) {
-    const Raster& img = images_[p].image;
+    const RowSource& img = *sources_[p];
     const qint64 r = rows_[p];
     const qint64 pageStart = (page - 1) * r - offsets_[p];  // image row at the top of the page
     const qint64 top = std::max<qint64>(0, pageStart);
@@ -107,11 +111,18 @@ QList<PageLayout::Strip> PageLayout::strips(int page) const {
   return out;
 }
 
-void PageLayout::drawPage(QPainter& painter, int page, double dpiX, double dpiY) const {
+void PageLayout::drawPage(QPainter& painter, int page, double dpiX, double dpiY, double previewDpi) const {
   const QList<Strip> list = strips(page);
   for (const Strip& s : list) {
     const QRectF dest(s.place.left() * dpiX, s.place.top() * dpiY, s.place.width() * dpiX, s.place.height() * dpiY);
-    drawRasterRows(painter, images_[s.image].image, s.top, s.rows, dest);
+    RowSource& src = *sources_[s.image];
+    int shrink = 1;
+    if (previewDpi > 0 && s.place.width() > 0) {
+      // Image pixels on an inch of paper, the finer of the two directions.
+      const double perInch = std::min(src.width() / s.place.width(), s.rows / std::max(1e-9, s.place.height()));
+      shrink = std::max(1, int(perInch / previewDpi));
+    }
+    drawRasterRows(painter, src, s.top, s.rows, dest, shrink);
   }
   painter.save();
   QFont font(QStringLiteral("Arial"));

@@ -6,11 +6,13 @@
 
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
+#include "platform/imaging/RowSource.h"
 #include "platform/printing/PageFigures.h"
 
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <memory>
 
 class QPainter;
 
@@ -25,6 +27,9 @@ struct PrintedImage {
   // The display top in image rows: 0 when the first row is at the top of the view,
   // negative when the image is scrolled down.
   int displayTop = 0;
+  // When set, the rows are taken from here band by band instead of from image (a file
+  // printed without being loaded whole).
+  std::shared_ptr<RowSource> rows;
 };
 
 // Size options of the print window.
@@ -48,6 +53,8 @@ class PageLayout {
   const PrintOptions& options() const { return options_; }
   int imageCount() const { return int(images_.size()); }
   const PrintedImage& image(int p) const { return images_[p]; }
+  // Where the rows of image p come from: its own rows, or its raster.
+  RowSource& source(int p) const { return *sources_[p]; }
 
   double sfX() const { return sfX_; }
   double sfY() const { return sfY_; }
@@ -80,8 +87,10 @@ class PageLayout {
   QList<Strip> strips(int page) const;
 
   // Draws page (1-based) onto a painter whose origin is the printable area's top left,
-  // at dpiX x dpiY device pixels per inch.
-  void drawPage(QPainter& painter, int page, double dpiX, double dpiY) const;
+  // at dpiX x dpiY device pixels per inch. previewDpi above 0 draws a page to be looked at
+  // on screen: images with more pixels than that per inch of paper are drawn as pictures
+  // of fewer pixels (at least previewDpi; 1-bit ones in grey), not at full resolution.
+  void drawPage(QPainter& painter, int page, double dpiX, double dpiY, double previewDpi = 0) const;
   // Draws pages first..last into a started document, a new page before each after the
   // first. Returns the pages done; progress may stop it (AppError Cancelled).
   int print(PrintDocument& doc, int first, int last, const ProgressFn& progress = {}) const;
@@ -91,6 +100,7 @@ class PageLayout {
 
  private:
   QList<PrintedImage> images_;
+  QVector<std::shared_ptr<RowSource>> sources_;
   PrintOptions options_;
   PageFigures page_;
   double sfX_ = 1;

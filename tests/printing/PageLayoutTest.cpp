@@ -20,7 +20,7 @@ PrintedImage img(double widthIn, double heightIn, double dpi, int displayTop = 0
   Raster r(int(std::lround(widthIn * dpi)), int(std::lround(heightIn * dpi)), 1);
   r.setResolution(dpi, dpi);
   r.fill(qRgb(255, 255, 255));
-  return PrintedImage{r, well, displayTop};
+  return PrintedImage{r, well, displayTop, {}};
 }
 
 PrintOptions opts(int size, bool fit = false, double margin = 0, double percent = 100) {

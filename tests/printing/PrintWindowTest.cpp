@@ -9,7 +9,9 @@
 #include "workspace/WorkspaceFixture.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace qx;
@@ -186,4 +188,79 @@ TEST_F(PrintWindowTest, PlacementStoredOnClose) {
   const QStringList parts = settings->getSetting("windowSize", "Prv_window").split('|');
   ASSERT_EQ(parts.size(), 5);
   EXPECT_EQ(parts[0], "0");
+}
+
+namespace {
+// How many pixels of a picture of the preview have colour (red, green and blue not equal).
+int colouredPixels(const QImage& shot) {
+  int n = 0;
+  const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) {
+      const QRgb c = rgb.pixel(x, y);
+      if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) ++n;
+    }
+  return n;
+}
+}  // namespace
+
+// "Black and White" shows the preview in grey while pressed, in colour when released.
+TEST_F(PrintWindowTest, BlackAndWhiteShowsThePreviewGrey) {
+  loadSet({makeImage("colour.tif", 300, 400, 24, 100)});
+  auto w = open(true);
+  ASSERT_EQ(w->preview().pageCount(), 1);
+  w->resize(700, 700);
+  const auto shot = [&] { return w->preview().grab().toImage(); };
+  ASSERT_GT(colouredPixels(shot()), 100);
+  tools(*w).setState("ID_BW", 1);
+  w->toolClick("ID_BW");
+  EXPECT_TRUE(w->preview().isMonochrome());
+  EXPECT_EQ(w->printer().colorMode(), QPrinter::GrayScale);
+  EXPECT_EQ(colouredPixels(shot()), 0);
+  tools(*w).setState("ID_BW", 0);
+  w->toolClick("ID_BW");
+  EXPECT_FALSE(w->preview().isMonochrome());
+  EXPECT_GT(colouredPixels(shot()), 100);
+}
+
+// Esc during a print run asks to stop it: Yes stops after the page in hand and writes
+// nothing, No lets the run finish.
+TEST_F(PrintWindowTest, EscAsksToStopTheRun) {
+  if (!pdfToolsPresent()) GTEST_SKIP() << "poppler-utils missing";
+  loadSet({longLog("long.tif")});
+  auto w = open(false);
+  const QString summary = tools(*w).caption("ID_message");
+  for (const Answer answer : {Answer::Yes, Answer::No}) {
+    prompts->clear();
+    const QString out = dir.file(answer == Answer::Yes ? "stopped.pdf" : "done.pdf");
+    prompts->planFiles(chosenFile(out));
+    prompts->planAnswer(answer);
+    // The key arrives while the run lets pending events through.
+    QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(w->PrintImage(0), answer == Answer::No);
+    ASSERT_TRUE(prompts->titles().contains("Please Confirm"));
+    EXPECT_TRUE(prompts->texts().contains("Esc pressed by user. Please confirm abort request. (Click No to continue)"));
+    EXPECT_FALSE(prompts->titles().contains("Unexpected Printing Error"));
+    EXPECT_FALSE(w->printing());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(tools(*w).caption("ID_message"), summary);
+    if (answer == Answer::Yes)
+      EXPECT_FALSE(QFile::exists(out));
+    else
+      EXPECT_EQ(pdfPageCount(out), 7);
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf*", ".*.pdf*"}, QDir::Files | QDir::Hidden), QStringList({"done.pdf"}));
+}
+
+// Esc while the preview is built: the pages done so far are shown.
+TEST_F(PrintWindowTest, EscStopsThePreviewAfterThePageInHand) {
+  loadSet({longLog("long.tif")});
+  auto w = open(false);
+  prompts->planAnswer(Answer::Yes);  // all 7 pages
+  prompts->planAnswer(Answer::Yes);  // stop
+  QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  w->toolClick("ID_PrintPreview");
+  EXPECT_EQ(prompts->titles(), QStringList({"Image Preview Warning!", "Please Confirm"}));
+  EXPECT_EQ(w->preview().pageCount(), 1);
+  EXPECT_EQ(w->preview().navigationText(), "Previewing pages 1-1 of 7");
 }

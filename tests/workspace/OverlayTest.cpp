@@ -117,3 +117,28 @@ TEST_F(Overlay, UnsavedChangesOfTheOverlayImageSurvive) {
   EXPECT_EQ(ws->pane(1)->bitmapHeight(), 400);
   EXPECT_TRUE(ws->fileList.changed(2));
 }
+
+// Resizing the window lays the panes out side by side again: the overlay ends with them,
+// the tool released and the overlay pane back from its file at its own scroll position.
+TEST_F(Overlay, WindowResizeEndsTheOverlay) {
+  const QString a = makeImage("a.tif", 120, 3000, 8), b = makeImage("b.tif", 100, 3000, 8);
+  ASSERT_EQ(loadSet({a, b}), 2);
+  ws->leadCurrent = 1;
+  ws->pane(1)->setDstTop(-500);
+  const Raster before = ws->pane(1)->bitmap();
+  prompts->planAnswer(Answer::No);
+  on();
+  ASSERT_EQ(ws->leadTrans, 1);
+  ASSERT_EQ(ws->pane(1)->geometry().topLeft(), ws->pane(0)->geometry().topLeft());
+
+  ws->resize(1000, 650);
+  QApplication::processEvents();
+  EXPECT_EQ(ws->leadTrans, -1);
+  EXPECT_EQ(host.toolStates.value("ID_Transparent"), 0);
+  EXPECT_TRUE(host.imageCommands);
+  ImagePane* over = ws->pane(1);
+  EXPECT_FALSE(over->transparentWhite());
+  EXPECT_TRUE(sameImage(over->bitmap(), before));
+  EXPECT_EQ(over->dstTop(), -500);
+  EXPECT_GE(over->geometry().left(), ws->pane(0)->geometry().right());
+}

@@ -1,5 +1,6 @@
 #include "platform/printing/PrintPreviewPane.h"
 
+#include <QGraphicsColorizeEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -80,6 +81,20 @@ void PrintPreviewPane::setCurrentPage(int page) {
   if (pageCount() == 0) return;
   view_->setCurrentPage(std::clamp(page, 1, pageCount()));
   refreshPageLabel();
+}
+
+void PrintPreviewPane::setMonochrome(bool on) {
+  if (on == monochrome_) return;
+  monochrome_ = on;
+  if (on) {
+    // Grey of each pixel's luminance: the tint black added in screen mode changes nothing.
+    auto* grey = new QGraphicsColorizeEffect(view_);
+    grey->setColor(Qt::black);
+    grey->setStrength(1.0);
+    view_->setGraphicsEffect(grey);
+  } else {
+    view_->setGraphicsEffect(nullptr);
+  }
 }
 
 QString PrintPreviewPane::navigationText() const { return navText_->text(); }

@@ -24,6 +24,11 @@ class PrintPreviewPane : public QWidget {
   int pageCount() const;
   int currentPage() const;
   void setCurrentPage(int page);
+  // The colour mode of the preview: in monochrome the pages are shown in shades of grey,
+  // as a black-and-white printer would print them. Only the showing changes; the pages
+  // stay as they were built.
+  void setMonochrome(bool on);
+  bool isMonochrome() const { return monochrome_; }
   QString navigationText() const;
   void setNavigationText(const QString& text);
   QPrintPreviewWidget* view() const { return view_; }
@@ -38,6 +43,7 @@ class PrintPreviewPane : public QWidget {
   QLabel* pageLabel_ = nullptr;
   QLabel* navText_ = nullptr;
   bool cleared_ = false;
+  bool monochrome_ = false;
 };
 
 }  // namespace qx

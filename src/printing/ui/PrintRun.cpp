@@ -25,7 +25,41 @@ struct BusyPointer {
   BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
   ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
 };
+
+// The run's state for its length: Esc asks to stop it, the message bar shows the progress
+// and gets the summary line back at the end.
+struct RunState {
+  RunState(bool& printing, ToolCatalogue& tools) : printing_(printing), tools_(tools) {
+    summary_ = tools_.caption(QStringLiteral("ID_message"));
+    printing_ = true;
+  }
+  ~RunState() {
+    printing_ = false;
+    tools_.setCaption(QStringLiteral("ID_message"), summary_);
+  }
+  bool& printing_;
+  ToolCatalogue& tools_;
+  QString summary_;
+};
 }  // namespace
+
+// The preview shows 1-bit logs at no less than this many pixels an inch of paper: sharp on
+// screen at any zoom of the preview up to its page width, without holding each page at the
+// printer's resolution.
+constexpr double kPreviewDpi = 100;
+
+bool PrintWindow::printProgress(int percent) {
+  if (abortConfirmed_) return false;
+  tools_->setCaption(QStringLiteral("ID_message"), QStringLiteral("Printing: ") + QString::number(percent) +
+                                                     QStringLiteral(" %      Press 'ESC' to cancel operation in progress...."));
+  QApplication::processEvents();
+  if (!escPressed_) return true;
+  escPressed_ = false;
+  const Answer a = prompts().ask(QStringLiteral("Esc pressed by user. Please confirm abort request. (Click No to continue)"),
+                                 QStringLiteral("Please Confirm"), Buttons::YesNo, Icon::Information, Answer::No);
+  abortConfirmed_ = a == Answer::Yes;
+  return !abortConfirmed_;
+}
 
 bool PrintWindow::PrintImage(int prView) {
   const bool intoPreview = prView == -1;
@@ -51,6 +85,9 @@ bool PrintWindow::PrintImage(int prView) {
       setWindowTitle(QStringLiteral("Image Printing (") + Printers::nameOf(printer_) + QStringLiteral(")"));
     }
     BusyPointer busy;
+    RunState run(printing_, *tools_);
+    escPressed_ = false;
+    abortConfirmed_ = false;
     for (int i : panes) ws_.pane(i)->setAutoRepaint(false);
     if (tools_->state(QStringLiteral("ID_BW")) == 1) {
       converted = convertToBlackWhite(panes);
@@ -60,8 +97,10 @@ bool PrintWindow::PrintImage(int prView) {
       previewLayout_ = std::move(layout);
       previewPages_ = maxPages;
       previewError_.reset();
-      preview_->setVisible(true);
+      // Built before it is shown: the preview widget builds a document of its own the
+      // first time it is shown, which would draw every page twice.
       preview_->updatePreview();
+      preview_->setVisible(true);
       if (previewError_) {
         const AppError e = *previewError_;
         previewError_.reset();
@@ -94,8 +133,10 @@ void PrintWindow::paintPreview(QPrinter* printer) {
     for (int i = 1; i <= last; ++i) {
       preview_->setNavigationText(QStringLiteral("Creating page ") + QString::number(i) + QStringLiteral("..."));
       if (i > 1) doc.newPage();
-      l.drawPage(doc.painter(), i, l.page().dpiX(), l.page().dpiY());
+      l.drawPage(doc.painter(), i, l.page().dpiX(), l.page().dpiY(), kPreviewDpi);
       doc.checkPainter();
+      // Stopped by the user: the pages built so far are shown.
+      if (printing_ && !printProgress(i * 100 / last)) break;
     }
     doc.finish();
   } catch (const AppError& e) {
@@ -125,7 +166,7 @@ bool PrintWindow::printToPrinter(const PageLayout& layout) {
   }
   {
     PrintDocument doc(printer_);
-    layout.print(doc, first, last);
+    layout.print(doc, first, last, [this](int percent) { return printProgress(percent); });
     doc.finish();
   }
   if (target) target->commit();

@@ -17,6 +17,7 @@
 #include "workspace/ui/ImageWorkspace.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -151,7 +152,29 @@ void PrintWindow::onActivated(bool first) {
   }
 }
 
+void PrintWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && printing_) {
+    escPressed_ = true;
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void PrintWindow::reject() {
+  // Esc or closing during a print run asks to stop the run, never ends the window under it.
+  if (printing_) {
+    escPressed_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
 void PrintWindow::closeEvent(QCloseEvent* event) {
+  if (printing_) {
+    escPressed_ = true;
+    event->ignore();
+    return;
+  }
   storePlacement();
   for (int i = 0; i < ws_.paneCount(); ++i)
     if (ImagePane* p = ws_.pane(i)) {
@@ -258,14 +281,14 @@ void PrintWindow::sizeOptionChanged() {
 }
 
 void PrintWindow::onSelection(int index) {
-  if (updatingFields_) return;
+  if (updatingFields_ || printing_) return;
   tools_->setState(index <= 0 ? QStringLiteral("ID_HalfSize") : QStringLiteral("ID_FullSize"), 1);
   tools_->setVisible(QStringLiteral("ID_ScaleToBy"), false);
   fillData();
 }
 
 void PrintWindow::onFieldChanged(const QString& id) {
-  if (updatingFields_) return;
+  if (updatingFields_ || printing_) return;
   const QString lower = id.toLower();
   if (lower == QLatin1String("id_leftmargin")) {
     settings_.save(QStringLiteral("leftmargin"), tools_->text(id));
@@ -276,7 +299,7 @@ void PrintWindow::onFieldChanged(const QString& id) {
 }
 
 void PrintWindow::onFieldLeft(const QString& id) {
-  if (updatingFields_) return;
+  if (updatingFields_ || printing_) return;
   const QString lower = id.toLower();
   if (lower == QLatin1String("id_scaletoby")) {
     const QString text = tools_->text(id);
@@ -297,6 +320,8 @@ void PrintWindow::onFieldLeft(const QString& id) {
 }
 
 void PrintWindow::toolClick(const QString& id) {
+  // While a run draws its pages only Esc acts: the tools would change what it draws.
+  if (printing_) return;
   const QString lower = id.toLower();
   if (lower == QLatin1String("id_print")) {
     setMargins();
@@ -319,7 +344,9 @@ void PrintWindow::toolClick(const QString& id) {
   } else if (lower == QLatin1String("id_fittowidth")) {
     sizeOptionChanged();
   } else if (lower == QLatin1String("id_bw")) {
-    printer_.setColorMode(tools_->state(id) == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    const bool mono = tools_->state(id) == 1;
+    printer_.setColorMode(mono ? QPrinter::GrayScale : QPrinter::Color);
+    preview_->setMonochrome(mono);
   } else if (lower == QLatin1String("id_printersetup")) {
     printerSetup();
   } else if (lower == QLatin1String("id_help")) {

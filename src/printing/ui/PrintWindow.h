@@ -51,6 +51,11 @@ class PrintWindow : public QDialog {
   int printSet() const;
   bool previewShown() const { return previewShown_; }
 
+  // Progress of a print run, every page: pending events run, and an Esc pressed meanwhile
+  // asks whether to stop. False when the user confirmed the abort.
+  bool printProgress(int percent);
+  bool printing() const { return printing_; }
+
   // The chooser of the Printer Selection window; tests replace it.
   std::function<QString(const QStringList& names, const QString& current)> choosePrinter;
 
@@ -58,6 +63,8 @@ class PrintWindow : public QDialog {
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
 
  private:
   void buildWindow();
@@ -91,6 +98,10 @@ class PrintWindow : public QDialog {
   std::unique_ptr<PageLayout> previewLayout_;
   int previewPages_ = 0;
   std::unique_ptr<AppError> previewError_;
+  // A print run is going on; Esc (or closing the window) asks to stop it.
+  bool printing_ = false;
+  bool escPressed_ = false;
+  bool abortConfirmed_ = false;
 };
 
 }  // namespace qx

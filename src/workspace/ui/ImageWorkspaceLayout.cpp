@@ -91,6 +91,12 @@ void ImageWorkspace::applyZoom() {
 
 void ImageWorkspace::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // The panes are placed side by side again: like every layout change this ends the
+  // overlay, and the overlay pane gets its whole image back first.
+  if (leadTrans >= 0) {
+    host_.setToolState(QStringLiteral("ID_Transparent"), 0);
+    if (leadTrans >= 0) makeTransparent(0);
+  }
   layoutContainer();
   const int n = paneCount();
   const int w = n > 0 ? container_->width() / n : 0;

@@ -3,6 +3,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/imaging/Raster.h"
+#include "platform/imaging/RowSource.h"
 #include "platform/printing/PageFigures.h"
 #include "platform/printing/PdfTarget.h"
 #include "platform/printing/PrintDocument.h"
@@ -150,4 +151,37 @@ TEST(PdfTarget, UnwritableFolderIsRefused) {
   } catch (const AppError& e) {
     EXPECT_EQ(e.number(), ErrorCode::FileAccess);
   }
+}
+
+// The preview's grey picture of 1-bit rows: each grey pixel the share of white in its
+// cell, the cells at the right and bottom edges only as large as the rows reach.
+TEST(RasterPainting, ShrinkToGreyAveragesEachCell) {
+  QImage band(5, 3, QImage::Format_Mono);
+  band.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  band.fill(1);  // white
+  band.setPixel(0, 0, 0);
+  band.setPixel(1, 1, 0);
+  band.setPixel(4, 2, 0);
+  const QImage grey = shrinkToGrey(band, 2);
+  ASSERT_EQ(grey.size(), QSize(3, 2));
+  ASSERT_EQ(grey.format(), QImage::Format_Grayscale8);
+  const int expected[2][3] = {{255 * 2 / 4, 255, 255}, {255, 255, 0}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(qGray(grey.pixel(x, y)), expected[y][x]) << x << "," << y;
+}
+
+// Drawn for a preview, a 1-bit log lands on the page where the full rows would.
+TEST(RasterPainting, ShrunkRowsDrawnInThePlaceOfTheFullRows) {
+  Raster log(400, 400, 1);
+  log.fill(qRgb(255, 255, 255));
+  for (int y : {100, 101, 102, 103, 300, 301, 302, 303})
+    for (int x = 0; x < 400; ++x) log.setPixelIndex(x, y, 0);
+  QImage full(200, 200, QImage::Format_RGB32), shrunk(200, 200, QImage::Format_RGB32);
+  for (QImage* page : {&full, &shrunk}) {
+    page->fill(Qt::white);
+    QPainter p(page);
+    RasterRows rows(log);
+    drawRasterRows(p, rows, 0, 400, QRectF(0, 0, 200, 200), page == &full ? 1 : 2);
+  }
+  for (int y = 0; y < 200; ++y) EXPECT_EQ(qGray(full.pixel(100, y)) < 128, qGray(shrunk.pixel(100, y)) < 128) << y;
 }

@@ -7,6 +7,7 @@
 #include "platform/imaging/codecs/JpegCodec.h"
 #include "platform/imaging/codecs/MetafileCodec.h"
 #include "platform/imaging/codecs/TiffReader.h"
+#include "platform/imaging/codecs/TiffRowReader.h"
 #include "platform/imaging/codecs/TiffTags.h"
 #include "platform/imaging/codecs/TiffWriter.h"
 
@@ -82,6 +83,12 @@ Raster load(const QString& path, const ProgressFn& progress) {
     case Container::Emf: return loadMetafile(path, progress);
   }
   throw AppError(ErrorCode::InvalidFormat, QStringLiteral("Unknown image format"));
+}
+
+std::unique_ptr<RowSource> openRows(const QString& path, const ProgressFn& progress) {
+  if (probeContainer(path) == Container::Tiff)
+    if (std::unique_ptr<TiffRowReader> rows = TiffRowReader::open(path)) return rows;
+  return std::make_unique<RasterRows>(load(path, progress));
 }
 
 void save(const Raster& image, const QString& path, int format, int bits, const SaveOptions& options) {

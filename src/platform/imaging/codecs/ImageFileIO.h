@@ -9,10 +9,12 @@
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
+#include "platform/imaging/RowSource.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace qx::imageio {
 
@@ -29,6 +31,11 @@ FileInfo queryFileInfo(const QString& path);
 
 // Decodes page 1 at the file's own depth (1-bit stays 1-bit).
 Raster load(const QString& path, const ProgressFn& progress = {});
+
+// The rows of page 1 for one pass from top to bottom: a 1-bit TIFF in strips is decoded
+// band by band as the rows are asked for (the whole image is never held); other files are
+// loaded whole. Throws as load() does.
+std::unique_ptr<RowSource> openRows(const QString& path, const ProgressFn& progress = {});
 
 struct SaveOptions {
   int quality = 2;             // JPEG: the quality factor (2 = best, 255 = smallest)

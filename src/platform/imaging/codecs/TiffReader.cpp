@@ -171,6 +171,8 @@ TiffLayout checkedTiffLayout(TIFF* tif, const QString& path) {
   return layout;
 }
 
+double tiffResolution(TIFF* tif, ttag_t tag) { return resolutionOf(tif, tag); }
+
 Raster loadTiff(const QString& path, const ProgressFn& progress) {
   TiffHandle tif(path, "r");
   const TiffLayout layout = checkedTiffLayout(tif, path);

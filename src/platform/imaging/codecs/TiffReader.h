@@ -36,6 +36,9 @@ TiffLayout readTiffLayout(TIFF* tif);
 // The palette of a 1, 4 or 8-bit directly decoded image.
 QVector<QRgb> tiffPalette(TIFF* tif, const TiffLayout& layout);
 
+// A resolution tag in dots per inch (centimetres converted), 0 when absent or implausible.
+double tiffResolution(TIFF* tif, ttag_t tag);
+
 // The format code of the current directory's compression.
 int tiffFormatCode(TIFF* tif);
 
