@@ -39,7 +39,7 @@ OpenWithDialog::OpenWithDialog(const QUrl& url, const QList<DesktopApp>& apps, Q
   layout->addWidget(list_);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* open = buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
-  open->setEnabled(!apps.isEmpty());
+  open->setVisible(!apps.isEmpty());
   QPushButton* other = buttons->addButton(QStringLiteral("Other program..."), QDialogButtonBox::ActionRole);
   buttons->addButton(QDialogButtonBox::Cancel);
   layout->addWidget(buttons);
