@@ -6,7 +6,8 @@
 # (quorlex_scroll_bench: a step with tiles held, a step with none held, drawn at once with
 # the quick stand-in, and the time until the exact tiles of such a step are painted);
 # then converting a LAS well of 20,000 depth steps to a 200 dpi G4 TIFF through the
-# converter library (quorlex_convert_bench: time and memory against the packed result);
+# converter library (quorlex_convert_bench: time, and memory as fixed + k x the packed
+# result) and through `quorlex --convert` (the whole process's peak);
 # then loading sets of 1, 3 and 6 scanned logs (quorlex_load_bench: first paint of every
 # pane and every log decoded, against the one-thread libtiff floors, on copies of the
 # scanned log); splicing three 2550 x 40000 pieces of the scanned log end to end against
@@ -90,6 +91,19 @@ echo "Markup: 200 items on a 2550 x 120000 1-bit log, a 10,000-row table"
 echo
 echo "Converting a LAS well to a G4 TIFF through the converter library"
 "$BUILD/bench/quorlex_convert_bench"
+# The same through the program's batch form, as the viewer's conversion child runs it:
+# the whole process's peak for a two-step well (the fixed cost) and for the large one.
+if [ -x /usr/bin/time ]; then
+  OUTDIR=$(mktemp -d)
+  "$BUILD/bench/quorlex_convert_bench" --write-las="$OUTDIR/well_20000.las"
+  printf '~V\n VERS. 2.0 : v\n WRAP. NO : w\n~W\n WELL. W : w\n~C\n DEPT.FT : d\n GR.GAPI : g\n~A\n1 1\n2 2\n' > "$OUTDIR/small.las"
+  /usr/bin/time -f "  quorlex --convert, two depth steps: %e s, %M KB peak" \
+    "$BUILD/quorlex" --convert --dpi 200 --compression g4 -o "$OUTDIR/small.tif" "$OUTDIR/small.las" >/dev/null || true
+  /usr/bin/time -f "  quorlex --convert, 20,000 depth steps: %e s, %M KB peak" \
+    "$BUILD/quorlex" --convert --dpi 200 --compression g4 -o "$OUTDIR/well.tif" "$OUTDIR/well_20000.las" >/dev/null || true
+  [ -f "$OUTDIR/well.tif" ] && echo "  packed result: $(($(stat -c %s "$OUTDIR/well.tif") / 1024)) KB"
+  rm -rf "$OUTDIR"
+fi
 
 # Printing the scanned log at full size to PDF against tiff2pdf of the same G4 file, its
 # peak memory (the fixed cost of any print shown by a tiny one), and the preview pages.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,31 +59,65 @@ double numberOrNaN(const QString& text) {
 // Reads a LAS file line by line, section by section.
 class LasParser {
  public:
-  LasParser(LasFile& las, const QString& name) : las_(las), name_(name) {}
+  // sizeHint: the bytes of the whole file (a value takes two at least).
+  explicit LasParser(LasFile& las, const QString& name, qint64 sizeHint) : las_(las), name_(name), sizeHint_(sizeHint) {}
 
   void run(const QByteArray& bytes) {
-    sizeHint_ = bytes.size();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    while (p < end) {
-      const char* eol = p;
-      while (eol < end && *eol != '\n' && *eol != '\r') ++eol;
-      ++lineNo_;
-      line(decodeLine(p, eol - p));
-      if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n') ++eol;
-      p = eol + 1;
+    feed(bytes.constData(), bytes.size(), true);
+    finish();
+  }
+
+  // Reads the file a block at a time, so that only the values are held, never its text.
+  void run(QFile& file) {
+    constexpr qint64 kBlock = 64 * 1024;
+    constexpr qsizetype kMaxLineBytes = 4 * 1024 * 1024;
+    QByteArray buffer;
+    qint64 total = 0;
+    for (;;) {
+      const qsizetype kept = buffer.size();
+      buffer.resize(kept + kBlock);
+      const qint64 got = file.read(buffer.data() + kept, kBlock);
+      if (got < 0) fail(ErrorCode::FileAccess, QStringLiteral("the file could not be read"));
+      buffer.resize(kept + got);
+      total += got;
+      if (total > LasFile::kMaxFileBytes)
+        fail(ErrorCode::InvalidFormat, QStringLiteral("the file is too large for a LAS file"));
+      const bool last = got == 0;
+      const qsizetype used = feed(buffer.constData(), buffer.size(), last);
+      buffer.remove(0, used);
+      if (last) break;
+      if (buffer.size() > kMaxLineBytes)
+        fail(ErrorCode::InvalidFormat, QStringLiteral("line %1 is too long for a LAS file").arg(lineNo_ + 1));
     }
     finish();
   }
 
  private:
+  // Parses the whole lines of data .. data + size; the last line also when it has no line
+  // end and the text is complete. Returns the bytes used.
+  qsizetype feed(const char* data, qsizetype size, bool complete) {
+    const char* p = data;
+    const char* end = data + size;
+    while (p < end) {
+      const char* eol = p;
+      while (eol < end && *eol != '\n' && *eol != '\r') ++eol;
+      // A line whose end is not here yet (or a CR whose LF may follow) waits for more.
+      if (!complete && (eol == end || (*eol == '\r' && eol + 1 == end))) break;
+      ++lineNo_;
+      line(decodeLine(p, eol - p));
+      if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n') ++eol;
+      p = eol + 1;
+    }
+    return std::min(p, end) - data;
+  }
+
   LasFile& las_;
   QString name_;
   int lineNo_ = 0;
   QChar section_;  // upper-case letter after '~'; null before the first section
   bool seenVersion_ = false, seenWell_ = false, seenCurves_ = false, seenData_ = false;
   qsizetype pending_ = 0;  // values of the depth step being read (wrapped data)
-  qsizetype sizeHint_ = 0;  // bytes of the file: a value takes two at least
+  qint64 sizeHint_ = 0;
 
   [[noreturn]] void fail(int code, const QString& what) const {
     throw AppError(code, QStringLiteral("%1: %2").arg(name_, what));
@@ -194,7 +229,7 @@ class LasParser {
     seenData_ = true;
     // Room for every value the rest of the file can hold, so that the values are never
     // copied while they grow; only the part filled is ever touched.
-    las_.values_.reserve(size_t(std::min<qsizetype>(sizeHint_ / 2, LasFile::kMaxFileBytes / 2)));
+    las_.values_.reserve(size_t(std::min<qint64>(sizeHint_ / 2, LasFile::kMaxFileBytes / 2)));
   }
 
   void dataLine(QStringView t) {
@@ -242,17 +277,16 @@ LasFile LasFile::read(const QString& path) {
     throw AppError(ErrorCode::FileNotFound, QStringLiteral("%1: the file cannot be opened").arg(path));
   if (file.size() > kMaxFileBytes)
     throw AppError(ErrorCode::InvalidFormat, QStringLiteral("%1: the file is too large for a LAS file").arg(name));
-  const QByteArray bytes = file.readAll();
-  if (bytes.size() != file.size())
-    throw AppError(ErrorCode::FileAccess, QStringLiteral("%1: the file could not be read").arg(path));
-  return parse(bytes, name);
+  LasFile las;
+  LasParser(las, name, file.size()).run(file);
+  return las;
 }
 
 LasFile LasFile::parse(const QByteArray& bytes, const QString& name) {
   if (bytes.size() > kMaxFileBytes)
     throw AppError(ErrorCode::InvalidFormat, QStringLiteral("%1: the file is too large for a LAS file").arg(name));
   LasFile las;
-  LasParser(las, name).run(bytes);
+  LasParser(las, name, bytes.size()).run(bytes);
   return las;
 }
 

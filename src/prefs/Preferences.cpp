@@ -27,6 +27,11 @@ const QVector<PreferenceItem>& preferenceItems() {
   return items;
 }
 
+QString compressionNote() {
+  return QStringLiteral("Black-and-white images are always held in memory packed at one bit per pixel and are "
+                        "not compressed further, so this setting changes nothing.");
+}
+
 bool compressSettingOn(const SettingsStore& settings) {
   return settings.get(QStringLiteral("compress1bit"), QStringLiteral("No")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
 }

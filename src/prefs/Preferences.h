@@ -44,6 +44,10 @@ void savePRD(const GridModel& prd, SettingsStore& settings);
 // Row 8 is shown exactly when the check box of row 7 is ticked.
 void showCompressSizeRow(GridModel& prd);
 bool compressSizeRowHidden(const GridModel& prd);
+// Shown under the table while row 7 is ticked: black-and-white images are always held at
+// one bit per pixel and never in a smaller form, so "compress1bit" and "compressSize" are
+// kept in the settings but change nothing here.
+QString compressionNote();
 // Whether the stored "compress1bit" is "Yes" (any case).
 bool compressSettingOn(const SettingsStore& settings);
 // The list of the cell (row, 1) about to be edited: rows 1, 5 and 9 have drop-down lists.

@@ -10,10 +10,14 @@
 #include "prefs/WebLinks.h"
 #include "prefs/ui/LinkOpener.h"
 #include "prefs/ui/LinksWindow.h"
+#include "prefs/ui/OpenWithDialog.h"
 #include "prefs/ui/PreferencesWindow.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,9 +35,20 @@ class PrefsWindowTest : public ::testing::Test {
       opened << url.toString();
       return true;
     };
+    programChooser() = [this](const QUrl& url, const QList<DesktopApp>& apps) {
+      offered << url.toString();
+      offeredApps = apps.size();
+      return plannedChoice;
+    };
+    programStarter() = [this](const LaunchCommand& command) {
+      started << (QStringList{command.program} + command.arguments).join('|');
+      return startSucceeds;
+    };
   }
   void TearDown() override {
     urlOpener() = [](const QUrl&) { return false; };
+    programChooser() = [](const QUrl&, const QList<DesktopApp>&) { return ProgramChoice{}; };
+    programStarter() = [](const LaunchCommand&) { return false; };
     for (const QString& name : {ProgramFile::LinksTable, ProgramFile::LinksDefault}) QFile::remove(programFile(name));
   }
   void writeTable(const QString& name, const QList<QPair<QString, QString>>& rows) {
@@ -46,7 +61,10 @@ class PrefsWindowTest : public ::testing::Test {
   TempFolder dir;
   std::unique_ptr<SettingsStore> settings;
   ScopedScriptedPrompts prompts;
-  QStringList opened;
+  QStringList opened, offered, started;
+  int offeredApps = -1;
+  ProgramChoice plannedChoice;
+  bool startSucceeds = true;
 };
 
 TEST_F(PrefsWindowTest, PreferencesOkStoresTheEditsAndCancelNothing) {
@@ -62,8 +80,12 @@ TEST_F(PrefsWindowTest, PreferencesOkStoresTheEditsAndCancelNothing) {
   PreferencesWindow window(*settings);
   GridModel& prd = window.grid().grid();
   prd.setText(PrefRow::DpiX, 1, "150");
+  EXPECT_TRUE(window.compressionNote()->isHidden());
   prd.setCheckBox(PrefRow::Compress, 1, CheckBoxState::Checked);
   EXPECT_FALSE(prd.isRowHidden(PrefRow::CompressSize));  // shown as soon as the box is ticked
+  // Black-and-white images are always held packed: the window says the box changes nothing.
+  EXPECT_FALSE(window.compressionNote()->isHidden());
+  EXPECT_TRUE(window.compressionNote()->text().contains("changes nothing"));
   window.ok();
   EXPECT_EQ(settings->get("DEF_DPIX"), "150");
   EXPECT_EQ(settings->get("compress1bit"), "Yes");
@@ -136,6 +158,92 @@ TEST_F(PrefsWindowTest, ALocalProgramOpensOnlyAfterTheUserAgreed) {
   prompts.planAnswer(Answer::Yes);
   window.openLink();
   EXPECT_EQ(opened, QStringList({"file://" + program}));
+}
+
+// A program file standing for an application of the desktop.
+QString writeProgram(const TempFolder& dir, const QString& name) {
+  const QString program = dir.file(name);
+  writeBytes(program, "#!/bin/sh\n");
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return program;
+}
+
+TEST_F(PrefsWindowTest, ALinkNothingOpensOffersTheDesktopsApplicationsAndStartsTheChosenOne) {
+  const QString browser = writeProgram(dir, "browser");
+  const QString apps = dir.file("share/applications");
+  QDir().mkpath(apps);
+  writeBytes(apps + "/b.desktop", ("[Desktop Entry]\nType=Application\nName=Browser\nExec=" + browser +
+                                   " --new %u\nMimeType=x-scheme-handler/http;\n")
+                                      .toUtf8());
+  qputenv("XDG_DATA_HOME", dir.file("share").toUtf8());
+  qputenv("XDG_DATA_DIRS", dir.file("none").toUtf8());
+  urlOpener() = [](const QUrl&) { return false; };
+  writeTable(ProgramFile::LinksTable, {{"Site", "www.example.com/a b"}});
+  LinksWindow window(*settings);
+
+  window.openLink();  // cancelled: nothing started, nothing said
+  EXPECT_EQ(offered, QStringList({"http://www.example.com/a b"}));
+  EXPECT_EQ(offeredApps, 1);
+  EXPECT_TRUE(started.isEmpty());
+  EXPECT_TRUE(prompts.records().isEmpty());
+
+  plannedChoice = {ProgramChoice::Kind::Application, 0, {}};
+  window.openLink();
+  EXPECT_EQ(started, QStringList({browser + "|--new|http://www.example.com/a%20b"}));
+
+  // Another program file: the link as its only argument.
+  const QString other = writeProgram(dir, "other");
+  plannedChoice = {ProgramChoice::Kind::OtherProgram, -1, other};
+  window.openLink();
+  EXPECT_EQ(started.last(), other + "|http://www.example.com/a%20b");
+
+  // A chosen file that is no program, and a program that does not start: a message each.
+  plannedChoice = {ProgramChoice::Kind::OtherProgram, -1, dir.file("s.ini")};
+  window.openLink();
+  ASSERT_EQ(prompts.records().size(), 1);
+  EXPECT_TRUE(prompts.records()[0].text.endsWith("is not a program that can be run."));
+  startSucceeds = false;
+  plannedChoice = {ProgramChoice::Kind::Application, 0, {}};
+  window.openLink();
+  ASSERT_EQ(prompts.records().size(), 2);
+  EXPECT_EQ(prompts.records()[1].text,
+            "The link could not be opened:\n\nhttp://www.example.com/a%20b\n\nBrowser could not be started.");
+  EXPECT_EQ(prompts.records()[1].title, "Tarvek www Links");
+  EXPECT_EQ(started.size(), 3);
+  qunsetenv("XDG_DATA_HOME");
+  qunsetenv("XDG_DATA_DIRS");
+}
+
+TEST_F(PrefsWindowTest, TheOpenWithWindowListsTheApplicationsAndOtherPrograms) {
+  DesktopApp a;
+  a.name = "Viewer";
+  DesktopApp b;
+  b.name = "Browser";
+  {
+    OpenWithDialog window(QUrl("http://example.com"), {a, b});
+    EXPECT_EQ(window.windowTitle(), "Open With");
+    ASSERT_EQ(window.list()->count(), 2);
+    window.list()->setCurrentRow(1);
+    window.acceptApplication();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.choice().kind, ProgramChoice::Kind::Application);
+    EXPECT_EQ(window.choice().index, 1);
+  }
+  {
+    OpenWithDialog window(QUrl("gopher://example.com"), {});
+    window.chooseOther();  // the file dialog cancelled: the window stays
+    EXPECT_EQ(window.choice().kind, ProgramChoice::Kind::Cancelled);
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].kind, "open");
+    EXPECT_EQ(prompts.records()[0].title, "Choose a Program");
+    FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.paths = {"/usr/bin/env"};
+    prompts.planFiles(chosen);
+    window.chooseOther();
+    EXPECT_EQ(window.choice().kind, ProgramChoice::Kind::OtherProgram);
+    EXPECT_EQ(window.choice().program, "/usr/bin/env");
+  }
 }
 
 TEST_F(PrefsWindowTest, DefaultsReplaceTheListOnlyWhenAgreedAndNothingIsStoredUntilOk) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -38,6 +39,10 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
   buttons->addWidget(cancelButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prd_, 1);
+  note_ = new QLabel(qx::compressionNote(), this);
+  note_->setWordWrap(true);
+  note_->setVisible(false);
+  layout->addWidget(note_);
   layout->addLayout(buttons);
 
   HelpContext::setHelpContext(this, kHelpContext);
@@ -49,6 +54,7 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
   model.setRows(PrefRow::Count);
   prd_->QTableView::setRowHidden(PrefRow::CompressSize, !compressSettingOn(settings_));
   setupPrd(model, settings_);
+  note_->setVisible(!compressSizeRowHidden(model));
   prd_->setAutoSizeMode(0);
   prd_->autoSize(0, 1);
   prd_->setAutoSizeMode(1);
@@ -84,6 +90,7 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
 void PreferencesWindow::showCompressSizeRow() {
   prd_->QTableView::setRowHidden(PrefRow::CompressSize, compressSizeRowHidden(prd_->grid()));
   qx::showCompressSizeRow(prd_->grid());
+  note_->setVisible(!compressSizeRowHidden(prd_->grid()));
 }
 
 void PreferencesWindow::ok() {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QLabel;
+
 namespace qx {
 
 class GridControl;
@@ -16,6 +18,8 @@ class PreferencesWindow : public QDialog {
   explicit PreferencesWindow(SettingsStore& settings, QWidget* parent = nullptr);
 
   GridControl& grid() const { return *prd_; }
+  // The note that the in-memory compression changes nothing, shown while row 7 is ticked.
+  QLabel* compressionNote() const { return note_; }
   void ok();      // stores every row, closes
   void cancel();  // closes without storing
 
@@ -25,6 +29,7 @@ class PreferencesWindow : public QDialog {
 
   SettingsStore& settings_;
   GridControl* prd_ = nullptr;
+  QLabel* note_ = nullptr;
 };
 
 }  // namespace qx
