@@ -239,27 +239,35 @@ TEST_F(DepthPairsFixture, ScrollLockByDepthKeepsDepthsInLine) {
   ASSERT_TRUE(pairs().store(DepthRegistration({{1, 1000}, {2001, 3000}})));
   open({b});
   ASSERT_TRUE(pairs().store(DepthRegistration({{1, 900}, {1001, 1400}, {2001, 1600}})));
-  open({a, b, c});
+  open({c, b, a});  // the dialog gives the files last chosen first
   ASSERT_EQ(ws().paneCount(), 3);
+  ASSERT_EQ(ws().fileList.path(1), a);
   tools().action("ID_ScrollByDepth")->trigger();
   EXPECT_EQ(tools().state("ID_ScrollByDepth"), 1);
   EXPECT_EQ(settings->get("ScrollByDepth", "0"), "1");
   prompts.planAnswer(Answer::Ok);
   tools().action("ID_ScrollLock")->trigger();
   ASSERT_TRUE(ws().scrollByDepth());
+  ASSERT_EQ(ws().paneRegistration(0).pairs().size(), 2);
+  ASSERT_EQ(ws().paneRegistration(1).pairs().size(), 3);
+  ASSERT_TRUE(ws().scrollLockLayout());
   const DepthRegistration regA = DepthRegistration({{1, 1000}, {2001, 3000}});
   const DepthRegistration regB = DepthRegistration({{1, 900}, {1001, 1400}, {2001, 1600}});
-  for (int step : {0, 300, 900}) {
+  // Steps that keep depth in reach of B (below 1600 ft B runs out of image).
+  int checked = 0;
+  for (int step : {0, 150, 150}) {
     SCOPED_TRACE(step);
     ws().scrollLockedBy(-step, false);
     const ImagePane* pa = ws().pane(0);
     const ImagePane* pb = ws().pane(1);
-    const double mid = pa->scaleHeight() / 2.0;
     const double za = pa->paintZoomFactor() / 100, zb = pb->paintZoomFactor() / 100;
-    const double depthA = *depthAtScreen(regA, pa->dstTop(), mid, za);
+    const double depthA = *depthAtScreen(regA, pa->dstTop(), pa->scaleHeight() / 2.0, za);
     const double depthB = *depthAtScreen(regB, pb->dstTop(), pb->scaleHeight() / 2.0, zb);
-    if (depthA >= 1000 && pb->dstTop() < 0) EXPECT_NEAR(depthB, depthA, 1.0 / zb) << "B in line with A";
+    if (depthA < 1000) continue;  // A's top is in view: B may not reach so high
+    EXPECT_NEAR(depthB, depthA, 1.0 / zb) << "B in line with A";
+    ++checked;
   }
+  EXPECT_GE(checked, 2);
   // C has no registration: it scrolls by rows with A.
   EXPECT_LT(ws().pane(2)->dstTop(), 0);
 }
