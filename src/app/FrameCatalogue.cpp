@@ -161,7 +161,7 @@ QList<ToolSpec> barTools() {
       {.id = "ID_ScrollLock", .caption = "Scroll Lock", .kind = K::StateButton, .group = "scroll1",
        .category = "scrollbar", .tooltip = "Lock Window Scrolling", .icon = "scroll-lock", .iconText = "Lock"},
       {.id = "ID_ScrollByDepth", .caption = "Scroll by Depth", .kind = K::StateButton, .group = "scrollDepth",
-       .category = "scrollbar", .tooltip = "Scroll Lock Keeps Depths in Line", .icon = "scroll-lock",
+       .category = "scrollbar", .tooltip = "Scroll Lock Keeps Depths in Line", .icon = "scroll-by-depth",
        .iconText = "By Depth"},
       {.id = "ID_Transparent", .caption = "Transparent Overlay", .kind = K::StateButton, .category = "scrollbar",
        .tooltip = "Overlay Images With Transparency", .icon = "overlay", .iconText = "Overlay"},

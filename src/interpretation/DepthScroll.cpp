@@ -19,6 +19,12 @@ std::optional<int> displayTopForDepth(const DepthRegistration& reg, double depth
   return int(top);
 }
 
+DepthRegistration withRowsScaled(const DepthRegistration& reg, double factor) {
+  QList<DepthPair> pairs = reg.pairs();
+  for (DepthPair& p : pairs) p.row *= factor;
+  return DepthRegistration(std::move(pairs));
+}
+
 QVector<std::optional<int>> depthLockedTops(const QVector<DepthScrollPane>& panes, int refPane, int refTop) {
   QVector<std::optional<int>> tops(panes.size());
   if (refPane < 0 || refPane >= panes.size()) return tops;

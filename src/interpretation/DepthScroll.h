@@ -19,6 +19,9 @@ std::optional<double> depthAtScreen(const DepthRegistration& reg, int displayTop
 // for a top beyond any image).
 std::optional<int> displayTopForDepth(const DepthRegistration& reg, double depth, double screenY, double zoom);
 
+// The registration of an image resized to factor times its rows (row x factor).
+DepthRegistration withRowsScaled(const DepthRegistration& reg, double factor);
+
 struct DepthScrollPane {
   DepthRegistration reg;  // empty or unusable: the pane keeps scrolling by rows
   double zoom = 1;

@@ -6,6 +6,7 @@
 #include "app/ui/FrameCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/StatusPanel.h"
 #include "imagefiles/SaveChanges.h"
 #include "imagefiles/SaveImage.h"
 #include "interpretation/DepthIndexing.h"
@@ -21,6 +22,7 @@
 #include "platform/tools/ToolCatalogue.h"
 #include "support/TestSupport.h"
 #include "workspace/ui/ImageWorkspace.h"
+#include "workspace/ui/PointerInteraction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +114,12 @@ TEST_F(DepthPairsFixture, PairsPickedOnTheImageAreStoredWithTheFileAndReadBack) 
   EXPECT_EQ(interp().depthPairs(), stretchedPairs());
   EXPECT_DOUBLE_EQ(*interp().registration().depthOfRow(1450), 1112.5);
   EXPECT_EQ(readStoredDepth(a, 2000).registration, stretchedPairs());
+
+  // A click on the image shows the depth under the pointer in the status line.
+  ws().pointer().mouseDown(ws().currentPane(), 1, 0, 20, 300);
+  const double depth = *stretchedPairs().depthOfRow(frame->state().pickRow);
+  EXPECT_TRUE(frame->statusPanel()->caption().endsWith(" : Depth " + depthText(depth)))
+      << frame->statusPanel()->caption().toStdString();
 }
 
 TEST_F(DepthPairsFixture, ChangingATwoPointPickReplacesThePairs) {

@@ -104,9 +104,11 @@ TEST(StretchedMarkup, DepthLinesLandOnTheStretchedRenderingToThePixel) {
     top.lineThickness = "Thin";
     top.remark.clear();
     ASSERT_TRUE(MarkupRenderer().drawMarkup(blank, stored.index, {top}, nullptr, stored.registration).ok());
+    // Only the first 40 columns are looked at: the line starts at the left edge.
     int drawn = -1;
     for (int y = 0; y < blank.height() && drawn < 0; ++y)
-      if (darkInRow(blank, y) > 0) drawn = y;
+      for (int x = 0; x < 40 && drawn < 0; ++x)
+        if (blank.pixelIndex(x, y) == 0) drawn = y;
     EXPECT_GE(drawn, first);
     EXPECT_LE(drawn, last);
     const double twoPoint = *stored.index.rowOfDepth(depth);

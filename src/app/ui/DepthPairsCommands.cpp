@@ -4,9 +4,12 @@
 #include "imagefiles/ReadOnlyCheck.h"
 #include "interpretation/DepthIndexing.h"
 #include "interpretation/DepthPairsTable.h"
+#include "interpretation/DepthScroll.h"
 #include "interpretation/StoredDepth.h"
 #include "interpretation/ui/DepthPairsWindow.h"
+#include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/settings/AppState.h"
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
@@ -45,15 +48,31 @@ DepthPairsCommands::DepthPairsCommands(ToolCatalogue& tools, ImageWorkspace& wor
   connect(&tools_, &ToolCatalogue::toolClicked, this, [this](const QString& id) {
     if (is(id, QStringLiteral("ID_depthIndex"))) tools_.setVisible(kPairField, tools_.state(id) == 1);
   });
-  // Each pane's registration for scrolling by depth: the pairs it holds, else those
-  // stored with its file, else the file's two picks.
+  // Each pane's registration for scrolling by depth: the pairs it holds, else what is
+  // stored with its file (pairs or picks, in the file's rows: an image resampled since
+  // it was opened has them moved with its rows), else the picks held in memory.
   ws_.paneRegistration = [this](int i) -> DepthRegistration {
     ImagePane* p = ws_.pane(i);
     if (!p || !p->hasImage()) return {};
     if (auto held = heldPairs(*p)) return *held;
-    if (i == ws_.leadCurrent) return interpretation_.registration();
-    if (i + 1 >= ws_.fileList.size()) return {};
-    return readStoredDepth(ws_.fileList.path(i + 1), p->bitmapHeight()).registration;
+    DepthRegistration reg;
+    int fileHeight = 0;
+    if (i + 1 < ws_.fileList.size()) {
+      const QString path = ws_.fileList.path(i + 1);
+      try {
+        fileHeight = imageio::queryFileInfo(path).height;
+      } catch (const AppError&) {
+        fileHeight = 0;
+      }
+      if (fileHeight > 0) reg = readStoredDepth(path, fileHeight).registration;
+    }
+    if (reg.isEmpty() && i == ws_.leadCurrent) {
+      reg = interpretation_.registration();
+      fileHeight = p->bitmapHeight();
+    }
+    if (fileHeight > 0 && fileHeight != p->bitmapHeight())
+      reg = withRowsScaled(reg, double(p->bitmapHeight()) / fileHeight);
+    return reg;
   };
   connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
     if (window_) window_->setPairs(currentPairs());

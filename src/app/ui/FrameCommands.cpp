@@ -105,6 +105,10 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     if (p) interpretation_->valueReadout(*p, x);
   };
   pointer.validateDepthIndex = [this] { interpretation_->validateDepthIndex(); };
+  pointer.depthAtRow = [this](double row) {
+    const std::optional<double> depth = interpretation_->registration().depthOfRow(row);
+    return depth ? depthText(*depth) : QString();
+  };
   connect(&tools_, &ToolCatalogue::toolClicked, this, &FrameCommands::toolClickDispatch);
   connect(&tools_, &ToolCatalogue::menuAboutToShow, this, [this](const QString& id) {
     if (id.compare(QLatin1String("ID_Editmn"), Qt::CaseInsensitive) == 0) setEditMenuEnable();

@@ -89,6 +89,9 @@ void DepthPairsWindow::addRow() {
   grid_->grid().addItem(QString(), at);
   grid_->setRow(at);
   grid_->setCol(kRowCol);
+  // The new line is typed into at once.
+  grid_->setFocus();
+  grid_->editCell();
   showProblem();
 }
 
