@@ -17,7 +17,7 @@ QList<ToolBarSpec> toolBars() {
        {"ID_New", "ID_Open", "ID_SaveAs", "-", "ID_Print", "-", "ID_Combine", "-", "ID_SendTo", "ID_SegWide",
         "ID_SegHigh", "ID_SegRect", "ID_SegFree", "-", "ID_Values", "ID_ViewMagnifier", "ID_ViewPanWindow",
         "ID_PROP", "-", "ID_Refresh", "ID_Rotate", "ID_ColorBW", "-", "ID_DPIComp", "ID_ZoomList",
-        "ID_ZoomQuality", "-", "ID_ScrollLock", "-", "ID_Transparent"}},
+        "ID_ZoomQuality", "-", "ID_ScrollLock", "ID_ScrollByDepth", "-", "ID_Transparent"}},
       {kAnnotationsToolBar,
        {"ID_AnnSelect", "-", "ID_annLine", "ID_annArrow", "ID_annRect", "ID_annText", "ID_annCircle",
         "ID_annPolyO", "ID_annPolyC", "ID_annDoodle", "ID_annStamp", "ID_annSticky", "ID_annhilite", "-",
@@ -42,13 +42,13 @@ QList<ToolSpec> menus() {
        .members = {"ID_DPIComp", "ID_SegmentGap", "ID_Palette"}},
       {.id = "ID_Toolsmn", .caption = "&Tools", .kind = K::Menu, .category = "menus",
        .members = {"ID_Combine", "-", "ID_SendTo", "-", "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree",
-                   "-", "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_index", "-",
+                   "-", "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_DepthPairs", "ID_index", "-",
                    "ID_textToTiff", "-", "ID_PROP", "-", "ID_Refresh"}},
       {.id = "ID_Helpmn", .caption = "&Help", .kind = K::Menu, .category = "menus",
        .members = {"ID_Help", "ID_TechnicalSupport", "-", "ID_WWWLinks", "-", "ID_About"}},
       {.id = "ID_PopUpImage", .caption = "Pop Up Image", .kind = K::Menu, .category = "menus",
        .members = {"ID_OpenImage", "ID_AddImage", "ID_DeleteImage", "ID_MoveLeft", "ID_MoveRight", "-",
-                   "ID_TopDepth", "ID_BaseDepth"},
+                   "ID_TopDepth", "ID_BaseDepth", "ID_DepthPair"},
        .hidden = true},
   };
 }
@@ -133,6 +133,9 @@ QList<ToolSpec> menuTools() {
       {.id = "ID_MoveRight", .caption = "Move &Right", .category = "popup"},
       {.id = "ID_TopDepth", .caption = "Top Depth", .kind = K::Edit, .category = "popup"},
       {.id = "ID_BaseDepth", .caption = "Base Depth", .kind = K::Edit, .category = "popup"},
+      {.id = "ID_DepthPair", .caption = "Depth Pair", .kind = K::Edit, .category = "popup"},
+      {.id = "ID_DepthPairs", .caption = "Depth &Pairs...", .category = "General",
+       .description = "Lists and edits the image's depth pairs."},
   };
 }
 
@@ -157,6 +160,9 @@ QList<ToolSpec> barTools() {
        .category = "General", .icon = "zoom-quality", .iconText = "Quality"},
       {.id = "ID_ScrollLock", .caption = "Scroll Lock", .kind = K::StateButton, .group = "scroll1",
        .category = "scrollbar", .tooltip = "Lock Window Scrolling", .icon = "scroll-lock", .iconText = "Lock"},
+      {.id = "ID_ScrollByDepth", .caption = "Scroll by Depth", .kind = K::StateButton, .group = "scrollDepth",
+       .category = "scrollbar", .tooltip = "Scroll Lock Keeps Depths in Line", .icon = "scroll-by-depth",
+       .iconText = "By Depth"},
       {.id = "ID_Transparent", .caption = "Transparent Overlay", .kind = K::StateButton, .category = "scrollbar",
        .tooltip = "Overlay Images With Transparency", .icon = "overlay", .iconText = "Overlay"},
       anno("ID_AnnSelect", "Select Annotation", "Select Annotation Objects", "annotation-select", "Select"),
@@ -213,7 +219,7 @@ QStringList imageCommandIds() {
   return QStringList{"ID_index",   "ID_Refresh",      "ID_New",         "ID_SendTo",        "ID_PROP",
                      "ID_Values",  "ID_ColorBW",      "ID_Rotate",      "ID_Print",         "ID_PrintPreview",
                      "ID_Save",    "ID_SaveAs",       "ID_ViewPanWindow", "ID_ImageFlip",   "ID_ViewMagnifier",
-                     "ID_Combine"} +
+                     "ID_Combine",   "ID_DepthPairs"} +
          segmentationToolIds() +
          QStringList{"ID_DPIComp", "ID_ZoomList", "ID_Toolsmn", "ID_Viewmn", "ID_OptionsMN", "ID_ScrollLock"} +
          annotationToolIds() + QStringList{"ID_BurnInAnnos"};

@@ -11,7 +11,9 @@
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
+#include "interpretation/DepthIndexing.h"
 #include "platform/imaging/annotations/AnnotationFiles.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/imaging/view/ImagingControl.h"
 
@@ -187,12 +189,18 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     }
     const bool writeSideFile = !sideText.isEmpty();
     if (writeSideFile) showAnnotationNoteOnce(sideFile);
+    // The depth pairs the image carries go with it (a TIFF's tag, else the side file), with
+    // the two-point index made from them. Pairs set for an image of another height no
+    // longer fit its rows and are left out.
+    const std::optional<DepthRegistration> pairs = heldPairs(ctl);
+    if (pairs && tiffTarget) options.depthPairs = pairs->toText();
 
     BusyPointer busy;
     // A file that is overwritten keeps its well name, comments, logical size and depth
     // index: its comment fields go into the control before the image is written.
     if (isFile(path)) transferImageComments(ctl, path, CommentMode::Read);
     dropForeignDepthIndex(ctl, request.workspaceScratch);
+    if (pairs) ctl.setComment(CommentField::DepthIndex, pairs->twoPointIndex().toText());
     if (!clearReadOnly(path)) return result;
 
     options.comments = ctl.comments();
@@ -200,6 +208,9 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     imageio::save(ctl.bitmap(), path, format, bits, options);
     // The side file follows the image, so that a failed image write changes neither.
     if (writeSideFile) saveAnnotationBytes(sideFile, sideText);
+    // A side file of pairs that the image written no longer has is removed with them.
+    if (!tiffTarget) imageio::writeDepthPairsText(path, false, pairs ? pairs->toText() : QByteArray());
+    if (!pairs && !ctl.depthPairs().isEmpty()) ctl.clearDepthPairs();
     // Annotations the user chose to replace are gone from this image now.
     if (!keepUnread) ctl.setUnreadAnnotations({});
 

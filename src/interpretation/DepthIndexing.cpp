@@ -3,6 +3,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/Prompts.h"
+#include "platform/core/AppError.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/view/ImagingControl.h"
 
 namespace qx {
@@ -35,6 +37,47 @@ bool writeDepthIndex(ImagingControl& holder, const QString& path, const DepthInd
   if (!transferImageComments(holder, path, CommentMode::Read)) return false;
   holder.setComment(CommentField::DepthIndex, index.toText());
   return transferImageComments(holder, path, CommentMode::Write, clearReadOnly);
+}
+
+bool writeDepthPairs(ImagingControl& holder, const QString& path, const DepthRegistration& pairs,
+                     const ClearReadOnlyFn& clearReadOnly, QString* error) {
+  const QByteArray text = pairs.isEmpty() ? QByteArray() : pairs.toText();
+  holder.setDepthPairs(text, holder.hasImage() ? holder.bitmapHeight() : 0);
+  const bool tiff = isTiffFamily(0, path);
+  try {
+    if (tiff || !path.isEmpty()) {
+      if (tiff && clearReadOnly && !clearReadOnly(path)) return false;
+      imageio::writeDepthPairsText(path, tiff, text);
+    }
+  } catch (const AppError& e) {
+    if (error) *error = e.text();
+    return false;
+  }
+  if (pairs.isEmpty()) return true;
+  if (!writeDepthIndex(holder, path, pairs.twoPointIndex(), clearReadOnly)) {
+    if (error) *error = QStringLiteral("The depth index of %1 could not be written.").arg(path);
+    return false;
+  }
+  return true;
+}
+
+std::optional<DepthRegistration> heldPairs(const ImagingControl& holder) {
+  if (holder.depthPairs().isEmpty() || !holder.hasImage() || holder.bitmapHeight() != holder.depthPairsHeight())
+    return std::nullopt;
+  auto pairs = DepthRegistration::fromText(holder.depthPairs());
+  if (!pairs || !pairs->isUsable()) return std::nullopt;
+  return pairs;
+}
+
+void followResize(ImagingControl& holder, int oldHeight) {
+  if (holder.depthPairs().isEmpty() || oldHeight <= 0 || holder.depthPairsHeight() != oldHeight || !holder.hasImage())
+    return;
+  const auto pairs = DepthRegistration::fromText(holder.depthPairs());
+  if (!pairs || !pairs->isUsable()) return;
+  const double factor = double(holder.bitmapHeight()) / oldHeight;
+  QList<DepthPair> moved = pairs->pairs();
+  for (DepthPair& p : moved) p.row *= factor;
+  holder.setDepthPairs(DepthRegistration(moved).toText(), holder.bitmapHeight());
 }
 
 bool validateDepthIndex(DepthIndex& index, ImagingControl& holder, const QString& path,

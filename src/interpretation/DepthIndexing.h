@@ -6,6 +6,7 @@
 
 #include "imagefiles/comments/CommentTransfer.h"
 #include "interpretation/DepthIndex.h"
+#include "interpretation/DepthRegistration.h"
 
 #include <QString>
 
@@ -24,6 +25,24 @@ DepthIndex readDepthIndex(ImagingControl& holder, const QString& path);
 // keep the index in memory only. False when the write failed.
 bool writeDepthIndex(ImagingControl& holder, const QString& path, const DepthIndex& index,
                      const ClearReadOnlyFn& clearReadOnly = {});
+
+// Stores depth pairs with the holder's image and with its file: the pairs text goes into
+// the holder and into the file (a TIFF's private tag, or the side file of other formats),
+// and the two-point index of the first and last pairs into comment 1 (written into a TIFF,
+// in memory for other formats). An empty registration removes the stored pairs and leaves
+// the index as it is. Pairs must be usable (problem() empty). False when the file could
+// not be written; error, when given, receives the text.
+bool writeDepthPairs(ImagingControl& holder, const QString& path, const DepthRegistration& pairs,
+                     const ClearReadOnlyFn& clearReadOnly = {}, QString* error = nullptr);
+
+// The pairs the holder carries that still fit its image (its height is the one they were
+// set for): the registration, else nothing.
+std::optional<DepthRegistration> heldPairs(const ImagingControl& holder);
+
+// The holder's image was resized from oldHeight rows: pairs set for that height move with
+// the rows (row x new height / old height). Pairs set for another height are left alone
+// (a save leaves them out).
+void followResize(ImagingControl& holder, int oldHeight);
 
 // After the popup menu closed: when the picks are out of order, the error box is shown,
 // all four fields are unset and the cleared index is written to the file. Returns false

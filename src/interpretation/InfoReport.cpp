@@ -1,5 +1,7 @@
 #include "interpretation/InfoReport.h"
 
+#include "interpretation/StoredDepth.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/settings/PathHelpers.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"
@@ -71,6 +73,10 @@ bool reportFile(const QString& path, QTextStream& out, QTextStream* errors) {
   line(out, "well name", values.wellName);
   line(out, "comments", values.comments);
   line(out, "depth index", values.depthIndex);
+  // Only pairs the workspace would use count: stale or damaged pairs are left out there.
+  const bool tiff = cls == FormatClass::Tiff;
+  if (const auto pairs = currentPairs(imageio::readDepthPairsText(path, tiff), tiff, fields[CommentField::DepthIndex]))
+    line(out, "depth pairs", QString::number(pairs->pairs().size()));
   line(out, "annotations", QString::number(annotationCount(path, cls)));
   return true;
 }

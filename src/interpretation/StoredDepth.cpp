@@ -3,9 +3,48 @@
 #include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 
+#include <cmath>
+
 namespace qx {
+
+namespace {
+// The index keeps its values as 32-bit floats formatted "0.00": the tolerance allows for
+// that rounding on large rows and depths.
+bool near(double a, double b) { return std::fabs(a - b) <= 0.01 + std::fabs(b) * 1e-6; }
+}  // namespace
+
+bool pairsAgreeWithIndex(const DepthRegistration& pairs, const DepthIndex& index) {
+  if (pairs.pairs().size() < 2 || !index.bothSet()) return false;
+  const DepthPair& first = pairs.pairs().front();
+  const DepthPair& last = pairs.pairs().back();
+  return near(first.row, index.topRow) && near(first.depth, index.topDepth) && near(last.row, index.baseRow) &&
+         near(last.depth, index.baseDepth);
+}
+
+std::optional<DepthRegistration> currentPairs(const QByteArray& pairsText, bool tiffFamily, const QString& indexText) {
+  if (pairsText.trimmed().isEmpty()) return std::nullopt;
+  std::optional<DepthRegistration> pairs = DepthRegistration::fromText(pairsText);
+  if (!pairs || !pairs->isUsable()) return std::nullopt;
+  if (tiffFamily && !pairsAgreeWithIndex(*pairs, depthIndexFromText(indexText))) return std::nullopt;
+  return pairs;
+}
+
+QByteArray readCurrentPairsText(const QString& imagePath, bool tiffFamily) {
+  const QByteArray text = imageio::readDepthPairsText(imagePath, tiffFamily);
+  if (text.isEmpty()) return {};
+  QString indexText;
+  if (tiffFamily) {
+    try {
+      indexText = imageio::readComments(imagePath)[CommentField::DepthIndex];
+    } catch (const AppError&) {
+      return {};
+    }
+  }
+  return currentPairs(text, tiffFamily, indexText) ? text : QByteArray();
+}
 
 StoredDepth readStoredDepth(const QString& imagePath, int imageHeight) {
   StoredDepth stored;
@@ -20,7 +59,13 @@ StoredDepth readStoredDepth(const QString& imagePath, int imageHeight) {
   }
   const ImageComments values = commentsFromFields(fields, formatClass(format));
   stored.index = depthIndexFromText(values.depthIndex, imageHeight);
-  stored.registration = DepthRegistration::fromIndex(stored.index);
+  const bool tiff = formatClass(format) == FormatClass::Tiff;
+  if (auto pairs = currentPairs(imageio::readDepthPairsText(imagePath, tiff), tiff, fields[CommentField::DepthIndex])) {
+    stored.registration = std::move(*pairs);
+    stored.fromPairs = true;
+  } else {
+    stored.registration = DepthRegistration::fromIndex(stored.index);
+  }
   return stored;
 }
 

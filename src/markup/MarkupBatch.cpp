@@ -1,5 +1,6 @@
 #include "markup/MarkupBatch.h"
 
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "interpretation/StoredDepth.h"
 #include "markup/LmuFile.h"
@@ -48,17 +49,22 @@ MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& im
   const StoredDepth depth = readStoredDepth(imagePath, image.height());
   if (!depth.ok()) return failure(imagePath + QStringLiteral(": ") + depth.error);
   const DepthIndex& index = depth.index;
-  if (const QString problem = depthIndexProblem(index); !problem.isEmpty())
+  const DepthRegistration pairs = depth.fromPairs ? depth.registration : DepthRegistration();
+  if (const QString problem = depthIndexProblem(index); !problem.isEmpty() && !usePairs(index, pairs))
     return failure(imagePath + QStringLiteral(": ") + problem);
 
-  const MarkupDrawResult drawn = MarkupRenderer(settings).drawMarkup(image, index, table.table);
+  const MarkupDrawResult drawn = MarkupRenderer(settings).drawMarkup(image, index, table.table, nullptr, pairs);
   if (!drawn.ok()) return failure(imagePath + QStringLiteral(": ") + drawn.error);
 
   try {
     imageio::SaveOptions options;
     options.comments = stored;
     options.annotations = annotations;
+    // The output keeps the depth pairs (the rows are unchanged): the tag, else a side file.
+    const bool tiff = formatClass(info.format) == FormatClass::Tiff;
+    if (tiff && !pairs.isEmpty()) options.depthPairs = pairs.toText();
     imageio::save(image, outPath, info.format, image.bits(), options);
+    if (!tiff && !pairs.isEmpty()) imageio::writeDepthPairsText(outPath, false, pairs.toText());
   } catch (const AppError& e) {
     return failure(outPath + QStringLiteral(": ") + e.text() + QStringLiteral(", # ") + QString::number(e.number()));
   }

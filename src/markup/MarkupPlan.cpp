@@ -76,13 +76,23 @@ MarkupGeometry::MarkupGeometry(const DepthIndex& index, double xRes, int imageWi
   xRes_ = xRes > 0 ? xRes : 96.0;
 }
 
+MarkupGeometry::MarkupGeometry(const DepthRegistration& pairs, double xRes, int imageWidth, int imageHeight)
+    : pairs_(pairs), width_(imageWidth), height_(imageHeight) {
+  k_ = 0;
+  for (const DepthPair& p : pairs.pairs()) k_ = std::max(k_, pairs.rowsPerDepthAt(p.depth).value_or(0.0));
+  if (!(k_ > 0)) k_ = 1;
+  xRes_ = xRes > 0 ? xRes : 96.0;
+}
+
 double MarkupGeometry::x(double inches) const { return snap(held(inches * xRes_, width_)); }
 
 double MarkupGeometry::y(double depth) const {
+  if (pairs_) return snap(held(pairs_->rowOfDepth(depth).value_or(0.0), height_));
   return snap(held(double(index_.topRow) + (depth - double(index_.topDepth)) * k_, height_));
 }
 
-double MarkupGeometry::depthOfRow(double row) const { return double(index_.topDepth) + (row - double(index_.topRow)) / k_; }
+double MarkupGeometry::depthOfRow(double row) const {
+  if (pairs_) return pairs_->depthOfRow(row).value_or(0.0); return double(index_.topDepth) + (row - double(index_.topRow)) / k_; }
 
 namespace {
 

@@ -11,6 +11,9 @@
 // pixels out, where they still draw nothing, so that absurd depths cannot overflow.
 
 #include "interpretation/DepthIndex.h"
+#include "interpretation/DepthRegistration.h"
+
+#include <optional>
 #include "markup/FontText.h"
 #include "markup/MarkupItem.h"
 
@@ -64,8 +67,12 @@ class MarkupGeometry {
  public:
   // index must be usable (depthIndexProblem() empty).
   MarkupGeometry(const DepthIndex& index, double xRes, int imageWidth, int imageHeight);
+  // Rows from depth pairs: piecewise between them, the nearest piece extended outside.
+  // pairs must be usable (problem() empty).
+  MarkupGeometry(const DepthRegistration& pairs, double xRes, int imageWidth, int imageHeight);
   double x(double inches) const;
   double y(double depth) const;
+  // Rows per depth unit; with pairs, that of the steepest piece.
   double rowsPerDepth() const { return k_; }
   double depthOfRow(double row) const;
   int width() const { return width_; }
@@ -73,6 +80,7 @@ class MarkupGeometry {
 
  private:
   DepthIndex index_;
+  std::optional<DepthRegistration> pairs_;
   double k_ = 1;
   double xRes_ = 96;
   int width_ = 0, height_ = 0;

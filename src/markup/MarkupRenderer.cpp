@@ -109,18 +109,24 @@ QString depthIndexProblem(const DepthIndex& index) {
   return {};
 }
 
+bool usePairs(const DepthIndex& index, const DepthRegistration& pairs) {
+  return pairs.isUsable() && (pairs.isPiecewise() || !depthIndexProblem(index).isEmpty());
+}
+
 MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& index, const MarkupTable& table,
-                                            MarkupUndo* undo) const {
+                                            MarkupUndo* undo, const DepthRegistration& pairs) const {
   MarkupDrawResult result;
   if (image.isNull()) {
     result.error = QStringLiteral("There is no image to draw on.");
     return result;
   }
-  result.error = depthIndexProblem(index);
+  const bool byPairs = usePairs(index, pairs);
+  if (!byPairs) result.error = depthIndexProblem(index);
   if (!result.ok()) return result;
 
   try {
-    const MarkupGeometry geometry(index, image.xRes(), image.width(), image.height());
+    const MarkupGeometry geometry = byPairs ? MarkupGeometry(pairs, image.xRes(), image.width(), image.height())
+                                            : MarkupGeometry(index, image.xRes(), image.width(), image.height());
     MarkupPlanner planner(geometry, settings_);
     BandWriter writer(image, undo);
     const int height = image.height();
@@ -176,8 +182,10 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
   return result;
 }
 
-std::optional<double> markupScrollRow(const MarkupTable& table, const DepthIndex& index) {
-  if (!depthIndexProblem(index).isEmpty()) return std::nullopt;
+std::optional<double> markupScrollRow(const MarkupTable& table, const DepthIndex& index,
+                                      const DepthRegistration& pairs) {
+  const bool byPairs = usePairs(index, pairs);
+  if (!byPairs && !depthIndexProblem(index).isEmpty()) return std::nullopt;
   std::optional<double> zMin;
   for (const MarkupItem& item : table) {
     if (item.use != UseState::Ticked) continue;
@@ -185,15 +193,17 @@ std::optional<double> markupScrollRow(const MarkupTable& table, const DepthIndex
     if (z && (!zMin || *z < *zMin)) zMin = z;
   }
   if (!zMin) return std::nullopt;
-  return index.rowOfDepth(*zMin - 5);
+  return byPairs ? pairs.rowOfDepth(*zMin - 5) : index.rowOfDepth(*zMin - 5);
 }
 
-std::optional<int> moveImageToDepthRow(const DepthIndex& index, const QString& shallowDepth, int imageHeight) {
-  if (!DepthIndex::isSet(index.baseRow) || !DepthIndex::isSet(index.baseDepth)) return std::nullopt;
-  if (!depthIndexProblem(index).isEmpty() || shallowDepth.trimmed().isEmpty()) return std::nullopt;
+std::optional<int> moveImageToDepthRow(const DepthIndex& index, const QString& shallowDepth, int imageHeight,
+                                       const DepthRegistration& pairs) {
+  const bool byPairs = usePairs(index, pairs);
+  if (!byPairs && (!DepthIndex::isSet(index.baseRow) || !DepthIndex::isSet(index.baseDepth))) return std::nullopt;
+  if ((!byPairs && !depthIndexProblem(index).isEmpty()) || shallowDepth.trimmed().isEmpty()) return std::nullopt;
   double z = 0;
   if (!depthValue(shallowDepth, &z)) return std::nullopt;
-  const auto r = index.rowOfDepth(z);
+  const auto r = byPairs ? pairs.rowOfDepth(z) : index.rowOfDepth(z);
   if (!r || !std::isfinite(*r) || *r < 1 || *r > imageHeight) return std::nullopt;
   return int(*r);
 }

@@ -11,6 +11,7 @@
 // time, the undo copy (MarkupUndo.h) saves it.
 
 #include "interpretation/DepthIndex.h"
+#include "interpretation/DepthRegistration.h"
 #include "markup/MarkupItem.h"
 #include "markup/MarkupUndo.h"
 #include "platform/imaging/Raster.h"
@@ -35,6 +36,10 @@ inline const QString FlatDepthIndex =
 // Why an image's depth index cannot place markup (one of MarkupText), or empty when it can.
 QString depthIndexProblem(const DepthIndex& index);
 
+// Whether depth pairs place markup instead of the two-point index: they are usable and
+// either differ from the two-point index (more than two pairs) or there is no usable index.
+bool usePairs(const DepthIndex& index, const DepthRegistration& pairs);
+
 struct MarkupDrawResult {
   int itemsDrawn = 0;  // items that painted at least one operation (on or off the image)
   int rowsChanged = 0; // rows of the image whose pixels changed
@@ -55,8 +60,9 @@ class MarkupRenderer {
   // receives every row before it changes. Pass the pane's own raster: a Raster whose
   // pixels are shared with a copy is detached, that is copied whole, on its first change,
   // which is exactly the copy of the log the undo rows avoid.
+  // With depth pairs (usePairs), rows come from their piecewise mapping.
   MarkupDrawResult drawMarkup(Raster& image, const DepthIndex& index, const MarkupTable& table,
-                              MarkupUndo* undo = nullptr) const;
+                              MarkupUndo* undo = nullptr, const DepthRegistration& pairs = {}) const;
 
  private:
   const SettingsStore* settings_;
@@ -66,12 +72,14 @@ class MarkupRenderer {
 // The row that drawing brings to the top of the view: the row of the smallest Shallow
 // Depth among the ticked items, less 5 depth units. Nothing when no ticked item has a
 // Shallow Depth or the index cannot place markup (the view then stays where it is).
-std::optional<double> markupScrollRow(const MarkupTable& table, const DepthIndex& index);
+std::optional<double> markupScrollRow(const MarkupTable& table, const DepthIndex& index,
+                                      const DepthRegistration& pairs = {});
 
 // Move Image to Depth: the image row (whole pixels) to bring to the top of the view for an
 // item's Shallow Depth text. Nothing when the base pick is unset, the index cannot place
 // markup, the text is blank or no number, or the row does not lie between 1 and the
 // image's height.
-std::optional<int> moveImageToDepthRow(const DepthIndex& index, const QString& shallowDepth, int imageHeight);
+std::optional<int> moveImageToDepthRow(const DepthIndex& index, const QString& shallowDepth, int imageHeight,
+                                       const DepthRegistration& pairs = {});
 
 }  // namespace qx::markup

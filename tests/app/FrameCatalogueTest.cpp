@@ -55,12 +55,12 @@ TEST_F(FrameCatalogueTest, MenusListTheirMembersInOrder) {
       {"ID_OptionsMN", {"ID_DPIComp", "ID_SegmentGap", "ID_Palette"}},
       {"ID_Toolsmn",
        {"ID_Combine", "-", "ID_SendTo", "-", "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree", "-",
-        "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_index", "-", "ID_textToTiff", "-",
+        "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_DepthPairs", "ID_index", "-", "ID_textToTiff", "-",
         "ID_PROP", "-", "ID_Refresh"}},
       {"ID_Helpmn", {"ID_Help", "ID_TechnicalSupport", "-", "ID_WWWLinks", "-", "ID_About"}},
       {"ID_PopUpImage",
        {"ID_OpenImage", "ID_AddImage", "ID_DeleteImage", "ID_MoveLeft", "ID_MoveRight", "-", "ID_TopDepth",
-        "ID_BaseDepth"}},
+        "ID_BaseDepth", "ID_DepthPair"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menu);
@@ -76,7 +76,7 @@ TEST_F(FrameCatalogueTest, ToolbarsListTheirToolsInOrder) {
                          "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree", "-", "ID_Values",
                          "ID_ViewMagnifier", "ID_ViewPanWindow", "ID_PROP", "-", "ID_Refresh", "ID_Rotate",
                          "ID_ColorBW", "-", "ID_DPIComp", "ID_ZoomList", "ID_ZoomQuality", "-", "ID_ScrollLock",
-                         "-", "ID_Transparent"}));
+                         "ID_ScrollByDepth", "-", "ID_Transparent"}));
   EXPECT_EQ(placements(tools.toolBar("Annotations")->actions()),
             QStringList({"ID_AnnSelect", "-", "ID_annLine", "ID_annArrow", "ID_annRect", "ID_annText",
                          "ID_annCircle", "ID_annPolyO", "ID_annPolyC", "ID_annDoodle", "ID_annStamp",

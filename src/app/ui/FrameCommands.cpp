@@ -8,6 +8,7 @@
 #include "app/ui/MarkupCommands.h"
 #include "app/ui/PropertiesCommands.h"
 #include "app/ui/AdjustCommands.h"
+#include "app/ui/DepthPairsCommands.h"
 #include "app/ui/ImageCommands.h"
 #include "app/ui/PrintCommands.h"
 #include "app/ui/InterpretationCommands.h"
@@ -57,6 +58,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : PrintCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : AdjustCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : SegmentCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : DepthPairsCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -82,6 +84,7 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   connect(adjustCommands_, &AdjustCommands::imagePropertiesChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   printCommands_ = new PrintCommands(workspace, settings, this);
+  depthPairs_ = new DepthPairsCommands(tools, workspace, settings, state, *interpretation_, this);
   segmentCommands_ = new SegmentCommands(
       tools, workspace, settings, state,
       {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
@@ -102,6 +105,10 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     if (p) interpretation_->valueReadout(*p, x);
   };
   pointer.validateDepthIndex = [this] { interpretation_->validateDepthIndex(); };
+  pointer.depthAtRow = [this](double row) {
+    const std::optional<double> depth = interpretation_->registration().depthOfRow(row);
+    return depth ? depthText(*depth) : QString();
+  };
   connect(&tools_, &ToolCatalogue::toolClicked, this, &FrameCommands::toolClickDispatch);
   connect(&tools_, &ToolCatalogue::menuAboutToShow, this, [this](const QString& id) {
     if (id.compare(QLatin1String("ID_Editmn"), Qt::CaseInsensitive) == 0) setEditMenuEnable();
@@ -183,6 +190,7 @@ void FrameCommands::runAction(const QString& id) {
   if (printCommands_->run(id, state)) return;
   if (adjustCommands_->run(id, state)) return;
   if (segmentCommands_->run(id, state)) return;
+  if (depthPairs_->run(id, state)) return;
   if (id == QLatin1String("id_open")) {
     openCommand();
   } else if (id == QLatin1String("id_exit")) {
@@ -198,6 +206,7 @@ void FrameCommands::runAction(const QString& id) {
     ws_.beginBusy();
     try {
       p->setBitmap(rotate90(p->bitmap()));
+      p->clearDepthPairs();  // rows became columns: no depth pairs fit the turned image
       // The turned image differs from its file: it is offered for saving.
       ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
     } catch (...) {

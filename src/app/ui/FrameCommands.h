@@ -16,6 +16,7 @@ class ImageWorkspace;
 class ConvertCommands;
 class PropertiesCommands;
 class AdjustCommands;
+class DepthPairsCommands;
 class ImageCommands;
 class PrintCommands;
 class InterpretationCommands;
@@ -40,6 +41,7 @@ class FrameCommands : public QObject {
   RecentFileCommands& recentFiles() const { return *recentFiles_; }
   MarkupCommands& markupCommands() const { return *markupCommands_; }
   AdjustCommands& adjustCommands() const { return *adjustCommands_; }
+  DepthPairsCommands& depthPairsCommands() const { return *depthPairs_; }
   SegmentCommands& segmentCommands() const { return *segmentCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
@@ -93,6 +95,7 @@ class FrameCommands : public QObject {
   PropertiesCommands* propertiesCommands_ = nullptr;
   PrintCommands* printCommands_ = nullptr;
   AdjustCommands* adjustCommands_ = nullptr;
+  DepthPairsCommands* depthPairs_ = nullptr;
   SegmentCommands* segmentCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };

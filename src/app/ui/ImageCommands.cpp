@@ -156,6 +156,8 @@ void ImageCommands::imageFlip() {
     flipVertical(p->mutableBitmap());
     mirrorHorizontal(p->mutableBitmap());
     p->bitmapChanged();
+    // Depth pairs cannot go up the image: the turned image keeps only the stored index.
+    p->clearDepthPairs();
   } catch (...) {
     ws_.endBusy();
     throw;

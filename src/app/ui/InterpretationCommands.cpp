@@ -96,7 +96,20 @@ void InterpretationCommands::depthIndexCommand(bool on) {
 void InterpretationCommands::refreshDepthIndex() {
   ImagePane* p = ws_.currentPane();
   index_ = (p && !ws_.viewFile.isEmpty()) ? readDepthIndex(*p, ws_.viewFile) : DepthIndex();
+  // Pairs carry their own two-point index (stored in the file only for TIFF).
+  if (const DepthRegistration pairs = depthPairs(); !pairs.isEmpty()) index_ = pairs.twoPointIndex();
   showDepthIndex();
+}
+
+DepthRegistration InterpretationCommands::depthPairs() const {
+  const ImagePane* p = ws_.currentPane();
+  if (!p) return {};
+  return heldPairs(*p).value_or(DepthRegistration());
+}
+
+DepthRegistration InterpretationCommands::registration() const {
+  const DepthRegistration pairs = depthPairs();
+  return pairs.isEmpty() ? DepthRegistration::fromIndex(index_) : pairs;
 }
 
 void InterpretationCommands::showDepthIndex() {
@@ -119,6 +132,8 @@ void InterpretationCommands::pickFieldLeft(bool top) {
     setTopPick(index_, state_.pickRow, 1.0, tools_.text(kTopDepth));
   else
     setBasePick(index_, state_.pickRow, 1.0, tools_.text(kBaseDepth));
+  // A changed pick replaces depth pairs: the two picks are the registration from now on.
+  if (!depthPairs().isEmpty()) writeDepthPairs(*p, ws_.viewFile, {}, clearReadOnly);
   // The pair checked is the pair stored: picks out of order are refused (and the
   // cleared index stored) before they reach the file.
   if (!qx::validateDepthIndex(index_, *p, ws_.viewFile, clearReadOnly)) {

@@ -6,6 +6,7 @@
 #include "interpretation/CurveScale.h"
 #include "interpretation/CurveValue.h"
 #include "interpretation/DepthIndex.h"
+#include "interpretation/DepthRegistration.h"
 
 #include <QObject>
 
@@ -31,6 +32,10 @@ class InterpretationCommands : public QObject {
   // The index of the current pane's file, read again and shown in the pick fields.
   void refreshDepthIndex();
   const DepthIndex& depthIndex() const { return index_; }
+  // The current pane's depth pairs (empty when it has none that fit its image).
+  DepthRegistration depthPairs() const;
+  // What maps the current pane's rows to depths: its pairs, else the two picks.
+  DepthRegistration registration() const;
   // After the pane menu closed: out-of-order picks are refused and cleared.
   void validateDepthIndex();
   // A pick field was left: when the user typed into it since it last showed the stored

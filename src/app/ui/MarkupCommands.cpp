@@ -59,7 +59,8 @@ MarkupImageActions MarkupCommands::imageActions() {
     // Nothing is drawn while a depth field of the frame is empty.
     if (tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() || tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty())
       return;
-    const QString problem = paneActions_.draw(ws_.currentPane(), interpretation_.depthIndex(), table);
+    const QString problem = paneActions_.draw(ws_.currentPane(), interpretation_.depthIndex(), table,
+                                              interpretation_.depthPairs());
     if (!problem.isEmpty()) {
       prompts().inform(problem, QStringLiteral("Markup Data Table"), Icon::Information);
       return;
@@ -68,7 +69,7 @@ MarkupImageActions MarkupCommands::imageActions() {
       ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
   };
   a.moveToDepth = [this](const markup::MarkupItem& item) {
-    paneActions_.moveToDepth(ws_.currentPane(), interpretation_.depthIndex(), item);
+    paneActions_.moveToDepth(ws_.currentPane(), interpretation_.depthIndex(), item, interpretation_.depthPairs());
   };
   return a;
 }

@@ -1,6 +1,7 @@
 #include "convert/ui/AdjustWindow.h"
 
 #include "convert/ImageAdjust.h"
+#include "interpretation/DepthIndexing.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpContext.h"
@@ -418,7 +419,9 @@ void AdjustWindow::applySizing() {
     p->setAutoRepaint(false);
     Raster r = resizeImage(p->bitmap(), t.width, t.height, flags, ws_.paneProgress(p));
     r.setResolution(t.xRes, t.yRes);
+    const int oldHeight = p->bitmapHeight();
     p->setBitmap(r);
+    followResize(*p, oldHeight);
     ws_.fileList.setChanged(i + 1, true);
     p->setAutoRepaint(true);
     p->setPaintZoomFactor(p->paintZoomFactor());

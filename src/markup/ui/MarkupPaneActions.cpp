@@ -47,29 +47,31 @@ void MarkupPaneActions::release() {
   annPane_ = nullptr;
 }
 
-QString MarkupPaneActions::draw(ImagePane* pane, const DepthIndex& index, const MarkupTable& table) {
+QString MarkupPaneActions::draw(ImagePane* pane, const DepthIndex& index, const MarkupTable& table,
+                                const DepthRegistration& pairs) {
   if (!pane || !pane->hasImage()) return {};
-  if (const QString problem = depthIndexProblem(index); !problem.isEmpty()) return problem;
+  if (const QString problem = depthIndexProblem(index); !problem.isEmpty() && !usePairs(index, pairs)) return problem;
   // An undo copy of another pane is never carried over: its drawing stays there.
   if (undoPane_ != pane) {
     undo_.clear();
     undoPane_ = pane;
   }
   pane->setPaintZoomFactor(100);
-  if (const std::optional<double> row = markupScrollRow(table, index)) {
+  if (const std::optional<double> row = markupScrollRow(table, index, pairs)) {
     const int top = -pane->dstTop();
     if (*row < top || *row > top + pane->scaleHeight()) pane->setDstTop(-int(*row));
   }
   const MarkupRenderer renderer(settings_);
-  const MarkupDrawResult result = renderer.drawMarkup(pane->mutableBitmap(), index, table, &undo_);
+  const MarkupDrawResult result = renderer.drawMarkup(pane->mutableBitmap(), index, table, &undo_, pairs);
   pane->bitmapChanged();
   pane->forceRepaint();
   return result.error;
 }
 
-void MarkupPaneActions::moveToDepth(ImagePane* pane, const DepthIndex& index, const MarkupItem& item) {
+void MarkupPaneActions::moveToDepth(ImagePane* pane, const DepthIndex& index, const MarkupItem& item,
+                                    const DepthRegistration& pairs) {
   if (!pane || !pane->hasImage()) return;
-  const std::optional<int> row = moveImageToDepthRow(index, item.shallowDepth, pane->bitmapHeight());
+  const std::optional<int> row = moveImageToDepthRow(index, item.shallowDepth, pane->bitmapHeight(), pairs);
   if (!row) return;
   pane->setPaintZoomFactor(100);
   pane->setDstTop(-*row);

@@ -6,6 +6,7 @@
 // to the pane it was drawn on: it is never written into another image.
 
 #include "interpretation/DepthIndex.h"
+#include "interpretation/DepthRegistration.h"
 #include "markup/MarkupItem.h"
 #include "markup/MarkupUndo.h"
 
@@ -33,9 +34,12 @@ class MarkupPaneActions {
   // drawMarkup: the ticked items into the pane's pixels at the index's rows; the view
   // goes to 100 % and to the shallowest ticked item when it lies out of view. Returns why
   // nothing could be drawn ("" when it was drawn).
-  QString draw(ImagePane* pane, const DepthIndex& index, const markup::MarkupTable& table);
+  // pairs: the image's depth pairs, which place the markup when they are in use.
+  QString draw(ImagePane* pane, const DepthIndex& index, const markup::MarkupTable& table,
+               const DepthRegistration& pairs = {});
   // Move Image to Depth: the item's Shallow Depth row comes to the top of the view.
-  void moveToDepth(ImagePane* pane, const DepthIndex& index, const markup::MarkupItem& item);
+  void moveToDepth(ImagePane* pane, const DepthIndex& index, const markup::MarkupItem& item,
+                   const DepthRegistration& pairs = {});
 
   const markup::MarkupUndo& undo() const { return undo_; }
 

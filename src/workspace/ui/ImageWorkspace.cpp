@@ -1,5 +1,8 @@
 #include "workspace/ui/ImageWorkspace.h"
 
+#include "interpretation/DepthIndexing.h"
+#include "interpretation/StoredDepth.h"
+
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/SettingsStore.h"
 #include "imagefiles/comments/ImageComments.h"
@@ -201,6 +204,8 @@ void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
   } catch (const AppError&) {
     tiff = false;  // the file changed since it was read: only a side file is looked for
   }
+  // The depth pairs stored with the file, when they still hold for it.
+  p->setDepthPairs(readCurrentPairsText(path, tiff), p->hasImage() ? p->bitmapHeight() : p->info().height);
   LoadedAnnotations loaded = readAnnotationsFor(path, tiff);
   p->annotations() = std::move(loaded.objects);
   p->setUnreadAnnotations(loaded.unread);
@@ -279,7 +284,9 @@ void ImageWorkspace::resampleToDefaultResolution() {
                             return p->enableProgressEvent();
                           });
       r.setResolution(tx, ty);
+      const int oldHeight = p->bitmapHeight();
       p->setBitmap(r);
+      followResize(*p, oldHeight);
     } catch (const AppError&) {
       // A pane that cannot be resampled keeps its own resolution.
     }

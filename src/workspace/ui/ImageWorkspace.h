@@ -2,6 +2,7 @@
 // The image workspace: the loaded log images side by side, one pane each, with exactly
 // one current pane on which the frame's commands act.
 
+#include "interpretation/DepthRegistration.h"
 #include "platform/settings/AppState.h"
 #include "workspace/FileList.h"
 #include "workspace/ui/ImagePane.h"
@@ -105,6 +106,17 @@ class ImageWorkspace : public QWidget {
   int minTop = 0;
   int maxBottom = 0;
 
+  // --- scrolling in step by depth -------------------------------------------------------
+  // While scroll lock is on, panes whose image has a depth registration keep the depth at
+  // the middle of the current pane (or the first registered pane) at the same screen
+  // height; panes without one keep moving by rows.
+  void setScrollByDepth(bool on);
+  bool scrollByDepth() const { return scrollByDepth_; }
+  // The registration of pane i (supplied by the frame; empty when the pane has none).
+  std::function<DepthRegistration(int pane)> paneRegistration;
+  // Puts the registered panes in line by depth (nothing unless both modes are on).
+  void alignByDepth();
+
   // --- overlay, black and white, combining -------------------------------------------------
   // The current pane's image reduced to 1 bit per pixel (black and white, no dithering).
   void doBlackWhite();
@@ -185,6 +197,8 @@ class ImageWorkspace : public QWidget {
   ImagingControl* lead2_ = nullptr;
   PointerInteraction* pointer_ = nullptr;
   bool scrollLockLayout_ = false;
+  bool scrollByDepth_ = false;
+  QList<DepthRegistration> depthRegs_;  // the panes' registrations while scrolling by depth
   bool applyingZoom_ = false;
   bool inProgress_ = false;
   // The set being decoded in the background.

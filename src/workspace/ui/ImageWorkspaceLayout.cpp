@@ -118,6 +118,7 @@ void ImageWorkspace::showLockedTops() {
     panes_[i]->setDstTop(lockedTop(i));
     shownTops_[i] = panes_[i]->dstTop();
   }
+  alignByDepth();
 }
 
 void ImageWorkspace::computeDST() {
@@ -192,6 +193,8 @@ void ImageWorkspace::setScrollLock(bool on) {
     computeDST();
     scrLck_->setPageStep(qMax(1, qRound((maxBottom - minTop) / 20.0)));
     computeScrPos();
+    depthRegs_.clear();
+    alignByDepth();
     setFocus();
     return;
   }

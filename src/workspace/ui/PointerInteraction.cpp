@@ -77,7 +77,10 @@ void PointerInteraction::mouseDown(ImagePane* pane, int button, int shift, int x
   if (button == 1 && overlayTool) return;  // dragging the overlay pane
 
   state_.pickRow = imageRowAt(y, geometryOf(*pane));
-  host_.setStatusCaption(imagePropertiesText(pane->bitmap()));
+  QString status = imagePropertiesText(pane->bitmap());
+  if (depthAtRow && !status.isEmpty())
+    if (const QString depth = depthAtRow(state_.pickRow); !depth.isEmpty()) status += QStringLiteral(" : Depth ") + depth;
+  host_.setStatusCaption(status);
 
   if (button == 2) {
     if (annSelectChecked && annSelectChecked()) return;

@@ -36,6 +36,9 @@ class PointerInteraction : public QObject {
   std::function<void(ImagePane*, int x)> showValueAt;  // the read-out, given the pointer's x
   std::function<bool()> annSelectChecked;          // the annotation selection tool
   std::function<void()> validateDepthIndex;        // run after the pane menu closed
+  // The depth of an image row of the current pane ("0.00"), or empty without a registration;
+  // shown in the status line after a click on the image.
+  std::function<QString(double row)> depthAtRow;
 
   // Selection state, screen pixels relative to the pane's visible area.
   QPoint selectionAnchor;

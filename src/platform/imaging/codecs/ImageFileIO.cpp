@@ -140,4 +140,15 @@ void writeAnnotationTag(const QString& path, const QByteArray& data) {
   writeTiffAnnotations(path, data);
 }
 
+QByteArray readDepthPairsTag(const QString& path) {
+  return probeContainer(path) == Container::Tiff ? readTiffDepthPairs(path) : QByteArray();
+}
+
+void writeDepthPairsTag(const QString& path, const QByteArray& data) {
+  if (probeContainer(path) != Container::Tiff)
+    throw AppError(ErrorCode::UnsupportedFeature,
+                   QStringLiteral("%1 is not a TIFF file: depth pairs cannot be stored in it").arg(QFileInfo(path).fileName()));
+  writeTiffDepthPairs(path, data);
+}
+
 }  // namespace qx::imageio

@@ -25,6 +25,8 @@ using CommentFields = std::array<QString, 8>;
 
 // The private TIFF tag that holds a pane's annotations (the project's annotation text).
 constexpr unsigned kAnnotationTag = 65010;
+// The private TIFF tag that holds an image's depth registration pairs (their stored text).
+constexpr unsigned kDepthPairsTag = 65011;
 
 // Format, size, depth, resolution, size on disk and memory needed, without decoding.
 FileInfo queryFileInfo(const QString& path);
@@ -41,6 +43,7 @@ struct SaveOptions {
   int quality = 2;             // JPEG: the quality factor (2 = best, 255 = smallest)
   CommentFields comments;      // written where the format has fields for them
   QByteArray annotations;      // TIFF only: stored in kAnnotationTag when not empty
+  QByteArray depthPairs;       // TIFF only: stored in kDepthPairsTag when not empty
   ProgressFn progress;
 };
 
@@ -60,5 +63,10 @@ void writeComments(const QString& path, const CommentFields& comments);
 // The annotation text of a TIFF's private tag (empty when none), and writing it in place.
 QByteArray readAnnotationTag(const QString& path);
 void writeAnnotationTag(const QString& path, const QByteArray& data);
+
+// The depth pairs text of a TIFF's private tag (empty when none), and writing it in place
+// (empty data removes the tag).
+QByteArray readDepthPairsTag(const QString& path);
+void writeDepthPairsTag(const QString& path, const QByteArray& data);
 
 }  // namespace qx::imageio

@@ -23,8 +23,10 @@ TIFFExtendProc parentExtender = nullptr;
 
 void extendTags(TIFF* tif) {
   static TIFFFieldInfo fields[] = {{ttag_t(kAnnotationTag), TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM,
-                                    1, 1, const_cast<char*>("QuorlexAnnotations")}};
-  TIFFMergeFieldInfo(tif, fields, 1);
+                                    1, 1, const_cast<char*>("QuorlexAnnotations")},
+                                   {ttag_t(kDepthPairsTag), TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM,
+                                    1, 1, const_cast<char*>("QuorlexDepthPairs")}};
+  TIFFMergeFieldInfo(tif, fields, 2);
   if (parentExtender) parentExtender(tif);
 }
 

@@ -41,23 +41,33 @@ void writeTiffComments(const QString& path, const CommentFields& comments) {
   rewriteInPlace(path, [&](TIFF* tif) { setTiffComments(tif, comments); });
 }
 
-QByteArray readTiffAnnotations(const QString& path) {
+namespace {
+QByteArray readPrivateTag(const QString& path, unsigned tag) {
   TiffHandle tif(path, "rm");
   uint32_t count = 0;
   const void* data = nullptr;
-  if (TIFFGetField(tif, ttag_t(kAnnotationTag), &count, &data) != 1 || !data) return {};
+  if (TIFFGetField(tif, ttag_t(tag), &count, &data) != 1 || !data) return {};
   QByteArray bytes(static_cast<const char*>(data), qsizetype(count));
   while (!bytes.isEmpty() && bytes.back() == '\0') bytes.chop(1);  // ASCII tags end in NUL
   return bytes;
 }
 
-void writeTiffAnnotations(const QString& path, const QByteArray& data) {
+void writePrivateTag(const QString& path, unsigned tag, const QByteArray& data) {
   rewriteInPlace(path, [&](TIFF* tif) {
     if (data.isEmpty())
-      TIFFUnsetField(tif, ttag_t(kAnnotationTag));
+      TIFFUnsetField(tif, ttag_t(tag));
     else
-      TIFFSetField(tif, ttag_t(kAnnotationTag), uint32_t(data.size()), data.constData());
+      TIFFSetField(tif, ttag_t(tag), uint32_t(data.size()), data.constData());
   });
 }
+}  // namespace
+
+QByteArray readTiffAnnotations(const QString& path) { return readPrivateTag(path, kAnnotationTag); }
+
+void writeTiffAnnotations(const QString& path, const QByteArray& data) { writePrivateTag(path, kAnnotationTag, data); }
+
+QByteArray readTiffDepthPairs(const QString& path) { return readPrivateTag(path, kDepthPairsTag); }
+
+void writeTiffDepthPairs(const QString& path, const QByteArray& data) { writePrivateTag(path, kDepthPairsTag, data); }
 
 }  // namespace qx::imageio

@@ -11,5 +11,7 @@ CommentFields readTiffComments(const QString& path);
 void writeTiffComments(const QString& path, const CommentFields& comments);
 QByteArray readTiffAnnotations(const QString& path);
 void writeTiffAnnotations(const QString& path, const QByteArray& data);
+QByteArray readTiffDepthPairs(const QString& path);
+void writeTiffDepthPairs(const QString& path, const QByteArray& data);
 
 }  // namespace qx::imageio

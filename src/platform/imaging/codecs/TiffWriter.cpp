@@ -168,6 +168,8 @@ void saveTiff(const Raster& image, const QString& path, int format, int bits, co
   setTiffComments(tif, options.comments);
   if (!options.annotations.isEmpty())
     TIFFSetField(tif, ttag_t(kAnnotationTag), uint32_t(options.annotations.size()), options.annotations.constData());
+  if (!options.depthPairs.isEmpty())
+    TIFFSetField(tif, ttag_t(kDepthPairsTag), uint32_t(options.depthPairs.size()), options.depthPairs.constData());
 
   const tmsize_t scanline = TIFFScanlineSize(tif);
   if (scanline <= 0) tif.fail(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1").arg(QFileInfo(path).fileName()));

@@ -96,6 +96,19 @@ class ImagingControl : public QAbstractScrollArea {
   // a save keeps them as stored unless the user chose to replace them.
   const UnreadAnnotations& unreadAnnotations() const { return unreadAnnotations_; }
   void setUnreadAnnotations(const UnreadAnnotations& unread) { unreadAnnotations_ = unread; }
+
+  // --- depth registration pairs ------------------------------------------------------
+  // The stored text of the image's depth pairs, carried with the image the way its
+  // comments are: set when its file is opened or the pairs are edited, written with the
+  // image when it is saved. They hold for an image of the height they were set for
+  // (depthPairsHeight); operations that move rows otherwise drop or move them.
+  const QByteArray& depthPairs() const { return depthPairs_; }
+  int depthPairsHeight() const { return depthPairsHeight_; }
+  void setDepthPairs(const QByteArray& text, int forHeight) {
+    depthPairs_ = text;
+    depthPairsHeight_ = text.isEmpty() ? 0 : forHeight;
+  }
+  void clearDepthPairs() { setDepthPairs({}, 0); }
   // 1 design (objects editable), 2 run (shown only).
   int annUserMode() const { return annUserMode_; }
   void setAnnUserMode(int mode);  // leaving design mode ends any editing and deselects
@@ -232,6 +245,8 @@ class ImagingControl : public QAbstractScrollArea {
   imageio::CommentFields comments_;
   AnnContainer annotations_;
   UnreadAnnotations unreadAnnotations_;
+  QByteArray depthPairs_;
+  int depthPairsHeight_ = 0;
   int annUserMode_ = 2;
   double zoom_ = 100.0;
   int dstLeft_ = 0;
