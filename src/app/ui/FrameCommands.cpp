@@ -16,6 +16,7 @@
 #include "convert/ConverterLocation.h"
 #include "convert/ui/ConvertWindow.h"
 #include "app/ui/SegmentCommands.h"
+#include "app/ui/DigitizeCommands.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
@@ -57,6 +58,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : PrintCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : AdjustCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : SegmentCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : DigitizeCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -82,6 +84,7 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   connect(adjustCommands_, &AdjustCommands::imagePropertiesChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   printCommands_ = new PrintCommands(workspace, settings, this);
+  digitizeCommands_ = new DigitizeCommands(tools, workspace, *interpretation_, this);
   segmentCommands_ = new SegmentCommands(
       tools, workspace, settings, state,
       {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
@@ -179,6 +182,7 @@ void FrameCommands::runAction(const QString& id) {
   if (recentFiles_->run(id)) return;
   if (prefsCommands_->run(id)) return;
   if (markupCommands_->run(id)) return;
+  if (digitizeCommands_->run(id)) return;
   if (propertiesCommands_->run(id)) return;
   if (printCommands_->run(id, state)) return;
   if (adjustCommands_->run(id, state)) return;

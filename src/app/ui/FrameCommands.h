@@ -14,6 +14,7 @@ namespace qx {
 
 class ImageWorkspace;
 class ConvertCommands;
+class DigitizeCommands;
 class PropertiesCommands;
 class AdjustCommands;
 class ImageCommands;
@@ -41,6 +42,7 @@ class FrameCommands : public QObject {
   MarkupCommands& markupCommands() const { return *markupCommands_; }
   AdjustCommands& adjustCommands() const { return *adjustCommands_; }
   SegmentCommands& segmentCommands() const { return *segmentCommands_; }
+  DigitizeCommands& digitizeCommands() const { return *digitizeCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -94,6 +96,7 @@ class FrameCommands : public QObject {
   PrintCommands* printCommands_ = nullptr;
   AdjustCommands* adjustCommands_ = nullptr;
   SegmentCommands* segmentCommands_ = nullptr;
+  DigitizeCommands* digitizeCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 
