@@ -198,10 +198,10 @@ class Follower {
     gapFrom_ = -1;
   }
 
-  // Where the course leads: its slope carried over a short gap at most, kept inside the
-  // track.
+  // Where the course leads: its slope carried a few rows into a gap at most (a dash gap;
+  // further on a turning curve would be left behind), kept inside the track.
   double predicted(int row) const {
-    const double steps = std::min(double((row - rowc_) * dir_), maxGap_);
+    const double steps = std::min((row - rowc_) * dir_, kCoastRows);
     return std::clamp(xc_ + v_ * steps, 0.0, double(rows_.width() - 1));
   }
 
@@ -239,7 +239,7 @@ class Follower {
       // the gap (and from the start when it lay off the ink).
       const int gap = std::abs(row - (gapFrom_ < 0 ? row : gapFrom_));
       const bool sure = history_.size() >= 3 && gap <= maxGap_;
-      const double spread = sure ? 0.25 : 1.5 + std::fabs(v_);
+      const double spread = sure ? 0.25 : 1.5 + std::min(std::fabs(v_), 3.0);
       const double widen = w0_ / 2 + 1 + spread * gap + (lastInk_ ? 0 : startTol_);
       lo = p - widen;
       hi = p + widen;
@@ -355,6 +355,7 @@ class Follower {
   std::optional<std::pair<int, double>> lastInk_;
   static constexpr size_t kHistory = 5;
   static constexpr double kMaxSlope = 12;  // pixels a row
+  static constexpr int kCoastRows = 4;     // rows the slope is carried into a gap
   std::vector<std::pair<int, double>> history_;
   std::vector<Run> runs_;
   bool wall_ = false;

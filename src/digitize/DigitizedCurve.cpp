@@ -20,11 +20,13 @@ TrackScale TrackScale::fromCurveScale(const CurveScale& scale) {
 }
 
 double TrackScale::valueAtColumn(double column, double dpi) const {
-  const CurveReadout r = curveReadout(line(), logarithmic, QString(), column, dpi);
+  // Trace columns count pixel centres from 0; the read-out measures a pointer from the
+  // left edge of the pixel under it, so a line centred on pixel i lies at i + 0.5.
+  const CurveReadout r = curveReadout(line(), logarithmic, QString(), column + 0.5, dpi);
   return r.shown ? r.value : NAN;
 }
 
-double TrackScale::columnOfInches(double inches, double dpi) { return inches * dpi - kPointerShift; }
+double TrackScale::columnOfInches(double inches, double dpi) { return inches * dpi - kPointerShift - 0.5; }
 
 QString TrackScale::problem(int imageWidth, double dpi) const {
   if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(leftPos) || !std::isfinite(rightPos))
