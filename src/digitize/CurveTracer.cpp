@@ -215,6 +215,7 @@ class Follower {
     hasPrev_ = true;
     lastInk_ = {row, x};
     gapFrom_ = -1;
+    v_ = 0;
     history_.clear();
     history_.push_back({row, x});
     record(row, x);
@@ -278,8 +279,9 @@ class Follower {
     const int width = best->width();
     double x = best->centre;
     bool learnIt = true;
-    if (width > w0_ + slope + 2 && width <= 2 * w0_ + slope + 3 && shift < w0_ && !inGap) {
-      const double half = std::min(w0_ / 2, (best->b - best->a) / 2.0);
+    const double own = w0_ + std::fabs(v_);  // our line's width at its slope
+    if (width > own + 1.5 && width <= 2 * w0_ + slope + 3 && shift < w0_ && !inGap) {
+      const double half = std::min(own / 2, (best->b - best->a) / 2.0);
       x = std::clamp(p, best->a + half, best->b - half);
       learnIt = false;
     }
@@ -376,6 +378,25 @@ std::vector<double> startCandidates(TrackRows& rows, int row, int last, double d
   return {};
 }
 
+// Traces from a pin back towards the row `until` and takes that trace into out until it
+// meets the trace out already holds.
+void mendTowards(TrackRows& rows, const TraceRequest& req, double dpi, int pinRow, double pinX, int until, int dir,
+                 Trace& out) {
+  if ((until - pinRow) * dir <= 1) return;
+  const int first = std::min(pinRow, until);
+  Trace back(first, std::vector<float>(size_t(std::abs(until - pinRow) + 1), NAN));
+  TraceRequest local = req;
+  local.anchors.clear();
+  Follower f(rows, local, dpi);
+  f.follow(pinRow, until, dir, pinX, back, {});
+  for (int row = pinRow + dir; row != until; row += dir) {
+    const float b = back.at(row), a = out.at(row);
+    if (std::isnan(b)) break;
+    if (!std::isnan(a) && std::fabs(a - b) <= 1.5f) break;
+    out.set(row, b);
+  }
+}
+
 }  // namespace
 
 Trace traceCurve(const InkRows& image, const TraceRequest& request, const ProgressFn& progress) {
@@ -422,6 +443,20 @@ Trace traceCurve(const InkRows& image, const TraceRequest& request, const Progre
   if (req.startRow > req.row0) {
     Follower up(rows, req, dpi);
     up.follow(req.startRow, req.row0, -1, startX, out, tick);
+  }
+  // A pinned point also leads back towards the start: between the start (or the pin
+  // before) and a pin, the trace from the pin is taken until it meets the trace from the
+  // start, so that a correction also mends the rows that led astray before it.
+  int previous = req.startRow;
+  for (auto it = req.anchors.lower_bound(req.startRow + 1); it != req.anchors.end() && it->first <= req.row1; ++it) {
+    mendTowards(rows, req, dpi, it->first, it->second - req.x0, previous, -1, out);
+    previous = it->first;
+  }
+  previous = req.startRow;
+  for (auto it = std::make_reverse_iterator(req.anchors.lower_bound(req.startRow)); it != req.anchors.rend(); ++it) {
+    if (it->first < req.row0) break;
+    mendTowards(rows, req, dpi, it->first, it->second - req.x0, previous, 1, out);
+    previous = it->first;
   }
   if (progress) reporter.update(total);
   return out;
