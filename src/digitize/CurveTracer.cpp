@@ -29,6 +29,7 @@ constexpr double kLineShare = 0.6;   // a column inked in this share of a block'
 constexpr int kInkLevel = 128;       // darkness from which a pixel is ink
 constexpr int kMergeGap = 3;         // runs split by a line taken out (this wide at most) are one
 constexpr double kWallShare = 0.9;   // a run over this share of the track is a depth line
+constexpr double kLongShare = 0.2;   // runs this long may be pieces of a skewed depth line
 
 struct Run {
   int a = 0, b = 0;  // first and last column, track-relative
@@ -69,7 +70,7 @@ class TrackRows {
         }
       }
       x = r.b + 1;
-      if (r.width() >= kWallShare * w_) {
+      if (r.width() >= kWallShare * w_ || (r.width() >= kLongShare * w_ && underDepthLine(row))) {
         wall = true;
         continue;
       }
@@ -90,7 +91,28 @@ class TrackRows {
     int top = 0, rows = 0;
     std::vector<uint8_t> dark;
     std::vector<char> line;
+    std::vector<std::vector<std::pair<int, int>>> longRuns;  // per row: runs over kLongShare of the track
   };
+
+  // A depth line, even a skewed one that steps from row to row, covers nearly the whole
+  // track with long runs in a few neighbouring rows; a swing of the curve does not.
+  bool underDepthLine(int row) {
+    std::vector<std::pair<int, int>> spans;
+    for (int y = std::max(0, row - 2); y <= std::min(image_.height() - 1, row + 2); ++y) {
+      const Block& b = blockOf(y);
+      // Straight depth lines are walls of their own rows; only pieces count here.
+      for (const auto& run : b.longRuns[size_t(y - b.top)])
+        if (run.second - run.first + 1 < kWallShare * w_) spans.push_back(run);
+    }
+    std::sort(spans.begin(), spans.end());
+    int covered = 0, end = -1;
+    for (const auto& [a, b] : spans) {
+      if (b <= end) continue;
+      covered += b - std::max(a, end + 1) + 1;
+      end = b;
+    }
+    return covered >= kWallShare * w_;
+  }
 
   const Block& blockOf(int wanted) {
     const int top = wanted / kBlockRows * kBlockRows;
@@ -113,6 +135,21 @@ class TrackRows {
     b.line.resize(size_t(w_));
     const int needed = std::max(8, int(std::ceil(kLineShare * b.rows)));
     for (int x = 0; x < w_; ++x) b.line[size_t(x)] = inked[size_t(x)] >= needed;
+    b.longRuns.resize(size_t(b.rows));
+    const int longWidth = std::max(4, int(kLongShare * w_));
+    for (int y = 0; y < b.rows; ++y) {
+      const uint8_t* dark = b.dark.data() + size_t(y) * size_t(w_);
+      for (int x = 0; x < w_;) {
+        if (dark[x] < kInkLevel && !b.line[size_t(x)]) {
+          ++x;
+          continue;
+        }
+        int e = x;
+        while (e + 1 < w_ && (dark[e + 1] >= kInkLevel || b.line[size_t(e + 1)])) ++e;
+        if (e - x + 1 >= longWidth) b.longRuns[size_t(y)].push_back({x, e});
+        x = e + 1;
+      }
+    }
     cache_.push_front(std::move(b));
     if (cache_.size() > 3) cache_.pop_back();
     return cache_.front();
@@ -169,7 +206,7 @@ class Follower {
     v_ = 0;
     history_.clear();
     if (best && best->width() <= 0.05 * req_.dpi + 1) {
-      w0_ = std::max(1.0, double(best->width()));
+      w0_ = std::max(0.01 * req_.dpi, double(best->width()));  // a faint first row reads thin
       history_.push_back({row, best->centre});
       confirm(row, best->centre, *best);
       record(row, best->centre);
