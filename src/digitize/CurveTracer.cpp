@@ -282,13 +282,6 @@ class Follower {
       lo = p - widen;
       hi = p + widen;
     }
-    static const int dbg0 = qEnvironmentVariableIntValue("QX_DBG0"), dbg1 = qEnvironmentVariableIntValue("QX_DBG1");
-    if (row >= dbg0 && row <= dbg1) {
-      std::printf("row %d p %.1f v %.2f w0 %.1f prev %d [%d,%d] win [%.0f,%.0f] hist %zu runs:", row, p + offset(), v_, w0_,
-                  hasPrev_, prevA_, prevB_, lo, hi, history_.size());
-      for (const Run& r : runs_) std::printf(" [%d,%d]", r.a, r.b);
-      std::printf("\n");
-    }
     const Run* best = nullptr;
     double bestD = 0, bestC = 0;
     for (const Run& r : runs_) {
