@@ -18,6 +18,7 @@ tests=(
   printing_platform_test printing_test
   color_reduction_test workspace_combine_test image_adjust_test
   segments_test
+  digitize_test digitize_ui_test
 )
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file fuzz_las_file)
 
