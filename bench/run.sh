@@ -28,7 +28,8 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   exit 2
 fi
 if ! cmake --build "$BUILD" --target quorlex_bench quorlex_scroll_bench quorlex_load_bench quorlex_make_log_image \
-    quorlex_markup_bench quorlex_convert_bench quorlex_combine_bench quorlex quorlex_print_bench quorlex_splice_bench; then
+    quorlex_markup_bench quorlex_convert_bench quorlex_combine_bench quorlex quorlex_print_bench quorlex_splice_bench \
+    quorlex_digitize_bench; then
   echo "run.sh: could not build the benchmarks (is Google Benchmark installed, libbenchmark-dev?)" >&2
   exit 1
 fi
@@ -129,6 +130,10 @@ fi
 echo
 echo "Splicing three 2550 x 40000 segments of $(basename "$SCANNED"), and keeping the splice as G4"
 "$BUILD/bench/quorlex_splice_bench" --image="$SCANNED" "$@"
+
+echo
+echo "Digitizing: tracing the gamma ray of a 10,000 ft 200 dpi log (quorlex_digitize_bench)"
+"$BUILD/bench/quorlex_digitize_bench" "$@"
 
 # Peers decoding the same files, one process each: wall time and peak memory.
 echo

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a library under src/ includes a header of a layer above its own.
 # Layers, lowest first: platform; the subsystems (interpretation, imagefiles, workspace,
-# markup, segments, printing, convert, prefs); the frame (app). A folder may include
+# markup, segments, printing, convert, prefs, digitize); the frame (app). A folder may include
 # headers of its own layer or of a layer below it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 layer_of() {
   case "$1" in
     platform) echo 0 ;;
-    interpretation|imagefiles|workspace|markup|segments|printing|convert|prefs) echo 1 ;;
+    interpretation|imagefiles|workspace|markup|segments|printing|convert|prefs|digitize) echo 1 ;;
     app) echo 2 ;;
     *) echo -1 ;;
   esac

@@ -19,6 +19,7 @@ tests=(
   color_reduction_test workspace_combine_test image_adjust_test
   segments_test
   depth_pairs_commands_test
+  digitize_test digitize_ui_test
 )
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file fuzz_las_file)
 

@@ -2,6 +2,8 @@
 
 #include "platform/settings/PathHelpers.h"
 
+#include <cmath>
+
 namespace qx {
 
 namespace {
@@ -99,6 +101,64 @@ void parseSplice(const QStringList& args, BatchCommand& c) {
   if (c.files.isEmpty()) return fail(QStringLiteral("--splice needs at least one file"));
 }
 
+// --digitize IMAGE --scale NAME --from D1 --to D2 --step S [--start-x INCHES] [--mnemonic M]
+// [--unit U] [--depth-unit U] -o OUT.las. The numbers are checked here; what they mean
+// together (from above to, the step within the interval) is checked by the job.
+void parseDigitize(const QStringList& args, BatchCommand& c) {
+  c.form = BatchCommand::Form::Digitize;
+  const auto fail = [&c](const QString& why) {
+    c.form = BatchCommand::Form::Error;
+    c.error = QStringLiteral("--digitize: ") + why;
+  };
+  digitize::DigitizeRequest& d = c.digitize;
+  bool from = false, to = false, step = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool takesValue = a == u"--scale" || a == u"--from" || a == u"--to" || a == u"--step" || a == u"--start-x" ||
+                            a == u"--mnemonic" || a == u"--unit" || a == u"--depth-unit" || a == u"-o";
+    if (!takesValue) {
+      if (a.startsWith(QLatin1String("--"))) return fail(QStringLiteral("unknown option ") + a);
+      if (!d.image.isEmpty()) return fail(QStringLiteral("one image at a time"));
+      d.image = a;
+      continue;
+    }
+    if (i + 1 >= args.size()) return fail(a + QStringLiteral(" needs a value"));
+    const QString value = args[++i];
+    const auto number = [&](double& out) {
+      bool ok = false;
+      out = value.toDouble(&ok);
+      return ok && std::isfinite(out);
+    };
+    double v = 0;
+    if (a == u"--scale") {
+      d.scaleName = value;
+    } else if (a == u"--mnemonic") {
+      d.mnemonic = value;
+    } else if (a == u"--unit") {
+      d.unit = value;
+    } else if (a == u"--depth-unit") {
+      d.depthUnit = value;
+    } else if (a == u"-o") {
+      d.output = value;
+    } else if (!number(v)) {
+      return fail(a + QStringLiteral(" takes a number, not ") + value);
+    } else if (a == u"--from") {
+      d.from = v, from = true;
+    } else if (a == u"--to") {
+      d.to = v, to = true;
+    } else if (a == u"--step") {
+      d.step = v, step = true;
+    } else {
+      d.startX = v;
+    }
+  }
+  if (d.image.isEmpty()) return fail(QStringLiteral("no image to digitize"));
+  if (d.scaleName.trimmed().isEmpty()) return fail(QStringLiteral("--scale NAME names the curve scale"));
+  if (!from || !to || !step) return fail(QStringLiteral("--from, --to and --step are needed"));
+  if (d.output.isEmpty()) return fail(QStringLiteral("-o OUT.las names the file to write"));
+  c.files = {d.image};
+}
+
 }  // namespace
 
 BatchCommand parseBatchCommand(const QStringList& arguments) {
@@ -184,6 +244,8 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
     parseCombine(rest, c);
   } else if (first == QLatin1String("--splice")) {
     parseSplice(rest, c);
+  } else if (first == QLatin1String("--digitize")) {
+    parseDigitize(rest, c);
   } else {
     c.form = BatchCommand::Form::Error;
     c.error = QStringLiteral("unknown option ") + first;
@@ -200,6 +262,8 @@ QString usageText() {
       "       quorlex --print OUT.pdf [--size full|half|fit|PERCENT] [--margin INCHES] FILE...\n"
       "       quorlex --combine [--gap INCHES] -o OUT.tif FILE...\n"
       "       quorlex --splice [--gap INCHES] -o OUT.tif FILE...\n"
+      "       quorlex --digitize IMAGE --scale NAME --from D1 --to D2 --step S [--start-x INCHES]\n"
+      "               [--mnemonic M] [--unit U] [--depth-unit U] -o OUT.las\n"
       "       quorlex --help | --version\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
@@ -226,6 +290,11 @@ QString usageText() {
       "  --splice        the files stacked top to bottom, left-aligned, with INCHES of\n"
       "                  white after each, written to OUT.tif (PackBits TIFF) at the first\n"
       "                  file's resolution and depth (DEF_BITS when depths differ)\n"
+      "  --digitize      traces one curve of IMAGE (which must carry a depth index) on the\n"
+      "                  track of the named scale of QX_Scales.txt, from depth D1 to D2, and\n"
+      "                  writes its values every S depth units to OUT.las (LAS 2.0, -999.25\n"
+      "                  where the curve was not found); --start-x the curve's position at D1\n"
+      "                  in inches from the image's left edge (else found automatically)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }

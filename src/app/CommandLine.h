@@ -4,6 +4,7 @@
 // file list of the images to open at start-up.
 
 #include "convert/ConvertBatch.h"
+#include "digitize/DigitizeJob.h"
 #include "workspace/FileList.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ namespace qx {
 // What the program's arguments ask for. The first argument picks the form: one that starts
 // with "--" is an option; anything else (or nothing) opens the window with the files.
 struct BatchCommand {
-  enum class Form { Window, Help, Version, Info, Markup, Convert, Print, Combine, Splice, Error };
+  enum class Form { Window, Help, Version, Info, Markup, Convert, Print, Combine, Splice, Digitize, Error };
   Form form = Form::Window;
   QStringList files;  // Window: the arguments; Info: the files to report on; Markup: table, image
   QString output;     // Markup, Combine, Splice: the file named by -o
@@ -25,6 +26,7 @@ struct BatchCommand {
   QString printSize = QStringLiteral("full");
   double printMargin = 0;
   double gapInches = 0;    // Combine, Splice: white inches between the images
+  digitize::DigitizeRequest digitize;  // Digitize: the image, scale, depths and the LAS file
 };
 
 // The one parser of every batch form. `arguments` are the program's arguments without

@@ -42,7 +42,7 @@ QList<ToolSpec> menus() {
        .members = {"ID_DPIComp", "ID_SegmentGap", "ID_Palette"}},
       {.id = "ID_Toolsmn", .caption = "&Tools", .kind = K::Menu, .category = "menus",
        .members = {"ID_Combine", "-", "ID_SendTo", "-", "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree",
-                   "-", "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_DepthPairs", "ID_index", "-",
+                   "-", "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_DepthPairs", "ID_index", "ID_Digitize", "-",
                    "ID_textToTiff", "-", "ID_PROP", "-", "ID_Refresh"}},
       {.id = "ID_Helpmn", .caption = "&Help", .kind = K::Menu, .category = "menus",
        .members = {"ID_Help", "ID_TechnicalSupport", "-", "ID_WWWLinks", "-", "ID_About"}},
@@ -115,6 +115,8 @@ QList<ToolSpec> menuTools() {
       {.id = "ID_depthIndex", .caption = "Apply Depth &Indexing", .kind = K::StateButton, .category = "General"},
       {.id = "ID_index", .caption = "Open &Markup Table", .category = "General", .tooltip = "Open Markup Table",
        .icon = "markup-table", .iconText = "Markup"},
+      {.id = "ID_Digitize", .caption = "&Digitize Curve", .category = "General",
+       .tooltip = "Trace a curve of the log into a LAS file"},
       {.id = "ID_textToTiff", .caption = "Convert Text to &Image", .category = "General",
        .tooltip = "Make Tiff image from text strings"},
       {.id = "ID_PROP", .caption = "&File Properties", .category = "General",
@@ -219,7 +221,7 @@ QStringList imageCommandIds() {
   return QStringList{"ID_index",   "ID_Refresh",      "ID_New",         "ID_SendTo",        "ID_PROP",
                      "ID_Values",  "ID_ColorBW",      "ID_Rotate",      "ID_Print",         "ID_PrintPreview",
                      "ID_Save",    "ID_SaveAs",       "ID_ViewPanWindow", "ID_ImageFlip",   "ID_ViewMagnifier",
-                     "ID_Combine",   "ID_DepthPairs"} +
+                     "ID_Combine",   "ID_DepthPairs", "ID_Digitize"} +
          segmentationToolIds() +
          QStringList{"ID_DPIComp", "ID_ZoomList", "ID_Toolsmn", "ID_Viewmn", "ID_OptionsMN", "ID_ScrollLock"} +
          annotationToolIds() + QStringList{"ID_BurnInAnnos"};

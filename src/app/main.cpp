@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "convert/ConvertBatch.h"
+#include "digitize/DigitizeJob.h"
+#include "interpretation/CurveScale.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/MainWindow.h"
 #include "interpretation/InfoReport.h"
@@ -70,6 +72,13 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
     case qx::BatchCommand::Form::Combine:
       rc = qx::combineFilesToFile(command.files, command.gapInches, command.output, defBits, out, err);
       break;
+    case qx::BatchCommand::Form::Digitize: {
+      const qx::digitize::DigitizeResult r =
+          qx::digitize::digitizeToLas(command.digitize, qx::loadCurveScales(qx::curveScalesPath()));
+      (r.ok ? out : err) << (r.ok ? "" : "quorlex: ") << r.message << '\n';
+      rc = r.ok ? 0 : 1;
+      break;
+    }
     case qx::BatchCommand::Form::Splice: {
       QString message;
       rc = qx::spliceFilesToTiff(command.files, command.gapInches, command.output, defBits, message);

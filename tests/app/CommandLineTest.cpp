@@ -185,3 +185,43 @@ TEST(CommandLine, SpliceForm) {
   }
   EXPECT_TRUE(usageText().contains("--splice [--gap INCHES] -o OUT.tif FILE..."));
 }
+
+TEST(CommandLine, DigitizeForm) {
+  using F = BatchCommand::Form;
+  const BatchCommand ok = parseBatchCommand({"--digitize", "/log.tif", "--scale", "Gamma Ray", "--from", "1000",
+                                             "--to", "1500.5", "--step", "0.5", "--start-x", "1.25", "--mnemonic",
+                                             "GR2", "--unit", "API", "--depth-unit", "FT", "-o", "/out.las"});
+  ASSERT_EQ(ok.form, F::Digitize) << ok.error.toStdString();
+  EXPECT_EQ(ok.digitize.image, "/log.tif");
+  EXPECT_EQ(ok.digitize.scaleName, "Gamma Ray");
+  EXPECT_DOUBLE_EQ(ok.digitize.from, 1000);
+  EXPECT_DOUBLE_EQ(ok.digitize.to, 1500.5);
+  EXPECT_DOUBLE_EQ(ok.digitize.step, 0.5);
+  ASSERT_TRUE(ok.digitize.startX.has_value());
+  EXPECT_DOUBLE_EQ(*ok.digitize.startX, 1.25);
+  EXPECT_EQ(ok.digitize.mnemonic, "GR2");
+  EXPECT_EQ(ok.digitize.unit, "API");
+  EXPECT_EQ(ok.digitize.depthUnit, "FT");
+  EXPECT_EQ(ok.digitize.output, "/out.las");
+  const BatchCommand noStart =
+      parseBatchCommand({"--digitize", "--scale", "SP 1", "--from", "1", "--to", "2", "--step", "0.1", "-o", "/o.las", "/a.tif"});
+  EXPECT_EQ(noStart.form, F::Digitize);
+  EXPECT_FALSE(noStart.digitize.startX.has_value());
+  const QStringList bad[] = {
+      {"--digitize", "--scale", "Gamma Ray", "--from", "1", "--to", "2", "--step", "0.1", "-o", "/o.las"},  // no image
+      {"--digitize", "/a.tif", "--from", "1", "--to", "2", "--step", "0.1", "-o", "/o.las"},                // no scale
+      {"--digitize", "/a.tif", "--scale", "Gamma Ray", "--to", "2", "--step", "0.1", "-o", "/o.las"},       // no from
+      {"--digitize", "/a.tif", "--scale", "Gamma Ray", "--from", "1", "--to", "2", "--step", "0.1"},        // no -o
+      {"--digitize", "/a.tif", "--scale", "Gamma Ray", "--from", "x", "--to", "2", "--step", "0.1", "-o", "/o.las"},
+      {"--digitize", "/a.tif", "--scale", "Gamma Ray", "--from", "1", "--to", "nan", "--step", "0.1", "-o", "/o.las"},
+      {"--digitize", "/a.tif", "/b.tif", "--scale", "Gamma Ray", "--from", "1", "--to", "2", "--step", "0.1", "-o", "/o.las"},
+      {"--digitize", "/a.tif", "--scale", "Gamma Ray", "--from", "1", "--to", "2", "--step", "0.1", "--bogus", "-o", "/o.las"},
+      {"--digitize", "/a.tif", "--scale"},
+  };
+  for (const QStringList& args : bad) {
+    const BatchCommand c = parseBatchCommand(args);
+    EXPECT_EQ(c.form, F::Error) << args.join(' ').toStdString();
+    EXPECT_TRUE(c.error.startsWith("--digitize: ")) << c.error.toStdString();
+  }
+  EXPECT_TRUE(usageText().contains("--digitize IMAGE --scale NAME --from D1 --to D2 --step S [--start-x INCHES]"));
+}

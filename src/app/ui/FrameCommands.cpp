@@ -17,6 +17,7 @@
 #include "convert/ConverterLocation.h"
 #include "convert/ui/ConvertWindow.h"
 #include "app/ui/SegmentCommands.h"
+#include "app/ui/DigitizeCommands.h"
 #include "imagefiles/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
@@ -59,6 +60,7 @@ const QSet<QString>& wiredIds() {
     for (const QString& id : AdjustCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : SegmentCommands::toolIds()) s.insert(id.toLower());
     for (const QString& id : DepthPairsCommands::toolIds()) s.insert(id.toLower());
+    for (const QString& id : DigitizeCommands::toolIds()) s.insert(id.toLower());
     return s;
   }();
   return ids;
@@ -85,6 +87,7 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
   printCommands_ = new PrintCommands(workspace, settings, this);
   depthPairs_ = new DepthPairsCommands(tools, workspace, settings, state, *interpretation_, this);
+  digitizeCommands_ = new DigitizeCommands(tools, workspace, *interpretation_, this);
   segmentCommands_ = new SegmentCommands(
       tools, workspace, settings, state,
       {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
@@ -186,6 +189,7 @@ void FrameCommands::runAction(const QString& id) {
   if (recentFiles_->run(id)) return;
   if (prefsCommands_->run(id)) return;
   if (markupCommands_->run(id)) return;
+  if (digitizeCommands_->run(id)) return;
   if (propertiesCommands_->run(id)) return;
   if (printCommands_->run(id, state)) return;
   if (adjustCommands_->run(id, state)) return;

@@ -14,6 +14,7 @@ namespace qx {
 
 class ImageWorkspace;
 class ConvertCommands;
+class DigitizeCommands;
 class PropertiesCommands;
 class AdjustCommands;
 class DepthPairsCommands;
@@ -43,6 +44,7 @@ class FrameCommands : public QObject {
   AdjustCommands& adjustCommands() const { return *adjustCommands_; }
   DepthPairsCommands& depthPairsCommands() const { return *depthPairs_; }
   SegmentCommands& segmentCommands() const { return *segmentCommands_; }
+  DigitizeCommands& digitizeCommands() const { return *digitizeCommands_; }
 
   // Whether the action of a tool is built; the others stay disabled.
   static bool isWired(const QString& id);
@@ -97,6 +99,7 @@ class FrameCommands : public QObject {
   AdjustCommands* adjustCommands_ = nullptr;
   DepthPairsCommands* depthPairs_ = nullptr;
   SegmentCommands* segmentCommands_ = nullptr;
+  DigitizeCommands* digitizeCommands_ = nullptr;
   bool scrollLockHintShown_ = false;
 };
 

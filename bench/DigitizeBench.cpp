@@ -1,0 +1,122 @@
+// Tracing the gamma ray of a 10,000 ft log (20,000 depth steps half a foot apart, drawn
+// by the converter's renderer at 200 dpi, 1-bit, 1:240: about 100,000 rows) from its top
+// to its base, with the tracer the digitizing tool and `quorlex --digitize` use, and the
+// values sampled every half foot. Target: under 1 s for the trace.
+//   quorlex_digitize_bench [benchmark flags...]
+
+#include "DefaultPlot.h"
+#include "LasFile.h"
+#include "LogPlotRenderer.h"
+#include "digitize/CurveTracer.h"
+#include "digitize/DigitizedCurve.h"
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSteps = 20000;
+
+QByteArray wellText() {
+  QByteArray t =
+      "~Version\n VERS. 2.0 : \n WRAP. NO : \n~Well\n STRT.FT 1000.0 : \n STOP.FT 10999.5 : \n STEP.FT 0.5 : \n"
+      " NULL. -999.25 : \n WELL. BENCH 1 : \n~Curve\n DEPT.FT : \n GR.GAPI : \n SP.MV : \n CALI.IN : \n~A\n";
+  QRandomGenerator rng(3);
+  double gr = 60, sp = -40, cal = 9;
+  for (int k = 0; k < kSteps; ++k) {
+    const double d = 1000 + 0.5 * k;
+    if (rng.bounded(40) == 0) gr = 20 + rng.bounded(110.0);
+    const double g = std::clamp(gr + 8 * std::sin(d / 3.1) + rng.bounded(6.0) - 3, 2.0, 148.0);
+    sp = std::clamp(sp + rng.bounded(4.0) - 2, -110.0, 20.0);
+    cal = std::clamp(cal + rng.bounded(0.2) - 0.1, 6.5, 15.5);
+    t += QByteArray::number(d, 'f', 1) + ' ' + QByteArray::number(g, 'f', 3) + ' ' + QByteArray::number(sp, 'f', 3) +
+         ' ' + QByteArray::number(cal, 'f', 3) + '\n';
+  }
+  return t;
+}
+
+struct Log {
+  qx::LasFile las;
+  qx::Raster image;
+  double topRow = 0, rowsPerFoot = 0;
+};
+
+const Log& theLog() {
+  static const Log log = [] {
+    Log l{qx::LasFile::parse(wellText(), QStringLiteral("bench.las")), {}, 0, 0};
+    const qx::LogPlotOptions options = qx::DefaultPlot::options(l.las, 200);
+    const qx::LogPlotRenderer renderer(l.las, options);
+    l.image = renderer.render();
+    l.topRow = renderer.layout().rowOfDepth(1000);
+    l.rowsPerFoot = renderer.layout().pixelsPerUnit();
+    std::printf("log image: %d x %d, 1 bit, %.0f rows a foot\n", l.image.width(), l.image.height(), l.rowsPerFoot);
+    return l;
+  }();
+  return log;
+}
+
+qx::digitize::TraceRequest request(const Log& l) {
+  qx::digitize::TraceRequest r;
+  r.x0 = 0;
+  r.x1 = 500;
+  r.row0 = int(l.topRow);
+  r.row1 = int(l.topRow + 9999.5 * l.rowsPerFoot);
+  r.startRow = r.row0;
+  r.startX = l.las.value(0, 1) / 150 * 2.5 * 200 - 2.5;
+  r.dpi = 200;
+  return r;
+}
+
+void BM_TraceGammaRay10000ft(benchmark::State& state) {
+  const Log& l = theLog();
+  const qx::digitize::InkRows ink(l.image);
+  const qx::digitize::TraceRequest r = request(l);
+  double coverage = 0;
+  for (auto _ : state) {
+    const qx::digitize::Trace t = qx::digitize::traceCurve(ink, r);
+    coverage = t.coverage();
+    benchmark::DoNotOptimize(coverage);
+  }
+  state.counters["rows"] = r.row1 - r.row0 + 1;
+  state.counters["found_pct"] = 100 * coverage;
+}
+BENCHMARK(BM_TraceGammaRay10000ft)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_TraceAndSample10000ft(benchmark::State& state) {
+  const Log& l = theLog();
+  const qx::digitize::InkRows ink(l.image);
+  const qx::digitize::TraceRequest r = request(l);
+  const qx::DepthRegistration reg({{l.topRow, 1000}, {l.topRow + 9000 * l.rowsPerFoot, 10000}});
+  const std::vector<double> depths = qx::digitize::depthSteps(1000, 10999.5, 0.5);
+  qx::digitize::TrackScale scale{0, 150, 0, 2.5, false};
+  double rms = 0;
+  for (auto _ : state) {
+    const qx::digitize::Trace t = qx::digitize::traceCurve(ink, r);
+    const std::vector<double> v = qx::digitize::sampleCurve(t, scale, reg, depths, 200);
+    double sum = 0;
+    int n = 0;
+    for (size_t k = 0; k < v.size(); ++k)
+      if (v[k] != qx::digitize::kNullValue) sum += std::pow(v[k] - l.las.value(int(k), 1), 2), ++n;
+    rms = n ? std::sqrt(sum / n) : 0;
+  }
+  state.counters["rms_gapi"] = rms;
+}
+BENCHMARK(BM_TraceAndSample10000ft)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The renderer draws text: fonts need a GUI application (offscreen without a display).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  theLog();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

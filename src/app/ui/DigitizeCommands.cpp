@@ -1,0 +1,63 @@
+#include "app/ui/DigitizeCommands.h"
+
+#include "app/ui/InterpretationCommands.h"
+#include "digitize/DigitizeJob.h"
+#include "digitize/ui/DigitizeWindow.h"
+#include "interpretation/CurveScale.h"
+#include "platform/core/Prompts.h"
+#include "platform/tools/ToolCatalogue.h"
+#include "workspace/ui/ImageWorkspace.h"
+
+namespace qx {
+
+DigitizeCommands::DigitizeCommands(ToolCatalogue& tools, ImageWorkspace& workspace,
+                                   InterpretationCommands& interpretation, QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), interpretation_(interpretation) {
+  // The window works on one image: another current image ends it.
+  connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
+    if (window_) window_->close();
+  });
+}
+
+digitize::DigitizeWindow* DigitizeCommands::window() const { return window_.data(); }
+
+QStringList DigitizeCommands::toolIds() { return {QStringLiteral("ID_Digitize")}; }
+
+bool DigitizeCommands::run(const QString& lowerId) {
+  if (lowerId != QLatin1String("id_digitize")) return false;
+  openDigitizer();
+  return true;
+}
+
+DepthRegistration DigitizeCommands::currentRegistration() const {
+  return DepthRegistration::fromIndex(interpretation_.depthIndex());
+}
+
+QString DigitizeCommands::currentPath() const {
+  const int entry = ws_.leadCurrent + 1;
+  if (!ws_.currentPane() || entry < 1 || entry >= ws_.fileList.size()) return {};
+  return ws_.fileList.path(entry);
+}
+
+void DigitizeCommands::openDigitizer() {
+  if (window_) {
+    window_->show();
+    window_->raise();
+    return;
+  }
+  ImagePane* pane = ws_.currentPane();
+  if (!pane || !pane->hasImage()) {
+    prompts().inform(QStringLiteral("Open a log image first."), digitize::DigitizeText::Title);
+    return;
+  }
+  const DepthRegistration registration = currentRegistration();
+  if (const QString problem = digitize::registrationProblem(registration); !problem.isEmpty()) {
+    prompts().inform(problem, digitize::DigitizeText::Title, Icon::Warning);
+    return;
+  }
+  window_ = new digitize::DigitizeWindow(pane, registration, loadCurveScales(curveScalesPath()), currentPath(),
+                                         pane->comment(3), ws_.window());
+  window_->show();
+}
+
+}  // namespace qx

@@ -1,0 +1,48 @@
+#pragma once
+// The frame's "Digitize Curve" tool: opens the digitizing window over the current pane,
+// with that image's depth registration and the curve scales table, and closes it when the
+// current image changes or the frame closes.
+
+#include "interpretation/DepthRegistration.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace qx {
+
+class ImageWorkspace;
+class InterpretationCommands;
+class ToolCatalogue;
+
+namespace digitize {
+class DigitizeWindow;
+}
+
+class DigitizeCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  DigitizeCommands(ToolCatalogue& tools, ImageWorkspace& workspace, InterpretationCommands& interpretation,
+                   QObject* parent = nullptr);
+
+  // Runs the action of one of toolIds(); false for any other id.
+  bool run(const QString& lowerId);
+  static QStringList toolIds();
+
+  // The depth registration of the current pane's image: rows to depths for the tool.
+  DepthRegistration currentRegistration() const;
+  // Opens the window on the current pane (a message when there is no image or no index).
+  void openDigitizer();
+  digitize::DigitizeWindow* window() const;
+
+ private:
+  QString currentPath() const;
+
+  ToolCatalogue& tools_;
+  ImageWorkspace& ws_;
+  InterpretationCommands& interpretation_;
+  QPointer<digitize::DigitizeWindow> window_;
+};
+
+}  // namespace qx

@@ -1,0 +1,495 @@
+#include "digitize/CurveTracer.h"
+
+#include "platform/core/AppError.h"
+
+#include <algorithm>
+#include <list>
+
+namespace qx::digitize {
+
+double Trace::atRow(double row) const {
+  const double r0 = std::floor(row);
+  const double t = row - r0;
+  const float a = at(int(r0));
+  if (t < 1e-9) return a;
+  const float b = at(int(r0) + 1);
+  return a + (b - a) * t;  // NaN when either is
+}
+
+double Trace::coverage() const {
+  if (x_.empty()) return 0;
+  const auto found = std::count_if(x_.begin(), x_.end(), [](float v) { return !std::isnan(v); });
+  return double(found) / double(x_.size());
+}
+
+namespace {
+
+constexpr int kBlockRows = 128;      // rows per block when looking for vertical lines
+constexpr double kLineShare = 0.6;   // a column inked in this share of a block's rows is a line
+constexpr int kInkLevel = 128;       // darkness from which a pixel is ink
+constexpr int kMergeGap = 3;         // runs split by a line taken out (this wide at most) are one
+constexpr double kWallShare = 0.9;   // a run over this share of the track is a depth line
+constexpr double kLongShare = 0.2;   // runs this long may be pieces of a skewed depth line
+
+struct Run {
+  int a = 0, b = 0;  // first and last column, track-relative
+  double centre = 0;
+  int width() const { return b - a + 1; }
+};
+
+// The track's rows as runs of ink, read a block of rows at a time; columns that are ink
+// in most rows of a block (vertical lines) are left out.
+class TrackRows {
+ public:
+  TrackRows(const InkRows& image, int x0, int x1) : image_(image), x0_(x0), w_(std::max(0, x1 - x0)) {}
+  int width() const { return w_; }
+
+  // The runs of a row at least minWidth wide; wall is set when the row holds a run across
+  // nearly the whole track.
+  void runs(int row, int minWidth, std::vector<Run>& out, bool& wall) {
+    out.clear();
+    wall = false;
+    if (row < 0 || row >= image_.height() || w_ == 0) return;
+    const Block& block = blockOf(row);
+    const uint8_t* dark = block.dark.data() + size_t(row - block.top) * size_t(w_);
+    const char* line = block.line.data();
+    int x = 0;
+    while (x < w_) {
+      if (dark[x] < kInkLevel || line[x]) {
+        ++x;
+        continue;
+      }
+      Run r{x, x, 0};
+      int gap = 0;
+      for (int k = x + 1; k < w_; ++k) {
+        if (dark[k] >= kInkLevel && !line[k]) {
+          r.b = k;
+          gap = 0;
+        } else if (!line[k] || ++gap > kMergeGap) {
+          break;  // only a line taken out joins the two sides
+        }
+      }
+      x = r.b + 1;
+      if (r.width() >= kWallShare * w_ || (r.width() >= kLongShare * w_ && underDepthLine(row))) {
+        wall = true;
+        continue;
+      }
+      if (r.width() < minWidth) continue;
+      double sum = 0, weighted = 0;
+      for (int k = std::max(0, r.a - 1); k <= std::min(w_ - 1, r.b + 1); ++k) {
+        if (line[k] || dark[k] < 32) continue;
+        sum += dark[k];
+        weighted += dark[k] * double(k);
+      }
+      r.centre = sum > 0 ? weighted / sum : (r.a + r.b) / 2.0;
+      out.push_back(r);
+    }
+  }
+
+ private:
+  struct Block {
+    int top = 0, rows = 0;
+    std::vector<uint8_t> dark;
+    std::vector<char> line;
+    std::vector<std::vector<std::pair<int, int>>> longRuns;  // per row: runs over kLongShare of the track
+  };
+
+  // A depth line, even a skewed one that steps from row to row, covers nearly the whole
+  // track with long runs in a few neighbouring rows; a swing of the curve does not.
+  bool underDepthLine(int row) {
+    std::vector<std::pair<int, int>> spans;
+    for (int y = std::max(0, row - 2); y <= std::min(image_.height() - 1, row + 2); ++y) {
+      const Block& b = blockOf(y);
+      // Straight depth lines are walls of their own rows; only pieces count here.
+      for (const auto& run : b.longRuns[size_t(y - b.top)])
+        if (run.second - run.first + 1 < kWallShare * w_) spans.push_back(run);
+    }
+    std::sort(spans.begin(), spans.end());
+    int covered = 0, end = -1;
+    for (const auto& [a, b] : spans) {
+      if (b <= end) continue;
+      covered += b - std::max(a, end + 1) + 1;
+      end = b;
+    }
+    return covered >= kWallShare * w_;
+  }
+
+  const Block& blockOf(int wanted) {
+    const int top = wanted / kBlockRows * kBlockRows;
+    for (auto it = cache_.begin(); it != cache_.end(); ++it)
+      if (it->top == top) {
+        cache_.splice(cache_.begin(), cache_, it);
+        return cache_.front();
+      }
+    Block b;
+    b.top = top;
+    b.rows = std::min(kBlockRows, image_.height() - top);
+    b.dark.resize(size_t(b.rows) * size_t(w_));
+    std::vector<int> inked(size_t(w_), 0);
+    std::vector<uint8_t> line;
+    for (int y = 0; y < b.rows; ++y) {
+      image_.read(top + y, x0_, x0_ + w_, line);
+      std::copy(line.begin(), line.end(), b.dark.begin() + ptrdiff_t(y) * w_);
+      for (int x = 0; x < w_; ++x) inked[size_t(x)] += line[size_t(x)] >= kInkLevel;
+    }
+    b.line.resize(size_t(w_));
+    const int needed = std::max(8, int(std::ceil(kLineShare * b.rows)));
+    for (int x = 0; x < w_; ++x) b.line[size_t(x)] = inked[size_t(x)] >= needed;
+    b.longRuns.resize(size_t(b.rows));
+    const int longWidth = std::max(4, int(kLongShare * w_));
+    for (int y = 0; y < b.rows; ++y) {
+      const uint8_t* dark = b.dark.data() + size_t(y) * size_t(w_);
+      for (int x = 0; x < w_;) {
+        if (dark[x] < kInkLevel && !b.line[size_t(x)]) {
+          ++x;
+          continue;
+        }
+        int e = x;
+        while (e + 1 < w_ && (dark[e + 1] >= kInkLevel || b.line[size_t(e + 1)])) ++e;
+        if (e - x + 1 >= longWidth) b.longRuns[size_t(y)].push_back({x, e});
+        x = e + 1;
+      }
+    }
+    cache_.push_front(std::move(b));
+    if (cache_.size() > 3) cache_.pop_back();
+    return cache_.front();
+  }
+
+  const InkRows& image_;
+  int x0_, w_;
+  std::list<Block> cache_;
+};
+
+// Following the curve in one direction from the start row; columns track-relative.
+class Follower {
+ public:
+  Follower(TrackRows& rows, const TraceRequest& req, double dpi)
+      : rows_(rows), req_(req),
+        maxGap_(std::max(4.0, 0.15 * dpi)),
+        startTol_(std::max(3.0, 0.05 * dpi)),
+        w0_(std::max(1.0, 0.015 * dpi)) {}
+
+  // Traces rows from, from + dir, ... to (inclusive) into out (indexed by row - out's
+  // first row), starting at column x (track-relative) or, when x is NaN, in the run
+  // nearest... (the caller gives a column). done counts rows for the progress report.
+  void follow(int from, int to, int dir, double x, Trace& out, const std::function<void()>& tick) {
+    dir_ = dir;
+    out_ = &out;
+    startAt(from, x);
+    for (int row = from + dir; dir > 0 ? row <= to : row >= to; row += dir) {
+      step(row);
+      if (tick) tick();
+    }
+    finish();
+  }
+
+  double lineWidth() const { return w0_; }
+
+ private:
+
+  void record(int row, double x) { out_->set(row, float(x + offset())); }
+  double offset() const { return req_.x0; }
+
+  void startAt(int row, double x) {
+    std::vector<Run> runs;
+    bool wall = false;
+    rows_.runs(row, 1, runs, wall);
+    const Run* best = nullptr;
+    double bestDist = startTol_;
+    for (const Run& r : runs) {
+      const double d = r.a <= x && x <= r.b ? 0 : std::min(std::fabs(r.a - x), std::fabs(r.b - x));
+      if (d <= bestDist && (!best || d < bestDist || std::fabs(r.centre - x) < std::fabs(best->centre - x))) {
+        best = &r;
+        bestDist = d;
+      }
+    }
+    v_ = 0;
+    history_.clear();
+    if (best && best->width() <= 0.05 * req_.dpi + 1) {
+      w0_ = std::max(0.01 * req_.dpi, double(best->width()));  // a faint first row reads thin
+      history_.push_back({row, best->centre});
+      confirm(row, best->centre, *best);
+      record(row, best->centre);
+    } else if (best) {
+      confirm(row, std::clamp(x, double(best->a), double(best->b)), *best);
+      record(row, xc_);
+    } else {
+      // The start lies off the ink: hold it and look for the curve from there.
+      xc_ = x;
+      rowc_ = row;
+      hasPrev_ = false;
+      gapFrom_ = row;
+      lastInk_ = std::nullopt;
+    }
+    if (auto a = req_.anchors.find(row); a != req_.anchors.end()) pin(row, a->second - offset());
+  }
+
+  void confirm(int row, double x, const Run& r) {
+    xc_ = x;
+    rowc_ = row;
+    prevA_ = r.a;
+    prevB_ = r.b;
+    prevCentre_ = r.centre;
+    hasPrev_ = true;
+    lastInk_ = {row, x};
+    gapFrom_ = -1;
+  }
+
+  // Where the course leads: its slope carried a few rows into a gap at most (a dash gap;
+  // further on a turning curve would be left behind), kept inside the track.
+  double predicted(int row) const {
+    const double steps = std::min((row - rowc_) * dir_, kCoastRows);
+    return std::clamp(xc_ + v_ * steps, 0.0, double(rows_.width() - 1));
+  }
+
+  void pin(int row, double x) {
+    fillGap(row, x, true);
+    xc_ = x;
+    rowc_ = row;
+    prevA_ = int(std::floor(x - w0_ / 2));
+    prevB_ = int(std::ceil(x + w0_ / 2));
+    prevCentre_ = x;
+    hasPrev_ = true;
+    lastInk_ = {row, x};
+    gapFrom_ = -1;
+    v_ = 0;
+    history_.clear();
+    history_.push_back({row, x});
+    record(row, x);
+  }
+
+  void step(int row) {
+    if (auto a = req_.anchors.find(row); a != req_.anchors.end()) {
+      pin(row, a->second - offset());
+      return;
+    }
+    const int minWidth = std::max(1, int(std::floor((w0_ + 1) / 2)));
+    rows_.runs(row, minWidth, runs_, wall_);
+    const double p = predicted(row);
+    const double tol = w0_ + 1;
+    double lo, hi;
+    const bool inGap = !hasPrev_;
+    if (!inGap) {
+      lo = std::min(prevA_ - tol, p - tol);
+      hi = std::max(prevB_ + tol, p + tol);
+    } else {
+      // After a gap only ink where the course leads counts, in a window that widens with
+      // the gap (and from the start when it lay off the ink).
+      const int gap = std::abs(row - (gapFrom_ < 0 ? row : gapFrom_));
+      const bool sure = history_.size() >= 3 && gap <= maxGap_;
+      const double spread = sure ? 0.25 : 1.5 + std::min(std::fabs(v_), 3.0);
+      const double widen = w0_ / 2 + 1 + spread * gap + (lastInk_ ? 0 : startTol_);
+      lo = p - widen;
+      hi = p + widen;
+    }
+    const Run* best = nullptr;
+    double bestD = 0, bestC = 0;
+    for (const Run& r : runs_) {
+      if (r.b < lo || r.a > hi) continue;
+      const double d = r.a <= p && p <= r.b ? 0 : std::min(std::fabs(r.a - p), std::fabs(r.b - p));
+      const double c = std::fabs(r.centre - p);
+      if (!best || d < bestD || (d == bestD && c < bestC)) {
+        best = &r;
+        bestD = d;
+        bestC = c;
+      }
+    }
+    if (!best) {
+      // No ink where the curve should be: a dash gap, a depth line over it, or lost.
+      if (gapFrom_ < 0) gapFrom_ = row - dir_;
+      hasPrev_ = false;
+      return;
+    }
+    // One line, straight or sloping, is as wide as the pen plus its slope (the course's,
+    // or the shift from the run of the row before). A run about one pen wider that barely
+    // moves is another line lying against ours: the course holds through it. Anything
+    // wider is the curve's own swing across the track.
+    const double shift = hasPrev_ ? std::fabs(best->centre - prevCentre_) : 0;
+    const double slope = std::max(std::fabs(v_), shift);
+    const int width = best->width();
+    double x = best->centre;
+    bool learnIt = true;
+    const double own = w0_ + std::fabs(v_);  // our line's width at its slope
+    if (width > own + 1.5 && width <= 2 * w0_ + slope + 3 && shift < w0_ && !inGap) {
+      const double half = std::min(own / 2, (best->b - best->a) / 2.0);
+      x = std::clamp(p, best->a + half, best->b - half);
+      learnIt = false;
+    }
+    fillGap(row, x, false);
+    const int steps = std::max(1, (row - rowc_) * dir_);
+    // Ink found again after a gap teaches the course only where the course led.
+    if (learnIt) learn(row, x, !inGap || history_.size() < 3 || std::fabs(x - p) <= w0_ / 2 + 1 + 0.1 * steps);
+    if (std::fabs(v_) < 1 && width <= 3 * w0_ && learnIt) w0_ = 0.95 * w0_ + 0.05 * width;
+    confirm(row, x, *best);
+    prevCentre_ = best->centre;
+    record(row, x);
+  }
+
+  // The course: a straight line fitted to the last rows where the curve was clearly seen.
+  void learn(int row, double x, bool trusted) {
+    if (!trusted) return;
+    history_.push_back({row, x});
+    if (history_.size() > kHistory) history_.erase(history_.begin());
+    if (history_.size() < 2) return;
+    double sr = 0, sx = 0, srr = 0, srx = 0;
+    const double n = double(history_.size());
+    for (const auto& [r, hx] : history_) {
+      const double t = double((r - history_.front().first) * dir_);
+      sr += t, sx += hx, srr += t * t, srx += t * hx;
+    }
+    const double den = n * srr - sr * sr;
+    if (den > 1e-9) v_ = std::clamp((n * srx - sr * sx) / den, -kMaxSlope, kMaxSlope);
+  }
+
+  void restartAt(int row, double x) {
+    xc_ = x;
+    rowc_ = row;
+    v_ = 0;
+    history_.clear();
+    history_.push_back({row, x});
+    lastInk_ = {row, x};
+  }
+
+  // Rows without ink since the last ink: bridged along a straight line when short (or
+  // pinned), else left missing.
+  void fillGap(int row, double x, bool pinned) {
+    if (gapFrom_ < 0) return;
+    if (lastInk_) {
+      const int n = std::abs(row - lastInk_->first);
+      if (pinned || n <= maxGap_) {
+        for (int k = 1; k < n; ++k) {
+          const double t = double(k) / n;
+          record(lastInk_->first + k * dir_, lastInk_->second + (x - lastInk_->second) * t);
+        }
+      }
+      if (n > maxGap_) {
+        v_ = 0;
+        history_.clear();
+      }
+    }
+    gapFrom_ = -1;
+  }
+
+  void finish() {}
+
+  TrackRows& rows_;
+  const TraceRequest& req_;
+  const double maxGap_, startTol_;
+  double w0_;
+  Trace* out_ = nullptr;
+  int dir_ = 1;
+  double xc_ = 0, v_ = 0;
+  int rowc_ = 0;
+  int prevA_ = 0, prevB_ = 0;
+  double prevCentre_ = 0;
+  bool hasPrev_ = false;
+  int gapFrom_ = -1;
+  std::optional<std::pair<int, double>> lastInk_;
+  static constexpr size_t kHistory = 5;
+  static constexpr double kMaxSlope = 12;  // pixels a row
+  static constexpr int kCoastRows = 4;     // rows the slope is carried into a gap
+  std::vector<std::pair<int, double>> history_;
+  std::vector<Run> runs_;
+  bool wall_ = false;
+};
+
+// The runs near the start row that could be the curve, for an automatic start.
+std::vector<double> startCandidates(TrackRows& rows, int row, int last, double dpi) {
+  std::vector<Run> runs;
+  bool wall = false;
+  const int limit = std::min(last, row + std::max(4, int(0.1 * dpi)));
+  for (int y = row; y <= limit; ++y) {
+    rows.runs(y, 2, runs, wall);
+    std::vector<double> xs;
+    for (const Run& r : runs)
+      if (r.width() <= 0.05 * dpi + 1) xs.push_back(r.centre);
+    if (!xs.empty()) return xs;
+  }
+  return {};
+}
+
+// Traces from a pin back towards the row `until` and takes that trace into out until it
+// meets the trace out already holds.
+void mendTowards(TrackRows& rows, const TraceRequest& req, double dpi, int pinRow, double pinX, int until, int dir,
+                 Trace& out) {
+  if ((until - pinRow) * dir <= 1) return;
+  const int first = std::min(pinRow, until);
+  Trace back(first, std::vector<float>(size_t(std::abs(until - pinRow) + 1), NAN));
+  TraceRequest local = req;
+  local.anchors.clear();
+  Follower f(rows, local, dpi);
+  f.follow(pinRow, until, dir, pinX, back, {});
+  for (int row = pinRow + dir; row != until; row += dir) {
+    const float b = back.at(row), a = out.at(row);
+    if (std::isnan(b)) break;
+    if (!std::isnan(a) && std::fabs(a - b) <= 1.5f) break;
+    out.set(row, b);
+  }
+}
+
+}  // namespace
+
+Trace traceCurve(const InkRows& image, const TraceRequest& request, const ProgressFn& progress) {
+  TraceRequest req = request;
+  req.row0 = std::max(0, req.row0);
+  req.row1 = std::min(image.height() - 1, req.row1);
+  if (req.row1 < req.row0 || req.x1 <= req.x0) return {};
+  req.startRow = std::clamp(req.startRow, req.row0, req.row1);
+  TrackRows rows(image, req.x0, req.x1);
+  const double dpi = req.dpi > 0 ? req.dpi : 200;
+  const int total = req.row1 - req.row0 + 1;
+
+  double startX;
+  if (req.startX) {
+    startX = *req.startX - req.x0;
+  } else {
+    // Every candidate is followed a little way; the one found in most rows starts.
+    const std::vector<double> xs = startCandidates(rows, req.startRow, req.row1, dpi);
+    if (xs.empty()) {
+      startX = rows.width() / 2.0;
+    } else {
+      startX = xs.front();
+      double bestCover = -1;
+      const int probeEnd = std::min(req.row1, req.startRow + int(10 * dpi));
+      for (size_t i = 0; i < xs.size() && i < 16; ++i) {
+        Trace probe(req.startRow, std::vector<float>(size_t(probeEnd - req.startRow + 1), NAN));
+        Follower f(rows, req, dpi);
+        f.follow(req.startRow, probeEnd, 1, xs[i], probe, {});
+        const double cover = probe.coverage();
+        if (cover > bestCover + 1e-9) bestCover = cover, startX = xs[i];
+      }
+    }
+  }
+
+  Trace out(req.row0, std::vector<float>(size_t(total), NAN));
+  long long done = 0;
+  ProgressReporter reporter(progress, total);
+  const auto tick = [&] {
+    if ((++done & 255) == 0 && !reporter.update(done))
+      throw AppError(ErrorCode::Cancelled, QStringLiteral("The trace was stopped."));
+  };
+  Follower down(rows, req, dpi);
+  down.follow(req.startRow, req.row1, 1, startX, out, tick);
+  if (req.startRow > req.row0) {
+    Follower up(rows, req, dpi);
+    up.follow(req.startRow, req.row0, -1, startX, out, tick);
+  }
+  // A pinned point also leads back towards the start: between the start (or the pin
+  // before) and a pin, the trace from the pin is taken until it meets the trace from the
+  // start, so that a correction also mends the rows that led astray before it.
+  int previous = req.startRow;
+  for (auto it = req.anchors.lower_bound(req.startRow + 1); it != req.anchors.end() && it->first <= req.row1; ++it) {
+    mendTowards(rows, req, dpi, it->first, it->second - req.x0, previous, -1, out);
+    previous = it->first;
+  }
+  previous = req.startRow;
+  for (auto it = std::make_reverse_iterator(req.anchors.lower_bound(req.startRow)); it != req.anchors.rend(); ++it) {
+    if (it->first < req.row0) break;
+    mendTowards(rows, req, dpi, it->first, it->second - req.x0, previous, 1, out);
+    previous = it->first;
+  }
+  if (progress) reporter.update(total);
+  return out;
+}
+
+}  // namespace qx::digitize

@@ -1,0 +1,94 @@
+#pragma once
+// The "Digitize Curve" tool window: the track (a curve scale of the list, or typed edges,
+// values and linear/log type), the depths and step, the mnemonic and unit; a click on the
+// pane starts a trace, a dragged trace point pins it and it is traced again; several curves
+// can be kept; "Save LAS..." writes them all into one LAS file. Esc leaves the tool.
+
+#include "digitize/DigitizeSession.h"
+#include "interpretation/CurveScale.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace qx {
+class ImagingControl;
+}
+
+namespace qx::digitize {
+
+class DigitizeOverlay;
+
+class DigitizeWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // pane: the image to digitize (its bitmap must stay while the window is open);
+  // registration: its rows to depths; imagePath and wellName name the LAS file's source.
+  DigitizeWindow(ImagingControl* pane, DepthRegistration registration, const QList<CurveScale>& scales,
+                 const QString& imagePath, const QString& wellName, QWidget* parent = nullptr);
+  ~DigitizeWindow() override;
+
+  // The settings as the fields give them.
+  SessionSettings settings() const;
+  void chooseScale(int index);
+  // Waits for a click on the pane; startAt is what the click does.
+  void pickStart();
+  QString startAt(QPointF imagePoint);
+  QString dragPoint(QPointF from, QPointF to);
+  void keepCurve();
+  // Asks for the file (prompts) and writes every curve; false when nothing was written.
+  bool saveLasAs();
+
+  DigitizeSession& session() { return session_; }
+  DigitizeOverlay* overlay() const;
+  QString statusText() const;
+
+  // Fields, for tests and the frame.
+  QLineEdit* fromField() const { return from_; }
+  QLineEdit* toField() const { return to_; }
+  QLineEdit* stepField() const { return step_; }
+  QLineEdit* mnemonicField() const { return mnemonic_; }
+  QLineEdit* unitField() const { return unit_; }
+  QLineEdit* depthUnitField() const { return depthUnit_; }
+
+ signals:
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void showCurves();
+  void report(const QString& problem, const QString& done);
+  ProgressFn progressFor(const QString& what);
+
+  QPointer<ImagingControl> pane_;
+  Raster image_;  // shares the pane's pixels
+  DigitizeSession session_;
+  QList<CurveScale> scales_;
+  QString imagePath_, wellName_;
+  QPointer<DigitizeOverlay> overlay_;
+  QComboBox* curve_ = nullptr;
+  QLineEdit *left_ = nullptr, *right_ = nullptr, *leftPos_ = nullptr, *rightPos_ = nullptr;
+  QCheckBox* log_ = nullptr;
+  QLineEdit *from_ = nullptr, *to_ = nullptr, *step_ = nullptr;
+  QLineEdit *mnemonic_ = nullptr, *unit_ = nullptr, *depthUnit_ = nullptr;
+  QListWidget* list_ = nullptr;
+  QLabel* status_ = nullptr;
+};
+
+namespace DigitizeText {
+inline const QString Title = QStringLiteral("Digitize Curve");
+inline const QString PickHint = QStringLiteral("Click the curve on the image where the trace should start.");
+}  // namespace DigitizeText
+
+}  // namespace qx::digitize
