@@ -203,6 +203,46 @@ TEST(LasFile, Las3LogSectionsAreRead) {
   EXPECT_DOUBLE_EQ(las.lastDepth(), 10.5);
 }
 
+// The file is read a block at a time (64 KiB): lines, and a CR LF pair, that straddle a
+// block's end read as when the whole text is parsed at once.
+TEST(LasFile, ReadingInBlocksEqualsParsingTheWholeText) {
+  qx::test::TempFolder dir;
+  const QByteArray head = "~V\n VERS. 2.0 : v\n WRAP. NO : w\n~W\n WELL. W : w\n~C\n DEPT.M : d\n GR.GAPI : g\n~A\n";
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    for (int shift = 0; shift < 3; ++shift) {
+      QByteArray text = head;
+      text.replace("\n", end);
+      // A comment that puts the first data line's end right at the block's end.
+      const int filler = 65536 - int(text.size()) - 2 - int(qstrlen(end)) - 8 + shift;
+      text += "#" + QByteArray(filler, 'x') + end;
+      for (int i = 0; i < 6000; ++i) text += QByteArray::number(1000 + i * 0.5, 'f', 1) + " " + QByteArray::number(i % 97) + end;
+      const QString path = dir.file(QStringLiteral("blocks.las"));
+      qx::test::writeBytes(path, text);
+      const LasFile whole = LasFile::parse(text, QStringLiteral("blocks.las"));
+      const LasFile read = LasFile::read(path);
+      ASSERT_EQ(read.rowCount(), 6000) << qstrlen(end) << " " << shift;
+      ASSERT_EQ(whole.rowCount(), 6000);
+      for (int row = 0; row < read.rowCount(); ++row) {
+        ASSERT_EQ(read.value(row, 0), whole.value(row, 0));
+        ASSERT_EQ(read.value(row, 1), whole.value(row, 1));
+      }
+    }
+  }
+}
+
+TEST(LasFile, ALineLongerThanAnyLasLineIsRefusedWithoutReadingOn) {
+  qx::test::TempFolder dir;
+  const QString path = dir.file(QStringLiteral("long.las"));
+  qx::test::writeBytes(path, "~V\n VERS. 2.0 : v\n" + QByteArray(5 * 1024 * 1024, 'x'));
+  try {
+    LasFile::read(path);
+    FAIL();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.number(), ErrorCode::InvalidFormat);
+    EXPECT_TRUE(e.text().contains(QStringLiteral("line 3 is too long"))) << e.text().toStdString();
+  }
+}
+
 TEST(LasFile, MissingFileIsAnError) {
   try {
     LasFile::read(fixture("no_such_file.las"));
