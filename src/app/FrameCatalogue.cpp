@@ -136,8 +136,7 @@ QList<ToolSpec> menuTools() {
       {.id = "ID_TopDepth", .caption = "Top Depth", .kind = K::Edit, .category = "popup"},
       {.id = "ID_BaseDepth", .caption = "Base Depth", .kind = K::Edit, .category = "popup"},
       {.id = "ID_DepthPair", .caption = "Depth Pair", .kind = K::Edit, .category = "popup"},
-      {.id = "ID_DepthPairs", .caption = "Depth &Pairs...", .category = "General",
-       .description = "Lists and edits the image's depth pairs."},
+      {.id = "ID_DepthPairs", .caption = "Depth &Pairs...", .category = "General"},
   };
 }
 

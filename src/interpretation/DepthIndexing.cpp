@@ -3,6 +3,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/Prompts.h"
+#include "interpretation/DepthScroll.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/view/ImagingControl.h"
@@ -75,9 +76,7 @@ void followResize(ImagingControl& holder, int oldHeight) {
   const auto pairs = DepthRegistration::fromText(holder.depthPairs());
   if (!pairs || !pairs->isUsable()) return;
   const double factor = double(holder.bitmapHeight()) / oldHeight;
-  QList<DepthPair> moved = pairs->pairs();
-  for (DepthPair& p : moved) p.row *= factor;
-  holder.setDepthPairs(DepthRegistration(moved).toText(), holder.bitmapHeight());
+  holder.setDepthPairs(withRowsScaled(*pairs, factor).toText(), holder.bitmapHeight());
 }
 
 bool validateDepthIndex(DepthIndex& index, ImagingControl& holder, const QString& path,

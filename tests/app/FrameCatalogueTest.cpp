@@ -232,7 +232,7 @@ TEST_F(FrameCatalogueTest, GroupsReleaseTheirOtherMembers) {
 
 TEST_F(FrameCatalogueTest, ImageCommandsLeaveFileEditAndHelpAvailable) {
   const QStringList ids = imageCommandIds();
-  EXPECT_EQ(ids.size(), 39);
+  EXPECT_EQ(ids.size(), 40);
   EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
   for (const QString& id : ids) EXPECT_TRUE(tools.contains(id)) << id.toStdString();
   for (const QString& id : segmentationToolIds() + annotationToolIds()) EXPECT_TRUE(ids.contains(id));

@@ -6,6 +6,8 @@
 #include "LasConversion.h"
 #include "interpretation/DepthIndex.h"
 #include "interpretation/StoredDepth.h"
+#include "markup/LmuFile.h"
+#include "markup/MarkupBatch.h"
 #include "markup/MarkupRenderer.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -115,6 +117,37 @@ TEST(StretchedMarkup, DepthLinesLandOnTheStretchedRenderingToThePixel) {
     if (std::fabs(twoPoint - drawn) > 3) ++missedByTwoPoints;
   }
   EXPECT_GT(missedByTwoPoints, 15) << "the two-point index alone misses most lines of the stretched scan";
+}
+
+// The markup command line reads the pairs as the workspace does (a TIFF's tag, a JPEG's
+// side file without any stored index) and its copy keeps them.
+TEST(StretchedMarkup, CommandLineDrawsByThePairsAndKeepsThem) {
+  test::TempFolder dir;
+  const DepthRegistration pairs({{100, 1000}, {600, 1100}, {1600, 1200}});
+  MarkupItem top = MarkupItem::ofType("Top");
+  top.shallowDepth = "1150";
+  top.lineThickness = "Thin";
+  top.remark.clear();
+  const QString lmu = dir.file("log.lmu");
+  writeLmuFile(lmu, {top});
+  Raster white(300, 1800, 8);
+  white.fill(qRgb(255, 255, 255));
+  white.setResolution(100, 100);
+  for (const auto& [name, format] : {std::pair{"log.tif", int(FileFormat::TiffPackBits)},
+                                     std::pair{"log.jpg", int(FileFormat::JpegGrey)}}) {
+    SCOPED_TRACE(name);
+    const QString in = dir.file(name), out = dir.file(QString("out-") + name);
+    const bool tiff = format != FileFormat::JpegGrey;
+    imageio::SaveOptions options;
+    if (tiff) options.comments[1] = pairs.twoPointIndex().toText();
+    imageio::save(white, in, format, 8, options);
+    imageio::writeDepthPairsText(in, tiff, pairs.toText());
+    const MarkupBatchResult r = drawMarkupIntoFile(lmu, in, out);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const Raster drawn = imageio::load(out);
+    EXPECT_GT(darkInRow(drawn, 1100), 100) << "1150 ft lies half way between rows 600 and 1600";
+    EXPECT_EQ(imageio::readDepthPairsText(out, tiff), pairs.toText());
+  }
 }
 
 }  // namespace

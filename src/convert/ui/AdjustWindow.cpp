@@ -466,7 +466,11 @@ void AdjustWindow::grayScale() {
 void AdjustWindow::undoIt() {
   ImagePane* p = current();
   if (!p) return;
-  if (copyHeld_ && ws_.lead2().hasImage()) p->setBitmap(ws_.lead2().bitmap());
+  if (copyHeld_ && ws_.lead2().hasImage()) {
+    const int height = p->bitmapHeight();
+    p->setBitmap(ws_.lead2().bitmap());
+    followResize(*p, height);  // depth pairs go back with the rows
+  }
   const QString ann = programFile(kMarkupTemp);
   if (annotationsSaved_ && QFile::exists(ann)) {
     try {

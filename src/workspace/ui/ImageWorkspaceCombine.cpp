@@ -128,6 +128,7 @@ void ImageWorkspace::combineFilesSbS() {
   leadCurrent = 0;
   makeMeCurrent();
   panes_[0]->setBitmap(canvas);
+  panes_[0]->clearDepthPairs();  // the images side by side share no rows of one log
   panes_[0]->forceRepaint();
   if (fileList.size() > 1) fileList.setChanged(1, false);
   computeDST();
