@@ -94,17 +94,23 @@ void BM_TraceAndSample10000ft(benchmark::State& state) {
   const qx::DepthRegistration reg({{l.topRow, 1000}, {l.topRow + 9000 * l.rowsPerFoot, 10000}});
   const std::vector<double> depths = qx::digitize::depthSteps(1000, 10999.5, 0.5);
   qx::digitize::TrackScale scale{0, 150, 0, 2.5, false};
-  double rms = 0;
+  double rms = 0, close = 0;
   for (auto _ : state) {
     const qx::digitize::Trace t = qx::digitize::traceCurve(ink, r);
     const std::vector<double> v = qx::digitize::sampleCurve(t, scale, reg, depths, 200);
     double sum = 0;
-    int n = 0;
+    int n = 0, within = 0;
     for (size_t k = 0; k < v.size(); ++k)
-      if (v[k] != qx::digitize::kNullValue) sum += std::pow(v[k] - l.las.value(int(k), 1), 2), ++n;
+      if (v[k] != qx::digitize::kNullValue) {
+        const double e = v[k] - l.las.value(int(k), 1);
+        sum += e * e, ++n;
+        within += std::fabs(e) <= 1.5;  // 1 % of the scale range
+      }
     rms = n ? std::sqrt(sum / n) : 0;
+    close = 100.0 * within / double(v.size());
   }
   state.counters["rms_gapi"] = rms;
+  state.counters["within_1pct"] = close;
 }
 BENCHMARK(BM_TraceAndSample10000ft)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -55,7 +55,7 @@ TEST_F(FrameCatalogueTest, MenusListTheirMembersInOrder) {
       {"ID_OptionsMN", {"ID_DPIComp", "ID_SegmentGap", "ID_Palette"}},
       {"ID_Toolsmn",
        {"ID_Combine", "-", "ID_SendTo", "-", "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree", "-",
-        "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_DepthPairs", "ID_index", "-", "ID_textToTiff", "-",
+        "ID_Resize", "ID_ImageFlip", "-", "ID_Values", "ID_depthIndex", "ID_DepthPairs", "ID_index", "ID_Digitize", "-", "ID_textToTiff", "-",
         "ID_PROP", "-", "ID_Refresh"}},
       {"ID_Helpmn", {"ID_Help", "ID_TechnicalSupport", "-", "ID_WWWLinks", "-", "ID_About"}},
       {"ID_PopUpImage",
@@ -232,7 +232,7 @@ TEST_F(FrameCatalogueTest, GroupsReleaseTheirOtherMembers) {
 
 TEST_F(FrameCatalogueTest, ImageCommandsLeaveFileEditAndHelpAvailable) {
   const QStringList ids = imageCommandIds();
-  EXPECT_EQ(ids.size(), 40);
+  EXPECT_EQ(ids.size(), 41);  // the 39 of the frame's catalogue, Depth Pairs and Digitize Curve
   EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
   for (const QString& id : ids) EXPECT_TRUE(tools.contains(id)) << id.toStdString();
   for (const QString& id : segmentationToolIds() + annotationToolIds()) EXPECT_TRUE(ids.contains(id));

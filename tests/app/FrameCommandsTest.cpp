@@ -3,6 +3,8 @@
 #include "app/ui/FrameCommands.h"
 #include "app/ui/InterpretationCommands.h"
 #include "app/ui/MarkupCommands.h"
+#include "app/ui/DigitizeCommands.h"
+#include "digitize/ui/DigitizeWindow.h"
 #include "platform/imaging/annotations/AnnContainer.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "app/ui/MainWindow.h"
@@ -600,4 +602,34 @@ TEST_F(CommandsFixture, OverlayAndCombineTools) {
   ASSERT_EQ(ws().paneCount(), 1);
   EXPECT_EQ(ws().pane(0)->bitmapWidth(), 300 + 100 + 300 + 100);
   EXPECT_EQ(ws().pane(0)->bitmapBits(), 1);
+}
+
+// Digitize Curve opens its window over the current image only when the image has a depth
+// index, and the window ends when the image is closed.
+TEST_F(CommandsFixture, DigitizeCurveNeedsADepthIndexAndFollowsTheImage) {
+  const QString a = makeImage("a.tif", 600, 2000);
+  openThroughDialog({a});
+  EXPECT_TRUE(tools().isEnabled("ID_Digitize"));
+  prompts.clear();
+  click("ID_Digitize");
+  ASSERT_EQ(prompts.texts().size(), 1);
+  EXPECT_TRUE(prompts.texts()[0].contains("calibrate it first"));
+  EXPECT_EQ(frame->commands().digitizeCommands().window(), nullptr);
+
+  imageio::CommentFields fields = imageio::readComments(a);
+  fields[1] = QStringLiteral("100.00^1000.00^1900.00^1180.00");
+  imageio::writeComments(a, fields);
+  click("ID_New");
+  openThroughDialog({a});
+  ASSERT_TRUE(frame->commands().digitizeCommands().currentRegistration().isUsable());
+  prompts.clear();
+  click("ID_Digitize");
+  EXPECT_TRUE(prompts.texts().isEmpty());
+  QPointer<digitize::DigitizeWindow> window = frame->commands().digitizeCommands().window();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->fromField()->text(), "990.00");  // the image's rows 0 .. 1999 as depths
+  click("ID_New");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);
 }

@@ -13,10 +13,14 @@ namespace qx {
 DigitizeCommands::DigitizeCommands(ToolCatalogue& tools, ImageWorkspace& workspace,
                                    InterpretationCommands& interpretation, QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), interpretation_(interpretation) {
-  // The window works on one image: another current image ends it.
-  connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
+  // The window works on one image: another current image, a closed image or a newly
+  // loaded set ends it.
+  const auto end = [this] {
     if (window_) window_->close();
-  });
+  };
+  connect(&ws_, &ImageWorkspace::currentPaneChanged, this, end);
+  connect(&ws_, &ImageWorkspace::paneCountChanged, this, end);
+  connect(&ws_, &ImageWorkspace::setLoadEnded, this, end);
 }
 
 digitize::DigitizeWindow* DigitizeCommands::window() const { return window_.data(); }
