@@ -169,9 +169,8 @@ class Follower {
         startTol_(std::max(3.0, 0.05 * dpi)),
         w0_(std::max(1.0, 0.015 * dpi)) {}
 
-  // Traces rows from, from + dir, ... to (inclusive) into out (indexed by row - out's
-  // first row), starting at column x (track-relative) or, when x is NaN, in the run
-  // nearest... (the caller gives a column). done counts rows for the progress report.
+  // Traces rows from, from + dir, ... to (inclusive) into out, starting at the run of ink
+  // nearest to column x (track-relative) on the first row; tick is called once a row.
   void follow(int from, int to, int dir, double x, Trace& out, const std::function<void()>& tick) {
     dir_ = dir;
     out_ = &out;
@@ -180,10 +179,7 @@ class Follower {
       step(row);
       if (tick) tick();
     }
-    finish();
   }
-
-  double lineWidth() const { return w0_; }
 
  private:
 
@@ -369,8 +365,6 @@ class Follower {
     }
     gapFrom_ = -1;
   }
-
-  void finish() {}
 
   TrackRows& rows_;
   const TraceRequest& req_;

@@ -3,15 +3,21 @@
 //
 // Each row of the track is read as runs of ink (dark pixels). Long vertical lines (track
 // borders, solid grid lines, a little skewed too) are taken out block by block, and a run
-// that spans nearly the whole track (a depth line) hides the curve for that row. The trace
-// keeps a position and a slope; in each row it takes the run that touches the run it took
-// in the row before (or, after a gap, lies near where the curve should be) and is closest
-// to where the slope says the curve goes. A run much wider than the curve's own line is a
-// crossing with another curve or a fast swing of its own: the trace holds its course
-// through it and, when the crossing is over, decides from where the curve went on which of
-// the two it was. Rows without ink (dashes, dots, a gap in a scan) are bridged along the
-// line when the gap is short; longer gaps are missing rows, and the trace looks for its
-// curve again in a window that widens with the gap.
+// that spans nearly the whole track (a depth line, or the pieces of a skewed one) hides
+// the curve for that row. The trace keeps a course: the straight line through the last
+// few rows where the curve was clearly seen. In each row it takes the run that touches the
+// run it took in the row before (or, after a gap, lies where the course leads) and is
+// closest to where the course says the curve goes. A run about one pen wider than the
+// curve's own line that barely moves is another line lying against it: the course holds
+// through it. Wider runs are the curve's own swings across the track. Rows without ink
+// (dashes, dots, a gap in a scan) are bridged along a straight line when the gap is short;
+// longer gaps are missing rows, and the trace looks for its curve again in a window that
+// widens with the gap. A pinned point sets the trace there and leads it both ways.
+//
+// Known limits: where the dash gap of a dashed curve falls on a solid curve crossing it,
+// or two curves run together for a long stretch, the trace may go on along the other one
+// (a pinned point puts it back); a log sampled every row or two, drawn as short level
+// strokes, is followed only in part.
 //
 // Positions are pixel columns with pixel centres on whole numbers (fractional: the
 // darkness-weighted centre of the run).
