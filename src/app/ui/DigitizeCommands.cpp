@@ -34,7 +34,7 @@ bool DigitizeCommands::run(const QString& lowerId) {
 }
 
 DepthRegistration DigitizeCommands::currentRegistration() const {
-  return DepthRegistration::fromIndex(interpretation_.depthIndex());
+  return interpretation_.registration();
 }
 
 QString DigitizeCommands::currentPath() const {
