@@ -51,6 +51,20 @@ DepthPairsCheck checkDepthPairCells(const QList<DepthPairCells>& cells) {
   return check;
 }
 
+QList<DepthPairCells> sortedByRow(const QList<DepthPairCells>& cells) {
+  QList<std::pair<double, DepthPairCells>> numbered;
+  QList<DepthPairCells> rest;
+  for (const DepthPairCells& c : cells) {
+    double row = 0;
+    if (readNumber(c.row, &row)) numbered.append({row, c});
+    else rest.append(c);
+  }
+  std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<DepthPairCells> sorted;
+  for (const auto& n : numbered) sorted.append(n.second);
+  return sorted + rest;
+}
+
 QList<DepthPairCells> depthPairCells(const DepthRegistration& pairs) {
   QList<DepthPairCells> cells;
   for (const DepthPair& p : pairs.pairs()) cells.append({depthText(p.row), depthText(p.depth)});

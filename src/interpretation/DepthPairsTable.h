@@ -26,6 +26,10 @@ struct DepthPairsCheck {
 // reported. No pairs at all is fine (the stored pairs are then removed).
 DepthPairsCheck checkDepthPairCells(const QList<DepthPairCells>& cells);
 
+// The lines in row order, as the window lists them once applied: lines whose row is a number
+// by that number (stable), the others after them as they were.
+QList<DepthPairCells> sortedByRow(const QList<DepthPairCells>& cells);
+
 // The cells of pairs as the window shows them ("0.00" each).
 QList<DepthPairCells> depthPairCells(const DepthRegistration& pairs);
 

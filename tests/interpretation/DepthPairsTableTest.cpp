@@ -32,6 +32,12 @@ TEST(DepthPairsTable, CellsReadAsPairsOrSayWhichPairIsWrong) {
     EXPECT_EQ(check.problem, c.problem) << c.problem.toStdString();
     if (c.pairs > 0) EXPECT_EQ(check.pairs.pairs().size(), c.pairs) << c.problem.toStdString();
   }
+  // Applied lines take their place by row; lines whose row is not a number stay at the end.
+  const QList<DepthPairCells> sorted =
+      sortedByRow({{"312", "0"}, {"5823.8", "140"}, {"x", "1"}, {"2281", "50"}, {" 900 ", "15"}});
+  QStringList rows;
+  for (const DepthPairCells& c : sorted) rows << c.row;
+  EXPECT_EQ(rows, QStringList({"312", " 900 ", "2281", "5823.8", "x"}));
   const QList<DepthPairCells> shown = depthPairCells(DepthRegistration({{10.5, 100}, {20, 101.25}}));
   ASSERT_EQ(shown.size(), 2);
   EXPECT_EQ(shown[0].row, "10.50");

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qx {
 
@@ -103,6 +104,18 @@ void DepthPairsWindow::deleteRow() {
 }
 
 bool DepthPairsWindow::apply() {
+  // Lines typed anywhere in the list take their place by row, so that a pair added at the
+  // end needs no moving; what is then still out of order is the depths.
+  const QList<DepthPairCells> typed = cells();
+  const QList<DepthPairCells> sorted = sortedByRow(typed);
+  if (!std::equal(typed.begin(), typed.end(), sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.row == b.row && a.depth == b.depth;
+      })) {
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+      grid_->setText(int(i) + 1, kRowCol, sorted[i].row);
+      grid_->setText(int(i) + 1, kDepthCol, sorted[i].depth);
+    }
+  }
   const DepthPairsCheck c = check();
   problem_->setText(c.problem);
   if (!c.ok()) {
