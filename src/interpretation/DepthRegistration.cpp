@@ -37,25 +37,32 @@ qsizetype pieceOf(const QList<DepthPair>& pairs, double v, Key key) {
 }
 }  // namespace
 
+namespace {
+// The value on the other axis of v: linear within its piece, the end pieces extended.
+template <typename From, typename To>
+double interpolate(const QList<DepthPair>& pairs, double v, From from, To to) {
+  const qsizetype i = pieceOf(pairs, v, from);
+  const DepthPair& a = pairs[i];
+  const DepthPair& b = pairs[i + 1];
+  return to(a) + (v - from(a)) * (to(b) - to(a)) / (from(b) - from(a));
+}
+double rowOf(const DepthPair& p) { return p.row; }
+double depthOf(const DepthPair& p) { return p.depth; }
+}  // namespace
+
 std::optional<double> DepthRegistration::depthOfRow(double row) const {
   if (!isUsable()) return std::nullopt;
-  const qsizetype i = pieceOf(pairs_, row, [](const DepthPair& p) { return p.row; });
-  const DepthPair& a = pairs_[i];
-  const DepthPair& b = pairs_[i + 1];
-  return a.depth + (row - a.row) * (b.depth - a.depth) / (b.row - a.row);
+  return interpolate(pairs_, row, rowOf, depthOf);
 }
 
 std::optional<double> DepthRegistration::rowOfDepth(double depth) const {
   if (!isUsable()) return std::nullopt;
-  const qsizetype i = pieceOf(pairs_, depth, [](const DepthPair& p) { return p.depth; });
-  const DepthPair& a = pairs_[i];
-  const DepthPair& b = pairs_[i + 1];
-  return a.row + (depth - a.depth) * (b.row - a.row) / (b.depth - a.depth);
+  return interpolate(pairs_, depth, depthOf, rowOf);
 }
 
 std::optional<double> DepthRegistration::rowsPerDepthAt(double depth) const {
   if (!isUsable()) return std::nullopt;
-  const qsizetype i = pieceOf(pairs_, depth, [](const DepthPair& p) { return p.depth; });
+  const qsizetype i = pieceOf(pairs_, depth, depthOf);
   return (pairs_[i + 1].row - pairs_[i].row) / (pairs_[i + 1].depth - pairs_[i].depth);
 }
 
