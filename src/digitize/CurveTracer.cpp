@@ -44,6 +44,12 @@ class TrackRows {
   TrackRows(const InkRows& image, int x0, int x1) : image_(image), x0_(x0), w_(std::max(0, x1 - x0)) {}
   int width() const { return w_; }
 
+  // The columns of a row's block taken out as vertical lines; null outside the image.
+  const char* lineMask(int row) {
+    if (row < 0 || row >= image_.height() || w_ == 0) return nullptr;
+    return blockOf(row).line.data();
+  }
+
   // The runs of a row at least minWidth wide; wall is set when the row holds a run across
   // nearly the whole track.
   void runs(int row, int minWidth, std::vector<Run>& out, bool& wall) {
@@ -172,14 +178,20 @@ class Follower {
   // Traces rows from, from + dir, ... to (inclusive) into out, starting at the run of ink
   // nearest to column x (track-relative) on the first row; tick is called once a row.
   void follow(int from, int to, int dir, double x, Trace& out, const std::function<void()>& tick) {
-    dir_ = dir;
-    out_ = &out;
-    startAt(from, x);
+    start(from, dir, x, out);
     for (int row = from + dir; dir > 0 ? row <= to : row >= to; row += dir) {
       step(row);
       if (tick) tick();
     }
   }
+
+  // The same a row at a time: the start row, then each next row in turn.
+  void start(int from, int dir, double x, Trace& out) {
+    dir_ = dir;
+    out_ = &out;
+    startAt(from, x);
+  }
+  void advance(int row) { step(row); }
 
  private:
 
@@ -387,6 +399,210 @@ class Follower {
   bool wall_ = false;
 };
 
+// The cheapest way down (or up) the track from the start: a column in every row, found by
+// dynamic programming over the rows. Ending a row on ink costs nothing, on white paper one;
+// going along a row to another column costs a little a pixel over ink and one a pixel over
+// white paper, so that the path keeps to ink that hangs together and bridges the fewest
+// pixels of paper: a dash gap, a dot gap, a row hidden by a depth line. A vertical line
+// taken out of the rows costs nothing to cross but something to ride along, and a depth
+// line's rows are crossed at a small cost but not travelled. Each row's step is two sweeps
+// over the track, so a row costs a few passes over its width whatever the curve does.
+class PathFinder {
+ public:
+  PathFinder(TrackRows& rows, const TraceRequest& req, double dpi)
+      : rows_(rows), req_(req), dpi_(dpi), w_(rows.width()), startTol_(std::max(3.0, 0.05 * dpi)),
+        courseReach_(std::max(2.0, 0.03 * dpi)) {}
+
+  // The path from row `from` (near column x, track-relative) to row `to` inclusive, in the
+  // order walked: for each row the run of ink the path takes there (a of -1 where it
+  // crosses paper, a line or a depth line). The course is followed into `course`
+  // a row ahead of the path. tick is called once a row walked.
+  void find(int from, int to, int dir, double x, Trace& course, std::vector<Run>& taken,
+            const std::function<void()>& tick) {
+    const int n = std::abs(to - from) + 1;
+    taken.assign(size_t(n), Run{-1, -1, 0});
+    if (w_ <= 0) return;
+    course_ = &course;
+    Follower follower(rows_, req_, dpi_);
+    follower.start(from, dir, x, course);
+    std::vector<float> d(static_cast<size_t>(w_)), next(static_cast<size_t>(w_));
+    // Every row keeps its runs and, for each column, two bits of how the cheapest way
+    // reached it (from the left, from the right), so that the way back is read off after
+    // one pass: a quarter of a byte a pixel of the track.
+    const size_t words = size_t(w_ + 63) / 64;
+    std::vector<uint64_t> bits(size_t(n) * 2 * words, 0);
+    std::vector<Run> runs;
+    std::vector<size_t> runStart{0};
+    costs(from);
+    runs.insert(runs.end(), runs_.begin(), runs_.end());
+    runStart.push_back(runs.size());
+    for (int c = 0; c < w_; ++c) {
+      const double off = std::fabs(c - x);
+      d[size_t(c)] = off <= startTol_ ? float(0.1 * off) + node_[size_t(c)] : kFar;
+    }
+    if (std::all_of(d.begin(), d.end(), [](float v) { return v >= kFar; }))
+      d[size_t(std::clamp(int(std::lround(x)), 0, w_ - 1))] = 0;
+    pinRow(from, d);
+    for (int i = 1; i < n; ++i) {
+      follower.advance(from + i * dir);
+      costs(from + i * dir);
+      uint64_t* fromLeft = bits.data() + size_t(i) * 2 * words;
+      step(d, next, fromLeft, fromLeft + words);
+      pinRow(from + i * dir, next);
+      d.swap(next);
+      runs.insert(runs.end(), runs_.begin(), runs_.end());
+      runStart.push_back(runs.size());
+      if (tick) tick();
+    }
+    int at = int(std::min_element(d.begin(), d.end()) - d.begin());
+    const auto isSet = [](const uint64_t* b, int c) { return (b[c >> 6] >> (c & 63)) & 1; };
+    for (int i = n - 1; i >= 0; --i) {
+      for (size_t k = runStart[size_t(i)]; k < runStart[size_t(i) + 1]; ++k)
+        if (runs[k].a <= at && at <= runs[k].b) taken[size_t(i)] = runs[k];
+      if (i == 0) break;
+      const uint64_t* fromLeft = bits.data() + size_t(i) * 2 * words;
+      const uint64_t* fromRight = fromLeft + words;
+      while (isSet(fromRight, at)) ++at;
+      while (isSet(fromLeft, at)) --at;
+    }
+  }
+
+ private:
+  static constexpr float kFar = 1e30f;
+  static constexpr float kInkMove = 0.002f, kPaperMove = 0.04f;
+  static constexpr float kPaper = 1.0f, kOnLine = 0.6f, kOnWall = 0.3f;
+  static constexpr double kCourseWeight = 0.3;
+
+  // What ending on each column of a row costs (node_) and passing it along the row (move_);
+  // the row's runs of ink in runs_.
+  void costs(int row) {
+    bool wall = false;
+    rows_.runs(row, 1, runs_, wall);
+    node_.resize(size_t(w_));
+    move_.resize(size_t(w_));
+    if (wall) {
+      runs_.clear();
+      std::fill(node_.begin(), node_.end(), kOnWall);
+      std::fill(move_.begin(), move_.end(), kPaperMove);
+    } else {
+      std::fill(node_.begin(), node_.end(), kPaper);
+      std::fill(move_.begin(), move_.end(), kPaperMove);
+      if (const char* line = rows_.lineMask(row))
+        for (int c = 0; c < w_; ++c)
+          if (line[c]) node_[size_t(c)] = kOnLine, move_[size_t(c)] = kInkMove;
+      for (const Run& r : runs_) {
+        std::fill(node_.begin() + r.a, node_.begin() + r.b + 1, 0.f);
+        std::fill(move_.begin() + r.a, move_.begin() + r.b + 1, kInkMove);
+      }
+    }
+    // Leaving the course costs a little, so that where two ways along ink are alike (a
+    // crossing, two curves side by side) the path keeps to the curve the course follows.
+    const float p = course_ ? course_->at(row) : NAN;
+    if (!std::isnan(p)) {
+      const double at = p - req_.x0;
+      const int lo = std::max(0, int(std::floor(at - courseReach_))), hi = std::min(w_ - 1, int(std::ceil(at + courseReach_)));
+      for (int c = 0; c < w_; ++c) node_[size_t(c)] += float(kCourseWeight);
+      for (int c = lo; c <= hi; ++c)
+        node_[size_t(c)] -= float(kCourseWeight * (1 - std::min(1.0, std::fabs(c - at) / courseReach_)));
+    }
+  }
+
+  // One row on: the cheapest arrival at each column, going along the row from a column of
+  // the row before; the bits say where it came from: the column to the left, the one to
+  // the right, or straight from above. Costs are kept as excess over the row's cheapest,
+  // so that they stay small enough for floats to tell the small steps along ink apart
+  // over any length of log.
+  void step(const std::vector<float>& d, std::vector<float>& next, uint64_t* fromLeft, uint64_t* fromRight) const {
+    const float* mv = move_.data();
+    const float* nd = node_.data();
+    float* e = next.data();
+    e[0] = d[0];
+    for (int c = 1; c < w_; ++c) {
+      const float along = e[c - 1] + mv[c];
+      const bool left = along < d[size_t(c)];
+      e[c] = left ? along : d[size_t(c)];
+      fromLeft[c >> 6] |= uint64_t(left) << (c & 63);
+    }
+    for (int c = w_ - 2; c >= 0; --c) {
+      const float along = e[c + 1] + mv[c];
+      const bool right = along < e[c];
+      e[c] = right ? along : e[c];
+      fromRight[c >> 6] |= uint64_t(right) << (c & 63);
+    }
+    float least = kFar;
+    for (int c = 0; c < w_; ++c) {
+      e[c] += nd[c];
+      least = std::min(least, e[c]);
+    }
+    if (least < kFar / 2)
+      for (int c = 0; c < w_; ++c) e[c] -= least;
+  }
+
+  // A pinned row lets the path through its pin only.
+  void pinRow(int row, std::vector<float>& d) const {
+    const auto a = req_.anchors.find(row);
+    if (a == req_.anchors.end()) return;
+    const int c = std::clamp(int(std::lround(a->second - req_.x0)), 0, w_ - 1);
+    const float keep = std::min(d[size_t(c)], kFar / 2);
+    std::fill(d.begin(), d.end(), kFar);
+    d[size_t(c)] = keep;
+  }
+
+  TrackRows& rows_;
+  const TraceRequest& req_;
+  const double dpi_;
+  const int w_;
+  const double startTol_;
+  const double courseReach_;
+  const Trace* course_ = nullptr;
+  std::vector<Run> runs_;
+  std::vector<float> node_, move_;
+};
+
+// The runs a path took turned into the trace. On a row the curve passes, its line is at
+// the centre of the run; on a row where it turns (its run reaches further out than on the
+// rows either side, and its centre lies beyond theirs) the line is at the turn, half a pen
+// in from the run's outer end, as a curve drawn through samples a row or two apart turns
+// at a sample. Rows between ink (dash and dot gaps, rows under a depth line) go along a
+// straight line when the gap is short and are missing when it is long; a pinned row is at
+// its pin.
+void placePath(const TraceRequest& req, double dpi, int from, int dir, const std::vector<Run>& taken, Trace& out) {
+  const int n = int(taken.size());
+  // The pen: the narrow end of the runs' widths, where the curve runs steeply.
+  std::vector<int> widths;
+  for (const Run& r : taken)
+    if (r.a >= 0) widths.push_back(r.width());
+  double pen = 1;
+  if (!widths.empty()) {
+    const auto tenth = widths.begin() + ptrdiff_t(widths.size() / 10);
+    std::nth_element(widths.begin(), tenth, widths.end());
+    pen = *tenth;
+  }
+  const auto has = [&](int i) { return i >= 0 && i < n && taken[size_t(i)].a >= 0; };
+  const auto columnAt = [&](int i) {
+    const Run& r = taken[size_t(i)];
+    if (r.width() <= pen + 1 || !has(i - 1) || !has(i + 1)) return r.centre;
+    const Run& u = taken[size_t(i - 1)];
+    const Run& v = taken[size_t(i + 1)];
+    if (r.centre > std::max(u.centre, v.centre) && r.b >= std::max(u.b, v.b)) return r.b - (pen - 1) / 2;
+    if (r.centre < std::min(u.centre, v.centre) && r.a <= std::min(u.a, v.a)) return r.a + (pen - 1) / 2;
+    return r.centre;
+  };
+  const int maxGap = int(std::max(4.0, 0.15 * dpi));
+  std::optional<std::pair<int, double>> last;  // index and column of the last row placed
+  for (int i = 0; i < n; ++i) {
+    const int row = from + i * dir;
+    const auto a = req.anchors.find(row);
+    if (a == req.anchors.end() && !has(i)) continue;
+    const double x = a != req.anchors.end() ? a->second - req.x0 : columnAt(i);
+    if (last && i - last->first > 1 && i - last->first <= maxGap + 1)
+      for (int k = last->first + 1; k < i; ++k)
+        out.set(from + k * dir, float(last->second + (x - last->second) * (k - last->first) / (i - last->first) + req.x0));
+    out.set(row, float(x + req.x0));
+    last = {{i, x}};
+  }
+}
+
 // The runs near the start row that could be the curve, for an automatic start.
 std::vector<double> startCandidates(TrackRows& rows, int row, int last, double dpi) {
   std::vector<Run> runs;
@@ -400,25 +616,6 @@ std::vector<double> startCandidates(TrackRows& rows, int row, int last, double d
     if (!xs.empty()) return xs;
   }
   return {};
-}
-
-// Traces from a pin back towards the row `until` and takes that trace into out until it
-// meets the trace out already holds.
-void mendTowards(TrackRows& rows, const TraceRequest& req, double dpi, int pinRow, double pinX, int until, int dir,
-                 Trace& out) {
-  if ((until - pinRow) * dir <= 1) return;
-  const int first = std::min(pinRow, until);
-  Trace back(first, std::vector<float>(size_t(std::abs(until - pinRow) + 1), NAN));
-  TraceRequest local = req;
-  local.anchors.clear();
-  Follower f(rows, local, dpi);
-  f.follow(pinRow, until, dir, pinX, back, {});
-  for (int row = pinRow + dir; row != until; row += dir) {
-    const float b = back.at(row), a = out.at(row);
-    if (std::isnan(b)) break;
-    if (!std::isnan(a) && std::fabs(a - b) <= 1.5f) break;
-    out.set(row, b);
-  }
 }
 
 }  // namespace
@@ -455,32 +652,24 @@ Trace traceCurve(const InkRows& image, const TraceRequest& request, const Progre
     }
   }
 
-  Trace out(req.row0, std::vector<float>(size_t(total), NAN));
   long long done = 0;
   ProgressReporter reporter(progress, total);
   const auto tick = [&] {
     if ((++done & 255) == 0 && !reporter.update(done))
       throw AppError(ErrorCode::Cancelled, QStringLiteral("The trace was stopped."));
   };
-  Follower down(rows, req, dpi);
-  down.follow(req.startRow, req.row1, 1, startX, out, tick);
+  // The course (the follower's trace, which holds its curve through crossings) and the
+  // cheapest path over the rows, drawn a little towards that course, which keeps to the
+  // curve through dash gaps, swings and stretches where the follower lost it.
+  Trace course(req.row0, std::vector<float>(size_t(total), NAN));
+  Trace out(req.row0, std::vector<float>(size_t(total), NAN));
+  PathFinder finder(rows, req, dpi);
+  std::vector<Run> taken;
+  finder.find(req.startRow, req.row1, 1, startX, course, taken, tick);
+  placePath(req, dpi, req.startRow, 1, taken, out);
   if (req.startRow > req.row0) {
-    Follower up(rows, req, dpi);
-    up.follow(req.startRow, req.row0, -1, startX, out, tick);
-  }
-  // A pinned point also leads back towards the start: between the start (or the pin
-  // before) and a pin, the trace from the pin is taken until it meets the trace from the
-  // start, so that a correction also mends the rows that led astray before it.
-  int previous = req.startRow;
-  for (auto it = req.anchors.lower_bound(req.startRow + 1); it != req.anchors.end() && it->first <= req.row1; ++it) {
-    mendTowards(rows, req, dpi, it->first, it->second - req.x0, previous, -1, out);
-    previous = it->first;
-  }
-  previous = req.startRow;
-  for (auto it = std::make_reverse_iterator(req.anchors.lower_bound(req.startRow)); it != req.anchors.rend(); ++it) {
-    if (it->first < req.row0) break;
-    mendTowards(rows, req, dpi, it->first, it->second - req.x0, previous, 1, out);
-    previous = it->first;
+    finder.find(req.startRow, req.row0, -1, startX, course, taken, tick);
+    placePath(req, dpi, req.startRow, -1, taken, out);
   }
   if (progress) reporter.update(total);
   return out;

@@ -4,20 +4,24 @@
 // Each row of the track is read as runs of ink (dark pixels). Long vertical lines (track
 // borders, solid grid lines, a little skewed too) are taken out block by block, and a run
 // that spans nearly the whole track (a depth line, or the pieces of a skewed one) hides
-// the curve for that row. The trace keeps a course: the straight line through the last
-// few rows where the curve was clearly seen. In each row it takes the run that touches the
-// run it took in the row before (or, after a gap, lies where the course leads) and is
-// closest to where the course says the curve goes. A run about one pen wider than the
-// curve's own line that barely moves is another line lying against it: the course holds
-// through it. Wider runs are the curve's own swings across the track. Rows without ink
-// (dashes, dots, a gap in a scan) are bridged along a straight line when the gap is short;
-// longer gaps are missing rows, and the trace looks for its curve again in a window that
-// widens with the gap. A pinned point sets the trace there and leads it both ways.
+// the curve for that row.
+//
+// Two passes go down the rows together. The follower keeps a course: the straight line
+// through the last few rows where the curve was clearly seen; it takes the run that
+// touches the one before or lies where the course leads, and holds its curve where
+// another crosses or lies against it. The path finder then finds, by dynamic programming
+// over the rows, the cheapest path from the start: rows on ink cost nothing, rows on
+// paper cost one, going along a row costs a little over ink and more over paper, and
+// leaving the course costs a little. So the path keeps to ink that hangs together,
+// bridges dash and dot gaps and scanner gaps the shortest way, and follows a curve that
+// swings across the track between samples, where a course alone is lost. Each row is
+// placed at the centre of the run the path takes, or at its outer end where the curve
+// turns; short gaps between ink are bridged along a straight line, long ones are missing.
+// A pinned point lets the path through it only, which mends the rows before it as well.
 //
 // Known limits: where the dash gap of a dashed curve falls on a solid curve crossing it,
-// or two curves run together for a long stretch, the trace may go on along the other one
-// (a pinned point puts it back); a log sampled every row or two, drawn as short level
-// strokes, is followed only in part.
+// the path may go on along the solid one (a pinned point puts it back); where a dashed
+// curve turns inside a dash gap, the turn is read where its ink ends.
 //
 // Positions are pixel columns with pixel centres on whole numbers (fractional: the
 // darkness-weighted centre of the run).
