@@ -559,34 +559,52 @@ class PathFinder {
   std::vector<float> node_, move_;
 };
 
-// The runs a path took turned into the trace. On a row the curve passes, its line is at
-// the centre of the run; on a row where it turns (its run reaches further out than on the
-// rows either side, and its centre lies beyond theirs) the line is at the turn, half a pen
-// in from the run's outer end, as a curve drawn through samples a row or two apart turns
-// at a sample. Rows between ink (dash and dot gaps, rows under a depth line) go along a
-// straight line when the gap is short and are missing when it is long; a pinned row is at
-// its pin.
+// The runs a path took turned into the trace. A pen a few pixels wide draws a level stroke
+// a few rows thick, so a row's run spans the curve over the rows either side: where the
+// curve passes a row, its column there is the middle of what the runs of the row and its
+// neighbours share; where it turns, the turn lies half a pen in from the outer end that
+// the runs of those rows share (as a curve drawn through samples a few rows apart turns
+// at a sample); a steep stretch is at the centre of its run. Rows between ink (dash and
+// dot gaps, rows under a depth line) go along a straight line when the gap is short and
+// are missing when it is long; a pinned row is at its pin.
 void placePath(const TraceRequest& req, double dpi, int from, int dir, const std::vector<Run>& taken, Trace& out) {
   const int n = int(taken.size());
-  // The pen: the narrow end of the runs' widths, where the curve runs steeply.
-  std::vector<int> widths;
-  for (const Run& r : taken)
-    if (r.a >= 0) widths.push_back(r.width());
-  double pen = 1;
-  if (!widths.empty()) {
-    const auto tenth = widths.begin() + ptrdiff_t(widths.size() / 10);
-    std::nth_element(widths.begin(), tenth, widths.end());
-    pen = *tenth;
-  }
   const auto has = [&](int i) { return i >= 0 && i < n && taken[size_t(i)].a >= 0; };
+  // The pen: the middle width of the runs where the curve runs steeply (the trace moves
+  // less than a pixel a row), else the usual pen of a plot.
+  std::vector<int> widths;
+  for (int i = 1; i + 1 < n; ++i)
+    if (has(i - 1) && has(i) && has(i + 1) && std::fabs(taken[size_t(i + 1)].centre - taken[size_t(i - 1)].centre) <= 2)
+      widths.push_back(taken[size_t(i)].width());
+  double pen = std::max(1.0, std::round(0.015 * dpi));
+  if (widths.size() >= 20) {
+    const auto middle = widths.begin() + ptrdiff_t(widths.size() / 2);
+    std::nth_element(widths.begin(), middle, widths.end());
+    pen = *middle;
+  }
+  const double radius = (pen - 1) / 2;
+  const int reach = std::max(1, int(std::lround(0.5 + pen / 2)));  // rows a level stroke spans either side
+  // A turn at row i: the run's outer end is the furthest out, the same over no more rows
+  // than a level stroke spans, row i in the middle of them, and the ends fall back on
+  // both sides.
+  const auto turnsAt = [&](int i, auto end, auto further) {
+    const int e = end(taken[size_t(i)]);
+    int lo = i, hi = i;
+    while (has(lo - 1) && end(taken[size_t(lo - 1)]) == e && i - lo < 2 * reach) --lo;
+    while (has(hi + 1) && end(taken[size_t(hi + 1)]) == e && hi - i < 2 * reach) ++hi;
+    if (hi - lo > 2 * reach || (i != (lo + hi) / 2 && i != (lo + hi + 1) / 2)) return false;
+    return has(lo - 1) && has(hi + 1) && further(e, end(taken[size_t(lo - 1)])) &&
+           further(e, end(taken[size_t(hi + 1)]));
+  };
   const auto columnAt = [&](int i) {
     const Run& r = taken[size_t(i)];
-    if (r.width() <= pen + 1 || !has(i - 1) || !has(i + 1)) return r.centre;
-    const Run& u = taken[size_t(i - 1)];
-    const Run& v = taken[size_t(i + 1)];
-    if (r.centre > std::max(u.centre, v.centre) && r.b >= std::max(u.b, v.b)) return r.b - (pen - 1) / 2;
-    if (r.centre < std::min(u.centre, v.centre) && r.a <= std::min(u.a, v.a)) return r.a + (pen - 1) / 2;
-    return r.centre;
+    if (r.width() <= pen + 1) return r.centre;
+    if (turnsAt(i, [](const Run& q) { return q.b; }, std::greater<int>())) return r.b - radius;
+    if (turnsAt(i, [](const Run& q) { return q.a; }, std::less<int>())) return r.a + radius;
+    double lo = -INFINITY, hi = INFINITY;
+    for (int j = i - 1; j <= i + 1; ++j)
+      if (has(j)) lo = std::max(lo, taken[size_t(j)].a + radius), hi = std::min(hi, taken[size_t(j)].b - radius);
+    return lo <= hi + 1 ? (lo + hi) / 2 : r.centre;  // runs that share nothing: cut by a gap
   };
   const int maxGap = int(std::max(4.0, 0.15 * dpi));
   std::optional<std::pair<int, double>> last;  // index and column of the last row placed
