@@ -9,6 +9,7 @@
 #include "LasFile.h"
 #include "LogPlotRenderer.h"
 #include "digitize/DigitizeJob.h"
+#include "digitize/LasWriter.h"
 #include "interpretation/CurveScale.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "support/TestSupport.h"
@@ -44,7 +45,32 @@ QByteArray syntheticLas(int steps) {
   return t;
 }
 
-enum class Kind { OneBit, Grey, Jpeg, Scanned };
+// The same curves again with the depths stretched (a log sampled less densely, drawn at
+// the same scale: more rows between samples) and, when asked, the gamma ray moved first,
+// so that it is drawn solid where the file's own order draws it dashed.
+QString variantOf(const QString& las, const QString& mnemonic, double stretch, bool first, const QString& folder) {
+  const LasFile file = LasFile::read(las);
+  LasLog log;
+  log.wellName = file.wellName();
+  log.depthUnit = file.depthUnit();
+  for (int row = 0; row < file.rowCount(); ++row) log.depths.push_back(file.value(row, 0) * stretch);
+  std::vector<int> order;
+  for (int c = 1; c < file.curveCount(); ++c) order.push_back(c);
+  if (first) std::stable_partition(order.begin(), order.end(), [&](int c) { return file.curves()[c].mnemonic == mnemonic; });
+  for (int c : order) {
+    LasCurve curve{file.curves()[c].mnemonic, file.curves()[c].unit, file.curves()[c].description, {}};
+    for (int row = 0; row < file.rowCount(); ++row) {
+      const double v = file.value(row, c);
+      curve.values.push_back(std::isnan(v) ? kNullValue : v);
+    }
+    log.curves.push_back(curve);
+  }
+  const QString path = folder + QStringLiteral("/variant.las");
+  writeLas(log, path);
+  return path;
+}
+
+enum class Kind { OneBit, Grey, Jpeg, Speckled, Scanned };
 
 struct Figures {
   int inTrack = 0;
@@ -53,13 +79,13 @@ struct Figures {
   double rmsAll = 0;    // RMS error over every traced in-track step, %
 };
 
-// Speckle (single pixels and small blots) and a skew of 0.3 degrees as a shear of rows
-// about the middle row, on a 1-bit raster.
-Raster scanned(const Raster& clean) {
+// Speckle (single pixels and small blots) and, when asked, a skew of 0.3 degrees as a
+// shear of rows about the middle row, on a 1-bit raster.
+Raster scanned(const Raster& clean, bool skewed) {
   Raster out(clean.width(), clean.height(), 1);
   out.setResolution(clean.xRes(), clean.yRes());
   out.fill(qRgb(255, 255, 255));
-  const double slope = std::tan(0.3 * M_PI / 180);
+  const double slope = skewed ? std::tan(0.3 * M_PI / 180) : 0;
   for (int y = 0; y < clean.height(); ++y) {
     const int shift = int(std::lround((y - clean.height() / 2.0) * slope));
     for (int x = 0; x < clean.width(); ++x) {
@@ -86,12 +112,13 @@ void makeLog(const QString& las, const QString& image, Kind kind) {
   }
   const LasFile file = LasFile::read(las);
   LogPlotOptions options = DefaultPlot::options(file, 200);
-  options.oneBit = kind == Kind::Scanned;
+  const bool scan = kind == Kind::Speckled || kind == Kind::Scanned;
+  options.oneBit = scan;
   const LogPlotRenderer renderer(file, options);
   imageio::SaveOptions save;
   save.comments = plotComments(file, renderer.layout(), QStringLiteral("test"));
   Raster raster = renderer.render();
-  if (kind == Kind::Scanned) raster = scanned(raster);
+  if (scan) raster = scanned(raster, kind == Kind::Scanned);
   imageio::save(raster, image, kind == Kind::Jpeg ? 11 : kind == Kind::Grey ? 22 : 29, 0, save);
 }
 
@@ -159,7 +186,9 @@ struct Case {
   const char* mnemonic;
   Kind kind;
   double minFound;  // share of in-track steps traced
-  double maxRms98;  // percent of the scale range
+  double maxRms98;  // percent of the scale range; 0: the figure is only printed
+  double stretch = 1;   // depths stretched by this
+  bool first = false;   // the curve moved first in its track (drawn solid)
 };
 
 class RenderedLogs : public ::testing::TestWithParam<Case> {};
@@ -172,30 +201,40 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
     las = dir.file(QStringLiteral("synthetic.las"));
     test::writeBytes(las, syntheticLas(6000));
   }
+  if (c.stretch != 1 || c.first) las = variantOf(las, QLatin1String(c.mnemonic), c.stretch, c.first, dir.path());
   const Figures f = digitizeAndCompare(las, QLatin1String(c.mnemonic), c.kind, dir.path());
   std::printf("[ figures  ] %-22s in-track steps %6d  traced %6.2f %%  RMS best 98 %% %6.3f %%  RMS all %6.3f %%\n",
               c.name, f.inTrack, 100 * f.found, f.rms98, f.rmsAll);
   EXPECT_GT(f.inTrack, 500);
   EXPECT_GE(f.found, c.minFound);
-  if (c.maxRms98 > 0) EXPECT_LT(f.rms98, c.maxRms98);
+  if (c.maxRms98 > 0) {
+    EXPECT_LT(f.rms98, c.maxRms98);
+  }
 }
 
 // The synthetic well is sampled every half foot at 1:240 (five rows a step), as most logs
-// are: there the figures of the issue hold. Scorpio E1 is sampled every 5 cm at 1:200, two
-// rows a step: its gamma ray is drawn as short level strokes, dashed, and the tracer loses
-// it where the strokes' gaps line up; only what it reaches today is checked, the figures
-// are printed. The scanned logs are skewed by 0.3 degrees, which moves the curve off its
-// scale by up to 0.3 in over a long log: the error there is the scan's.
+// are. Scorpio E1 is a real gamma ray, rough from sample to sample, sampled every 5 cm at
+// 1:200: two rows a step, drawn dashed (its caliper comes first in the track), so that the
+// curve is a heap of short level dashes, a turn every other row and many turns inside dash
+// gaps: what it reaches is checked, the error is printed. Stretched three times (a 15 cm
+// sampling, six rows a step) it is checked drawn solid and printed drawn dashed. The
+// speckled logs carry scanner speckle; the scanned ones are also skewed by 0.3 degrees,
+// which moves the curve off its scale by up to 0.4 in over the synthetic log: the error
+// there is the scan's.
 INSTANTIATE_TEST_SUITE_P(
     Accuracy, RenderedLogs,
     ::testing::Values(Case{"synthetic_1bit", "", "GR", Kind::OneBit, 0.98, 1.0},
                       Case{"synthetic_8bit", "", "GR", Kind::Grey, 0.98, 1.0},
                       Case{"synthetic_jpeg", "", "GR", Kind::Jpeg, 0.98, 1.0},
-                      Case{"synthetic_scanned", "", "GR", Kind::Scanned, 0.95, 0},
-                      Case{"scorpio_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.75, 0},
-                      Case{"scorpio_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.75, 0},
-                      Case{"scorpio_jpeg", "6038187_v1.2.las", "GAMN", Kind::Jpeg, 0.75, 0},
-                      Case{"scorpio_scanned", "6038187_v1.2.las", "GAMN", Kind::Scanned, 0.75, 0}),
+                      Case{"synthetic_speckled", "", "GR", Kind::Speckled, 0.98, 1.0},
+                      Case{"synthetic_scanned", "", "GR", Kind::Scanned, 0.98, 0},
+                      Case{"scorpio_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0},
+                      Case{"scorpio_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 0},
+                      Case{"scorpio_jpeg", "6038187_v1.2.las", "GAMN", Kind::Jpeg, 0.98, 0},
+                      Case{"scorpio_speckled", "6038187_v1.2.las", "GAMN", Kind::Speckled, 0.98, 0},
+                      Case{"scorpio_15cm_solid_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3, true},
+                      Case{"scorpio_15cm_solid_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 1.0, 3, true},
+                      Case{"scorpio_15cm_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
