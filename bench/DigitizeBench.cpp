@@ -5,13 +5,13 @@
 //   quorlex_digitize_bench [benchmark flags...]
 
 #include "DefaultPlot.h"
+#include "GeneratedWell.h"
 #include "LasFile.h"
 #include "LogPlotRenderer.h"
 #include "digitize/CurveTracer.h"
 #include "digitize/DigitizedCurve.h"
 
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,24 +22,6 @@ namespace {
 
 constexpr int kSteps = 20000;
 
-QByteArray wellText() {
-  QByteArray t =
-      "~Version\n VERS. 2.0 : \n WRAP. NO : \n~Well\n STRT.FT 1000.0 : \n STOP.FT 10999.5 : \n STEP.FT 0.5 : \n"
-      " NULL. -999.25 : \n WELL. BENCH 1 : \n~Curve\n DEPT.FT : \n GR.GAPI : \n SP.MV : \n CALI.IN : \n~A\n";
-  QRandomGenerator rng(3);
-  double gr = 60, sp = -40, cal = 9;
-  for (int k = 0; k < kSteps; ++k) {
-    const double d = 1000 + 0.5 * k;
-    if (rng.bounded(40) == 0) gr = 20 + rng.bounded(110.0);
-    const double g = std::clamp(gr + 8 * std::sin(d / 3.1) + rng.bounded(6.0) - 3, 2.0, 148.0);
-    sp = std::clamp(sp + rng.bounded(4.0) - 2, -110.0, 20.0);
-    cal = std::clamp(cal + rng.bounded(0.2) - 0.1, 6.5, 15.5);
-    t += QByteArray::number(d, 'f', 1) + ' ' + QByteArray::number(g, 'f', 3) + ' ' + QByteArray::number(sp, 'f', 3) +
-         ' ' + QByteArray::number(cal, 'f', 3) + '\n';
-  }
-  return t;
-}
-
 struct Log {
   qx::LasFile las;
   qx::Raster image;
@@ -48,7 +30,7 @@ struct Log {
 
 const Log& theLog() {
   static const Log log = [] {
-    Log l{qx::LasFile::parse(wellText(), QStringLiteral("bench.las")), {}, 0, 0};
+    Log l{qx::LasFile::parse(qx::test::generatedWellLas(1000, kSteps, 3), QStringLiteral("bench.las")), {}, 0, 0};
     const qx::LogPlotOptions options = qx::DefaultPlot::options(l.las, 200);
     const qx::LogPlotRenderer renderer(l.las, options);
     l.image = renderer.render();

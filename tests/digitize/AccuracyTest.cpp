@@ -3,6 +3,7 @@
 // (speckle, a slight skew): the traced Gamma Ray against the file's own values, over the
 // depth steps where the curve stays inside its track. The figures are printed.
 
+#include "GeneratedWell.h"
 #include "LasReading.h"
 #include "DefaultPlot.h"
 #include "LasConversion.h"
@@ -22,28 +23,6 @@
 
 namespace qx::digitize {
 namespace {
-
-// A long synthetic well of gamma ray, SP and caliper, all in the left track, so that the
-// curves cross one another and the depth lines many times.
-QByteArray syntheticLas(int steps) {
-  QByteArray t =
-      "~Version\r\n VERS. 2.0 : \r\n WRAP. NO : \r\n~Well\r\n STRT.FT 2000.0 : \r\n STOP.FT 0 : \r\n"
-      " STEP.FT 0.5 : \r\n NULL. -999.25 : \r\n WELL. Synthetic 1 : \r\n~Curve\r\n DEPT.FT : \r\n"
-      " GR.GAPI : \r\n SP.MV : \r\n CALI.IN : \r\n~A\r\n";
-  QRandomGenerator rng(11);
-  double gr = 60, sp = -40, cal = 9;
-  for (int k = 0; k < steps; ++k) {
-    const double d = 2000 + 0.5 * k;
-    // Beds: the gamma ray wanders to a new level now and then, with noise on top.
-    if (rng.bounded(40) == 0) gr = 20 + rng.bounded(110.0);
-    const double g = std::clamp(gr + 8 * std::sin(d / 3.1) + rng.bounded(6.0) - 3, 2.0, 148.0);
-    sp = std::clamp(sp + rng.bounded(4.0) - 2, -110.0, 20.0);
-    cal = std::clamp(cal + rng.bounded(0.2) - 0.1, 6.5, 15.5);
-    t += QByteArray::number(d, 'f', 2) + ' ' + QByteArray::number(g, 'f', 3) + ' ' + QByteArray::number(sp, 'f', 3) +
-         ' ' + QByteArray::number(cal, 'f', 3) + "\r\n";
-  }
-  return t;
-}
 
 // The same curves again with the depths stretched (a log sampled less densely, drawn at
 // the same scale: more rows between samples) and, when asked, the gamma ray moved first,
@@ -199,7 +178,7 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
   QString las = QString::fromUtf8(QX_SAMPLE_LAS_DIR) + u'/' + QLatin1String(c.las);
   if (!*c.las) {
     las = dir.file(QStringLiteral("synthetic.las"));
-    test::writeBytes(las, syntheticLas(6000));
+    test::writeBytes(las, test::generatedWellLas(2000, 6000, 11));
   }
   if (c.stretch != 1 || c.first) las = variantOf(las, QLatin1String(c.mnemonic), c.stretch, c.first, dir.path());
   const Figures f = digitizeAndCompare(las, QLatin1String(c.mnemonic), c.kind, dir.path());
