@@ -2,6 +2,7 @@
 // the file, kept by saves (also into other formats), dropped when the image is turned,
 // moved when it is resized, and used by scrolling in step by depth.
 
+#include "FrameFixture.h"
 #include "app/ui/DepthPairsCommands.h"
 #include "app/ui/FrameCommands.h"
 #include "app/ui/InterpretationCommands.h"
@@ -35,30 +36,9 @@ namespace {
 // Pairs of a 300 x 2000 log whose scale changes at row 1000.
 DepthRegistration stretchedPairs() { return DepthRegistration({{100, 1000}, {1000, 1090}, {1900, 1135}}); }
 
-class DepthPairsFixture : public ::testing::Test {
+class DepthPairsFixture : public test::FrameFixture {
  protected:
-  void SetUp() override {
-    settings = std::make_unique<SettingsStore>(dir.file("settings.ini"));
-    frame = std::make_unique<MainWindow>(*settings);
-    frame->resize(1200, 800);
-    frame->show();
-    ASSERT_TRUE(frame->startupSequence(QString()));
-  }
-  void TearDown() override { frame.reset(); }
-
-  QString makeImage(const QString& name, int format = FileFormat::TiffG4, int bits = 1, int height = 2000) {
-    const QString path = dir.file(name);
-    imageio::save(test::patternRaster(300, height, bits, 200), path, format, bits);
-    return path;
-  }
-  void open(const QStringList& paths) {
-    FileDialogResult answer;
-    answer.accepted = true;
-    answer.paths = paths;
-    prompts.planFiles(answer);
-    tools().action("ID_Open")->trigger();
-    ws().waitForSetLoad();
-  }
+  void open(const QStringList& paths) { openThroughDialog(paths); }
   void reopen(const QString& path) {
     ws().fileList.setChanged(1, false);
     tools().action("ID_New")->trigger();
@@ -78,15 +58,8 @@ class DepthPairsFixture : public ::testing::Test {
     emit tools().textChanged("ID_DepthPair", depth);
     emit tools().fieldLeft("ID_DepthPair");
   }
-  ToolCatalogue& tools() { return frame->tools(); }
-  ImageWorkspace& ws() { return *frame->workspace(); }
   InterpretationCommands& interp() { return frame->commands().interpretation(); }
   DepthPairsCommands& pairs() { return frame->commands().depthPairsCommands(); }
-
-  test::TempFolder dir;
-  ScopedScriptedPrompts prompts;
-  std::unique_ptr<SettingsStore> settings;
-  std::unique_ptr<MainWindow> frame;
 };
 
 TEST_F(DepthPairsFixture, PairsPickedOnTheImageAreStoredWithTheFileAndReadBack) {
@@ -240,9 +213,9 @@ TEST_F(DepthPairsFixture, WindowListsEditsAndRefusesBadPairs) {
 
 TEST_F(DepthPairsFixture, ScrollLockByDepthKeepsDepthsInLine) {
   // A at 1 row a foot from 1000 ft, B at 2 rows a foot from 900 ft, C without an index.
-  const QString a = makeImage("a.tif", FileFormat::TiffG4, 1, 3000);
-  const QString b = makeImage("b.tif", FileFormat::TiffG4, 1, 3000);
-  const QString c = makeImage("c.tif", FileFormat::TiffG4, 1, 3000);
+  const QString a = makeImage("a.tif", 300, 3000);
+  const QString b = makeImage("b.tif", 300, 3000);
+  const QString c = makeImage("c.tif", 300, 3000);
   open({a});
   ASSERT_TRUE(pairs().store(DepthRegistration({{1, 1000}, {2001, 3000}})));
   open({b});

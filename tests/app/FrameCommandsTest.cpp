@@ -1,3 +1,4 @@
+#include "FrameFixture.h"
 #include "app/FrameCatalogue.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/FrameCommands.h"
@@ -36,33 +37,8 @@ void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdSt
 
 namespace {
 
-class CommandsFixture : public ::testing::Test {
+class CommandsFixture : public test::FrameFixture {
  protected:
-  void SetUp() override {
-    settings = std::make_unique<SettingsStore>(dir.file("settings.ini"));
-    frame = std::make_unique<MainWindow>(*settings);
-    frame->resize(1200, 800);
-    frame->show();
-    ASSERT_TRUE(frame->startupSequence(QString()));
-  }
-  void TearDown() override { frame.reset(); }
-
-  QString makeImage(const QString& name, int width = 300, int height = 2000) {
-    const QString path = dir.file(name);
-    imageio::save(test::patternRaster(width, height, 1, 200), path, FileFormat::TiffG4, 1);
-    return path;
-  }
-  void click(const char* id) { tools().action(id)->trigger(); }
-  ToolCatalogue& tools() { return frame->tools(); }
-  ImageWorkspace& ws() { return *frame->workspace(); }
-  void openThroughDialog(const QStringList& paths) {
-    FileDialogResult answer;
-    answer.accepted = true;
-    answer.paths = paths;
-    prompts.planFiles(answer);
-    click("ID_Open");
-    ws().waitForSetLoad();  // commands wait until the set has loaded
-  }
   // The edit box of a field of the pane menu, by its caption.
   QLineEdit* paneMenuField(const QString& caption) {
     for (QLineEdit* e : tools().menu("ID_PopUpImage")->findChildren<QLineEdit*>()) {
@@ -102,10 +78,6 @@ class CommandsFixture : public ::testing::Test {
     return out;
   }
 
-  test::TempFolder dir;
-  ScopedScriptedPrompts prompts;
-  std::unique_ptr<SettingsStore> settings;
-  std::unique_ptr<MainWindow> frame;
 };
 
 }  // namespace
