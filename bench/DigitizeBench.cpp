@@ -51,6 +51,10 @@ qx::digitize::TraceRequest request(const Log& l) {
   r.startRow = r.row0;
   r.startX = l.las.value(0, 1) / 150 * 2.5 * 200 - 2.5;
   r.dpi = 200;
+  // The track's edges where the Gamma Ray scale puts them, as the digitizing tool passes
+  // them: the tracer looks for the borders there.
+  r.leftEdge = qx::digitize::TrackScale::columnOfInches(0, 200);
+  r.rightEdge = qx::digitize::TrackScale::columnOfInches(2.5, 200);
   return r;
 }
 

@@ -16,6 +16,13 @@ double Trace::atRow(double row) const {
   return a + (b - a) * t;  // NaN when either is
 }
 
+double Trace::scaleColumnAtRow(double row) const {
+  const double r0 = std::floor(row);
+  const double t = row - r0;
+  const double d = drift(int(r0)) + (t < 1e-9 ? 0.0 : (drift(int(r0) + 1) - drift(int(r0))) * t);
+  return atRow(row) - d;
+}
+
 double Trace::coverage() const {
   if (x_.empty()) return 0;
   const auto found = std::count_if(x_.begin(), x_.end(), [](float v) { return !std::isnan(v); });
@@ -43,6 +50,28 @@ class TrackRows {
  public:
   TrackRows(const InkRows& image, int x0, int x1) : image_(image), x0_(x0), w_(std::max(0, x1 - x0)) {}
   int width() const { return w_; }
+
+  // Where the track's edges have drifted to, block by block from firstBlock (see
+  // edgeDrift): each block's columns are read that far over, so that the track's columns
+  // keep to its own edges.
+  void setDrift(int firstBlock, std::vector<int> drift) {
+    firstBlock_ = firstBlock;
+    drift_ = std::move(drift);
+    cache_.clear();
+  }
+  int drift(int row) const {
+    if (drift_.empty()) return 0;
+    const int b = std::clamp(row / kBlockRows - firstBlock_, 0, int(drift_.size()) - 1);
+    return drift_[size_t(b)];
+  }
+  // The image column of the track's column 0 on a row.
+  double origin(int row) const { return x0_ + drift(row); }
+  // How many of the track's columns lie inside the image on a row (a drifted track may
+  // reach past the image's side).
+  int visibleWidth(int row) const {
+    const int o = int(origin(row));
+    return std::max(1, std::min(o + w_, image_.width()) - std::max(o, 0));
+  }
 
   // The columns of a row's block taken out as vertical lines; null outside the image.
   const char* lineMask(int row) {
@@ -76,7 +105,8 @@ class TrackRows {
         }
       }
       x = r.b + 1;
-      if (r.width() >= kWallShare * w_ || (r.width() >= kLongShare * w_ && underDepthLine(row))) {
+      const int seen = visibleWidth(row);
+      if (r.width() >= kWallShare * seen || (r.width() >= kLongShare * seen && underDepthLine(row))) {
         wall = true;
         continue;
       }
@@ -108,7 +138,7 @@ class TrackRows {
       const Block& b = blockOf(y);
       // Straight depth lines are walls of their own rows; only pieces count here.
       for (const auto& run : b.longRuns[size_t(y - b.top)])
-        if (run.second - run.first + 1 < kWallShare * w_) spans.push_back(run);
+        if (run.second - run.first + 1 < kWallShare * visibleWidth(y)) spans.push_back(run);
     }
     std::sort(spans.begin(), spans.end());
     int covered = 0, end = -1;
@@ -117,7 +147,7 @@ class TrackRows {
       covered += b - std::max(a, end + 1) + 1;
       end = b;
     }
-    return covered >= kWallShare * w_;
+    return covered >= kWallShare * visibleWidth(row);
   }
 
   const Block& blockOf(int wanted) {
@@ -134,7 +164,7 @@ class TrackRows {
     std::vector<int> inked(size_t(w_), 0);
     std::vector<uint8_t> line;
     for (int y = 0; y < b.rows; ++y) {
-      image_.read(top + y, x0_, x0_ + w_, line);
+      image_.read(top + y, int(origin(top)), int(origin(top)) + w_, line);
       std::copy(line.begin(), line.end(), b.dark.begin() + ptrdiff_t(y) * w_);
       for (int x = 0; x < w_; ++x) inked[size_t(x)] += line[size_t(x)] >= kInkLevel;
     }
@@ -163,8 +193,89 @@ class TrackRows {
 
   const InkRows& image_;
   int x0_, w_;
+  int firstBlock_ = 0;
+  std::vector<int> drift_;
   std::list<Block> cache_;
 };
+
+// How far the track's border lines have moved along the log, for each block of rows from
+// row0's to row1's (the first block's index in firstBlock); empty when they do not move or
+// are not found. A border is a column inked over most of a block's rows, looked for near
+// the columns where the scale puts the track's edges (an edge at the image's side may have
+// no border in the image: the other serves). The borders are first taken on the block
+// where they lie nearest to those columns (both the same distance off, when both are used),
+// then followed from block to block by the border nearest to the last place (a skewed scan
+// moves it a pixel or so a block); a block where no border is seen keeps its neighbour's.
+// The drift is counted from that first block: where a plot draws its borders a pixel off
+// the scale's columns, or the scale was set on another scan, nothing is moved.
+std::vector<int> edgeDrift(const InkRows& image, const TraceRequest& req, double dpi, int& firstBlock) {
+  const bool useLeft = req.leftEdge >= 1.5, useRight = req.rightEdge <= image.width() - 2.5;
+  if (!(useLeft || useRight) || !(req.rightEdge > req.leftEdge)) return {};
+  const int reach = int(std::ceil(0.5 * dpi));  // how far a border is looked for
+  const double near = 0.1 * dpi;                // how far off the scale's columns the first may lie
+  constexpr double kFollow = 3;                 // pixels a border moves from a block to the next
+  const int left = int(std::floor(req.leftEdge)) - reach, right = int(std::ceil(req.rightEdge)) + reach + 1;
+  firstBlock = req.row0 / kBlockRows;
+  const int blocks = req.row1 / kBlockRows - firstBlock + 1;
+  // Per block, the borders' offsets from each edge: centres of line columns within reach.
+  std::vector<std::vector<double>> offL(static_cast<size_t>(blocks)), offR(static_cast<size_t>(blocks));
+  std::vector<uint8_t> dark;
+  std::vector<int> inked(size_t(right - left));
+  for (int b = 0; b < blocks; ++b) {
+    const int top = (firstBlock + b) * kBlockRows, rows = std::min(kBlockRows, image.height() - top);
+    std::fill(inked.begin(), inked.end(), 0);
+    for (int y = top; y < top + rows; ++y) {
+      image.read(y, left, right, dark);
+      for (size_t c = 0; c < dark.size(); ++c) inked[c] += dark[c] >= kInkLevel;
+    }
+    const int needed = std::max(8, int(std::ceil(kLineShare * rows)));
+    for (int c = 0; c < right - left;) {
+      if (inked[size_t(c)] < needed) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      while (e + 1 < right - left && inked[size_t(e + 1)] >= needed) ++e;
+      const double centre = left + (c + e) / 2.0;
+      if (useLeft && std::fabs(centre - req.leftEdge) <= reach) offL[size_t(b)].push_back(centre - req.leftEdge);
+      if (useRight && std::fabs(centre - req.rightEdge) <= reach) offR[size_t(b)].push_back(centre - req.rightEdge);
+      c = e + 1;
+    }
+  }
+  int ref = -1;
+  double start = 0;
+  const auto consider = [&](int b, double offset) {
+    if (std::fabs(offset) <= near && (ref < 0 || std::fabs(offset) < std::fabs(start))) ref = b, start = offset;
+  };
+  for (int b = 0; b < blocks; ++b) {
+    if (useLeft && useRight) {
+      for (double l : offL[size_t(b)])
+        for (double r : offR[size_t(b)])
+          if (std::fabs(l - r) <= 2) consider(b, (l + r) / 2);
+    } else {
+      for (double o : useLeft ? offL[size_t(b)] : offR[size_t(b)]) consider(b, o);
+    }
+  }
+  if (ref < 0) return {};
+  const auto follow = [&](int b, double last) {
+    double sum = 0;
+    int n = 0;
+    for (const auto* offs : {&offL[size_t(b)], &offR[size_t(b)]}) {
+      const double* best = nullptr;
+      for (const double& o : *offs)
+        if (std::fabs(o - last) <= kFollow && (!best || std::fabs(o - last) < std::fabs(*best - last))) best = &o;
+      if (best) sum += *best, ++n;
+    }
+    return n ? sum / n : last;
+  };
+  std::vector<int> drift(size_t(blocks), 0);
+  double last = start;
+  for (int b = ref + 1; b < blocks; ++b) drift[size_t(b)] = int(std::lround((last = follow(b, last)) - start));
+  last = start;
+  for (int b = ref - 1; b >= 0; --b) drift[size_t(b)] = int(std::lround((last = follow(b, last)) - start));
+  if (std::all_of(drift.begin(), drift.end(), [](int d) { return d == 0; })) return {};
+  return drift;
+}
 
 // Following the curve in one direction from the start row; columns track-relative.
 class Follower {
@@ -195,8 +306,7 @@ class Follower {
 
  private:
 
-  void record(int row, double x) { out_->set(row, float(x + offset())); }
-  double offset() const { return req_.x0; }
+  void record(int row, double x) { out_->set(row, float(x + rows_.origin(row))); }
 
   void startAt(int row, double x) {
     std::vector<Run> runs;
@@ -229,7 +339,7 @@ class Follower {
       gapFrom_ = row;
       lastInk_ = std::nullopt;
     }
-    if (auto a = req_.anchors.find(row); a != req_.anchors.end()) pin(row, a->second - offset());
+    if (auto a = req_.anchors.find(row); a != req_.anchors.end()) pin(row, a->second - rows_.origin(row));
   }
 
   void confirm(int row, double x, const Run& r) {
@@ -268,7 +378,7 @@ class Follower {
 
   void step(int row) {
     if (auto a = req_.anchors.find(row); a != req_.anchors.end()) {
-      pin(row, a->second - offset());
+      pin(row, a->second - rows_.origin(row));
       return;
     }
     const int minWidth = std::max(1, int(std::floor((w0_ + 1) / 2)));
@@ -499,7 +609,7 @@ class PathFinder {
     // crossing, two curves side by side) the path keeps to the curve the course follows.
     const float p = course_ ? course_->at(row) : NAN;
     if (!std::isnan(p)) {
-      const double at = p - req_.x0;
+      const double at = p - rows_.origin(row);
       const int lo = std::max(0, int(std::floor(at - courseReach_))), hi = std::min(w_ - 1, int(std::ceil(at + courseReach_)));
       for (int c = 0; c < w_; ++c) node_[size_t(c)] += float(kCourseWeight);
       for (int c = lo; c <= hi; ++c)
@@ -542,7 +652,7 @@ class PathFinder {
   void pinRow(int row, std::vector<float>& d) const {
     const auto a = req_.anchors.find(row);
     if (a == req_.anchors.end()) return;
-    const int c = std::clamp(int(std::lround(a->second - req_.x0)), 0, w_ - 1);
+    const int c = std::clamp(int(std::lround(a->second - rows_.origin(row))), 0, w_ - 1);
     const float keep = std::min(d[size_t(c)], kFar / 2);
     std::fill(d.begin(), d.end(), kFar);
     d[size_t(c)] = keep;
@@ -567,7 +677,8 @@ class PathFinder {
 // at a sample); a steep stretch is at the centre of its run. Rows between ink (dash and
 // dot gaps, rows under a depth line) go along a straight line when the gap is short and
 // are missing when it is long; a pinned row is at its pin.
-void placePath(const TraceRequest& req, double dpi, int from, int dir, const std::vector<Run>& taken, Trace& out) {
+void placePath(const TrackRows& rows, const TraceRequest& req, double dpi, int from, int dir,
+               const std::vector<Run>& taken, Trace& out) {
   const int n = int(taken.size());
   const auto has = [&](int i) { return i >= 0 && i < n && taken[size_t(i)].a >= 0; };
   // The pen: the middle width of the runs where the curve runs steeply (the trace moves
@@ -612,11 +723,12 @@ void placePath(const TraceRequest& req, double dpi, int from, int dir, const std
     const int row = from + i * dir;
     const auto a = req.anchors.find(row);
     if (a == req.anchors.end() && !has(i)) continue;
-    const double x = a != req.anchors.end() ? a->second - req.x0 : columnAt(i);
+    const double x = a != req.anchors.end() ? a->second - rows.origin(row) : columnAt(i);
     if (last && i - last->first > 1 && i - last->first <= maxGap + 1)
       for (int k = last->first + 1; k < i; ++k)
-        out.set(from + k * dir, float(last->second + (x - last->second) * (k - last->first) / (i - last->first) + req.x0));
-    out.set(row, float(x + req.x0));
+        out.set(from + k * dir, float(last->second + (x - last->second) * (k - last->first) / (i - last->first) +
+                                      rows.origin(from + k * dir)));
+    out.set(row, float(x + rows.origin(row)));
     last = {{i, x}};
   }
 }
@@ -647,10 +759,14 @@ Trace traceCurve(const InkRows& image, const TraceRequest& request, const Progre
   TrackRows rows(image, req.x0, req.x1);
   const double dpi = req.dpi > 0 ? req.dpi : 200;
   const int total = req.row1 - req.row0 + 1;
+  int firstBlock = 0;
+  std::vector<int> drift = edgeDrift(image, req, dpi, firstBlock);
+  const bool drifted = !drift.empty();
+  rows.setDrift(firstBlock, std::move(drift));
 
   double startX;
   if (req.startX) {
-    startX = *req.startX - req.x0;
+    startX = *req.startX - rows.origin(req.startRow);
   } else {
     // Every candidate is followed a little way; the one found in most rows starts.
     const std::vector<double> xs = startCandidates(rows, req.startRow, req.row1, dpi);
@@ -684,11 +800,13 @@ Trace traceCurve(const InkRows& image, const TraceRequest& request, const Progre
   PathFinder finder(rows, req, dpi);
   std::vector<Run> taken;
   finder.find(req.startRow, req.row1, 1, startX, course, taken, tick);
-  placePath(req, dpi, req.startRow, 1, taken, out);
+  placePath(rows, req, dpi, req.startRow, 1, taken, out);
   if (req.startRow > req.row0) {
     finder.find(req.startRow, req.row0, -1, startX, course, taken, tick);
-    placePath(req, dpi, req.startRow, -1, taken, out);
+    placePath(rows, req, dpi, req.startRow, -1, taken, out);
   }
+  if (drifted)
+    for (int row = req.row0; row <= req.row1; ++row) out.setDrift(row, float(rows.drift(row)));
   if (progress) reporter.update(total);
   return out;
 }

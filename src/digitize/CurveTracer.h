@@ -19,6 +19,11 @@
 // turns; short gaps between ink are bridged along a straight line, long ones are missing.
 // A pinned point lets the path through it only, which mends the rows before it as well.
 //
+// A scan fed in askew or shifted moves the track's border lines, and the curve with them:
+// the borders are found near where the scale puts the track's edges and followed from
+// block to block of rows, the track is read between them, and the trace keeps how far they
+// drifted, so that values are read against the track's own edges.
+//
 // Known limits: where the dash gap of a dashed curve falls on a solid curve crossing it,
 // the path may go on along the solid one (a pinned point puts it back); where a dashed
 // curve turns inside a dash gap, the turn is read where its ink ends.
@@ -44,6 +49,9 @@ struct TraceRequest {
   // Points the user pinned (row -> column): the trace passes through each of them.
   std::map<int, double> anchors;
   double dpi = 200;        // the image's resolution: gap and search lengths are in inches
+  // The columns where the scale puts the track's edges: its border lines are looked for
+  // near them and followed, and the track read between them. NaN: not looked for.
+  double leftEdge = NAN, rightEdge = NAN;
 };
 
 class Trace {
@@ -69,9 +77,26 @@ class Trace {
   double coverage() const;
   const std::vector<float>& columns() const { return x_; }
 
+  // How far the track's own edges lie off where its scale puts them on a row (a scan fed
+  // in askew or shifted), in pixels; 0 where they lie where the scale says.
+  float drift(int row) const {
+    const int i = row - first_;
+    return i >= 0 && i < int(drift_.size()) ? drift_[size_t(i)] : 0.f;
+  }
+  void setDrift(int row, float d) {
+    const int i = row - first_;
+    if (i < 0 || i >= int(x_.size())) return;
+    if (drift_.empty()) drift_.assign(x_.size(), 0.f);
+    drift_[size_t(i)] = d;
+  }
+  // The column at a fractional row measured against the track's edges: where a scale
+  // whose edges are the track's reads the curve.
+  double scaleColumnAtRow(double row) const;
+
  private:
   int first_ = 0;
   std::vector<float> x_;
+  std::vector<float> drift_;  // empty: none
 };
 
 // Traces the curve. Throws AppError(Cancelled) when the progress callback asks to stop.

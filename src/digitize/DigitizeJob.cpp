@@ -86,6 +86,8 @@ TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthR
   q.x1 = int(std::ceil(TrackScale::columnOfInches(scale.rightPos, dpi))) + 1;
   q.x0 = std::max(0, q.x0);
   q.x1 = std::min(image.width(), q.x1);
+  q.leftEdge = TrackScale::columnOfInches(scale.leftPos, dpi);
+  q.rightEdge = TrackScale::columnOfInches(scale.rightPos, dpi);
   q.row0 = std::max(0, int(std::floor(*r0)));
   q.row1 = std::min(image.height() - 1, int(std::ceil(*r1)));
   q.startRow = std::clamp(startRow.value_or(q.row0), q.row0, q.row1);

@@ -64,7 +64,7 @@ std::vector<double> sampleCurve(const Trace& trace, const TrackScale& scale, con
   for (size_t i = 0; i < depths.size(); ++i) {
     const std::optional<double> row = registration.rowOfDepth(depths[i]);
     if (!row) continue;
-    const double column = trace.atRow(*row);
+    const double column = trace.scaleColumnAtRow(*row);
     if (std::isnan(column)) continue;
     const double v = scale.valueAtColumn(column, dpi);
     if (std::isfinite(v)) values[i] = v;

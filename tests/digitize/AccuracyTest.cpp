@@ -58,15 +58,19 @@ struct Figures {
   double rmsAll = 0;    // RMS error over every traced in-track step, %
 };
 
-// Speckle (single pixels and small blots) and, when asked, a skew of 0.3 degrees as a
-// shear of rows about the middle row, on a 1-bit raster.
+constexpr double kSkewDegrees = 0.3;
+
+// How far the skew moves a row's pixels to the right.
+int skewShift(int row, int height) { return int(std::lround((row - height / 2.0) * std::tan(kSkewDegrees * M_PI / 180))); }
+
+// Speckle (single pixels and small blots) and, when asked, a skew as a shear of rows about
+// the middle row, on a 1-bit raster.
 Raster scanned(const Raster& clean, bool skewed) {
   Raster out(clean.width(), clean.height(), 1);
   out.setResolution(clean.xRes(), clean.yRes());
   out.fill(qRgb(255, 255, 255));
-  const double slope = skewed ? std::tan(0.3 * M_PI / 180) : 0;
   for (int y = 0; y < clean.height(); ++y) {
-    const int shift = int(std::lround((y - clean.height() / 2.0) * slope));
+    const int shift = skewed ? skewShift(y, clean.height()) : 0;
     for (int x = 0; x < clean.width(); ++x) {
       const int sx = x - shift;
       if (sx >= 0 && sx < clean.width() && clean.pixelIndex(sx, y) == 0) out.setPixelIndex(x, y, 0);
@@ -83,11 +87,13 @@ Raster scanned(const Raster& clean, bool skewed) {
   return out;
 }
 
-// Draws the LAS file as the converter does and writes it where the digitizer reads it.
-void makeLog(const QString& las, const QString& image, Kind kind) {
+// Draws the LAS file as the converter does and writes it where the digitizer reads it;
+// returns how far (inches) the scan moved the log sideways at a depth, where the user
+// clicks to start.
+double makeLog(const QString& las, const QString& image, Kind kind, double startDepth) {
   if (kind == Kind::OneBit) {
     convertLas({las, image, 200, 4, 0});
-    return;
+    return 0;
   }
   const LasFile file = LasFile::read(las);
   LogPlotOptions options = DefaultPlot::options(file, 200);
@@ -99,11 +105,12 @@ void makeLog(const QString& las, const QString& image, Kind kind) {
   Raster raster = renderer.render();
   if (scan) raster = scanned(raster, kind == Kind::Scanned);
   imageio::save(raster, image, kind == Kind::Jpeg ? 11 : kind == Kind::Grey ? 22 : 29, 0, save);
+  if (kind != Kind::Scanned) return 0;
+  return skewShift(int(renderer.layout().rowOfDepth(startDepth)), raster.height()) / 200.0;
 }
 
 Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind kind, const QString& folder) {
   const QString image = folder + QStringLiteral("/log.tif"), out = folder + QStringLiteral("/out.las");
-  makeLog(lasPath, image, kind);
   const LasFile las = LasFile::read(lasPath);
   const int column = las.curveIndex(mnemonic);
   std::vector<double> depths, truth;
@@ -123,6 +130,7 @@ Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind
       req.startX = truth[k] / 150 * 2.5;
       break;
     }
+  if (req.startX) *req.startX += makeLog(lasPath, image, kind, req.from);
   req.output = out;
   const DigitizeResult r = digitizeToLas(req, parseCurveScales(defaultCurveScalesText()));
   EXPECT_TRUE(r.ok) << r.message.toStdString();
@@ -198,15 +206,15 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
 // gaps: what it reaches is checked, the error is printed. Stretched three times (a 15 cm
 // sampling, six rows a step) it is checked drawn solid and printed drawn dashed. The
 // speckled logs carry scanner speckle; the scanned ones are also skewed by 0.3 degrees,
-// which moves the curve off its scale by up to 0.4 in over the synthetic log: the error
-// there is the scan's.
+// which moves the curve sideways by up to 0.4 in over the synthetic log: the tracer
+// follows the track's border and reads the curve against it.
 INSTANTIATE_TEST_SUITE_P(
     Accuracy, RenderedLogs,
     ::testing::Values(Case{"synthetic_1bit", "", "GR", Kind::OneBit, 0.98, 1.0},
                       Case{"synthetic_8bit", "", "GR", Kind::Grey, 0.98, 1.0},
                       Case{"synthetic_jpeg", "", "GR", Kind::Jpeg, 0.98, 1.0},
                       Case{"synthetic_speckled", "", "GR", Kind::Speckled, 0.98, 1.0},
-                      Case{"synthetic_scanned", "", "GR", Kind::Scanned, 0.98, 0},
+                      Case{"synthetic_scanned", "", "GR", Kind::Scanned, 0.98, 1.0},
                       Case{"scorpio_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0},
                       Case{"scorpio_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 0},
                       Case{"scorpio_jpeg", "6038187_v1.2.las", "GAMN", Kind::Jpeg, 0.98, 0},
