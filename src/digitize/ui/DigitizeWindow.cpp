@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -223,7 +224,10 @@ bool DigitizeWindow::saveLasAs() {
   FileDialogRequest req;
   req.title = QStringLiteral("Save LAS");
   req.filter = QStringLiteral("LAS Files (*.las)|*.las|All Files (*.*)|*.*");
+  // A log converted from a LAS file usually lies beside it under the same name: the name
+  // offered then is another, so that a hurried Save does not go for the source data.
   req.initialName = image.completeBaseName() + QStringLiteral(".las");
+  if (image.dir().exists(req.initialName)) req.initialName = image.completeBaseName() + QStringLiteral(" digitized.las");
   req.initialFolder = image.absolutePath();
   req.confirmOverwrite = true;
   const FileDialogResult answer = prompts().saveFile(req);

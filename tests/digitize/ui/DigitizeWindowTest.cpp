@@ -23,8 +23,6 @@ namespace {
 
 double curveA(double row) { return 150 + 60 * std::sin(row / 80.0); }
 double curveB(double row) { return 380 + 30 * std::sin(row / 50.0); }
-// 10 rows a foot, 1000 ft at row 100.
-double depthOf(double row) { return 1000 + (row - 100) / 10; }
 
 Raster drawLog() {
   QImage img(600, 1200, QImage::Format_RGB32);
@@ -45,12 +43,13 @@ Raster drawLog() {
 struct Fixture {
   ImagingControl pane;
   std::unique_ptr<DigitizeWindow> window;
-  Fixture() {
+  explicit Fixture(const QString& imagePath = QStringLiteral("/logs/well.tif")) {
     pane.resize(400, 300);
     pane.setBitmap(drawLog());
     const QList<CurveScale> scales = parseCurveScales(defaultCurveScalesText());
+    // 10 rows a foot, 1000 ft at row 100.
     window = std::make_unique<DigitizeWindow>(&pane, DepthRegistration({{100, 1000}, {1100, 1100}}), scales,
-                                              QStringLiteral("/logs/well.tif"), QStringLiteral("Well 7"));
+                                              imagePath, QStringLiteral("Well 7"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->fromField()->setText(QStringLiteral("1000"));
     window->toField()->setText(QStringLiteral("1100"));
@@ -101,6 +100,21 @@ TEST(DigitizeWindow, TracesPinsKeepsAndSavesTwoCurves) {
   }
 }
 
+
+TEST(DigitizeWindow, SaveDoesNotOfferTheNameOfTheLasFileTheLogWasDrawnFrom) {
+  // A log converted from well.las lies beside it as well.tif: the offered name leaves the
+  // LAS file alone.
+  test::TempFolder dir;
+  test::writeBytes(dir.file(QStringLiteral("well.las")), "~Version\n");
+  Fixture f(dir.file(QStringLiteral("well.tif")));
+  ScopedScriptedPrompts prompts;
+  ASSERT_EQ(f.window->startAt(QPointF(curveA(400.5) + 0.5, 400.5)), QString());
+  f.window->keepCurve();
+  prompts.planFiles(test::chosenFile(dir.file(QStringLiteral("out.las"))));
+  ASSERT_TRUE(f.window->saveLasAs());
+  EXPECT_EQ(prompts.records().last().file.initialName, "well digitized.las");
+  EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("well.las"))), "~Version\n");
+}
 TEST(DigitizeWindow, RefusesWhatItCannotTraceAndEscLeaves) {
   Fixture f;
   ScopedScriptedPrompts prompts;
