@@ -37,6 +37,7 @@ constexpr int kInkLevel = 128;       // darkness from which a pixel is ink
 constexpr int kMergeGap = 3;         // runs split by a line taken out (this wide at most) are one
 constexpr double kWallShare = 0.9;   // a run over this share of the track is a depth line
 constexpr double kLongShare = 0.2;   // runs this long may be pieces of a skewed depth line
+constexpr double kLeastInk = 0.15;   // share of rows about a row with ink under the path, for a curve
 
 struct Run {
   int a = 0, b = 0;  // first and last column, track-relative
@@ -718,11 +719,21 @@ void placePath(const TrackRows& rows, const TraceRequest& req, double dpi, int f
     return lo <= hi + 1 ? (lo + hi) / 2 : r.centre;  // runs that share nothing: cut by a gap
   };
   const int maxGap = int(std::max(4.0, 0.15 * dpi));
+  // Ink under the path in only a few rows about a row (the dots of a dotted grid line, met
+  // every tenth of an inch where the path rides a grid line through a track without its
+  // curve, or beside a curve that left the track) is not a curve: a dotted curve still
+  // has ink in a third of its rows. Such rows are not placed.
+  std::vector<int> inked(size_t(n) + 1, 0);
+  for (int i = 0; i < n; ++i) inked[size_t(i) + 1] = inked[size_t(i)] + (has(i) ? 1 : 0);
+  const auto sparse = [&](int i) {
+    const int lo = std::max(0, i - maxGap), hi = std::min(n, i + maxGap + 1);
+    return inked[size_t(hi)] - inked[size_t(lo)] < kLeastInk * (hi - lo);
+  };
   std::optional<std::pair<int, double>> last;  // index and column of the last row placed
   for (int i = 0; i < n; ++i) {
     const int row = from + i * dir;
     const auto a = req.anchors.find(row);
-    if (a == req.anchors.end() && !has(i)) continue;
+    if (a == req.anchors.end() && (!has(i) || sparse(i))) continue;
     const double x = a != req.anchors.end() ? a->second - rows.origin(row) : columnAt(i);
     if (last && i - last->first > 1 && i - last->first <= maxGap + 1)
       for (int k = last->first + 1; k < i; ++k)

@@ -224,5 +224,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"scorpio_15cm_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A plot whose gamma ray track holds only its grid (the file has a resistivity curve
+// alone): the dotted grid lines and the solid one down the middle are not a curve.
+TEST(RenderedLogs, TrackWithoutItsCurveIsRefused) {
+  test::TempFolder dir;
+  QByteArray las = "~Version\n VERS. 2.0 : \n WRAP. NO : \n~Well\n STRT.FT 1000.0 : \n STOP.FT 1299.5 : \n"
+                   " STEP.FT 0.5 : \n NULL. -999.25 : \n WELL. Blank 1 : \n~Curve\n DEPT.FT : \n ILD.OHMM : \n~A\n";
+  for (int k = 0; k < 600; ++k)
+    las += QByteArray::number(1000 + 0.5 * k, 'f', 1) + ' ' + QByteArray::number(std::pow(10, 1 + 0.8 * std::sin(k / 30.0)), 'f', 3) + '\n';
+  const QString lasPath = dir.file(QStringLiteral("blank.las")), image = dir.file(QStringLiteral("blank.tif"));
+  test::writeBytes(lasPath, las);
+  convertLas({lasPath, image, 200, 4, 0});
+  DigitizeRequest req;
+  req.image = image;
+  req.scaleName = QStringLiteral("Gamma Ray");
+  req.from = 1000;
+  req.to = 1299;
+  req.step = 0.5;
+  req.output = dir.file(QStringLiteral("out.las"));
+  const DigitizeResult r = digitizeToLas(req, parseCurveScales(defaultCurveScalesText()));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("No curve was found"))) << r.message.toStdString();
+  EXPECT_FALSE(QFile::exists(req.output));
+}
+
 }  // namespace
 }  // namespace qx::digitize
