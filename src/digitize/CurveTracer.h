@@ -15,14 +15,16 @@
 // leaving the course costs a little. So the path keeps to ink that hangs together,
 // bridges dash and dot gaps and scanner gaps the shortest way, and follows a curve that
 // swings across the track between samples, where a course alone is lost. Each row is
-// placed at the centre of the run the path takes, or at its outer end where the curve
-// turns; short gaps between ink are bridged along a straight line, long ones are missing.
-// A pinned point lets the path through it only, which mends the rows before it as well.
+// placed from the runs the path takes there and on the rows either side (the middle of
+// what they share, or the outer end where the curve turns); short gaps between ink are
+// bridged along a straight line, long ones are missing, and so are rows where the path
+// meets ink only here and there (a grid line's dots in a track without its curve). A
+// pinned point lets the path through it only, which mends the rows before it as well.
 //
-// A scan fed in askew or shifted moves the track's border lines, and the curve with them:
-// the borders are found near where the scale puts the track's edges and followed from
-// block to block of rows, the track is read between them, and the trace keeps how far they
-// drifted, so that values are read against the track's own edges.
+// A scan fed in askew moves the track's border lines, and the curve with them: the borders
+// are found near where the scale puts the track's edges and followed from block to block
+// of rows, the track is read between them, and the trace keeps how far they drifted, so
+// that values are read against the track's own edges.
 //
 // Known limits: where the dash gap of a dashed curve falls on a solid curve crossing it,
 // the path may go on along the solid one (a pinned point puts it back); where a dashed
