@@ -567,14 +567,55 @@ class PathFinder {
     }
     int at = int(std::min_element(d.begin(), d.end()) - d.begin());
     const auto isSet = [](const uint64_t* b, int c) { return (b[c >> 6] >> (c & 63)) & 1; };
+    const int gap = int(std::lround(3 * std::max(1.0, 0.015 * dpi_))) + 1;  // a dash gap: three pens
+    // A piece of ink at most a dash gap along the row that is more than one row tall (the
+    // pen's own, not a dot of a grid line).
+    const auto tall = [&](int i, const Run& r) {
+      for (int j : {i - 1, i + 1}) {
+        if (j < 0 || j >= n) continue;
+        for (size_t k = runStart[size_t(j)]; k < runStart[size_t(j) + 1]; ++k)
+          if (runs[k].a <= r.b && r.a <= runs[k].b) return true;
+      }
+      return false;
+    };
+    std::vector<int> columns(static_cast<size_t>(n));
     for (int i = n - 1; i >= 0; --i) {
-      for (size_t k = runStart[size_t(i)]; k < runStart[size_t(i) + 1]; ++k)
-        if (runs[k].a <= at && at <= runs[k].b) taken[size_t(i)] = runs[k];
+      columns[size_t(i)] = at;
       if (i == 0) break;
       const uint64_t* fromLeft = bits.data() + size_t(i) * 2 * words;
       const uint64_t* fromRight = fromLeft + words;
       while (isSet(fromRight, at)) ++at;
       while (isSet(fromLeft, at)) --at;
+    }
+    // The run the path takes on each row; for a dashed or dotted curve (many rows where a
+    // piece of pen lies a dash gap along the row) the pieces of its stroke are joined.
+    std::vector<size_t> under(static_cast<size_t>(n), SIZE_MAX);
+    int broken = 0, inked = 0;
+    for (int i = 0; i < n; ++i) {
+      const size_t k0 = runStart[size_t(i)], k1 = runStart[size_t(i) + 1];
+      for (size_t k = k0; k < k1; ++k)
+        if (runs[k].a <= columns[size_t(i)] && columns[size_t(i)] <= runs[k].b) under[size_t(i)] = k;
+      if (under[size_t(i)] == SIZE_MAX) continue;
+      ++inked;
+      const size_t k = under[size_t(i)];
+      if ((k + 1 < k1 && runs[k + 1].a - runs[k].b - 1 <= gap && tall(i, runs[k + 1])) ||
+          (k > k0 && runs[k].a - runs[k - 1].b - 1 <= gap && tall(i, runs[k - 1])))
+        ++broken;
+    }
+    const bool join = inked > 0 && broken >= kBrokenShare * inked;
+    for (int i = 0; i < n; ++i) {
+      if (under[size_t(i)] == SIZE_MAX) continue;
+      const size_t k = under[size_t(i)], k0 = runStart[size_t(i)], k1 = runStart[size_t(i) + 1];
+      Run r = runs[k];
+      if (join) {
+        double sum = r.centre * r.width(), weight = r.width();
+        for (size_t m = k + 1; m < k1 && runs[m].a - r.b - 1 <= gap && tall(i, runs[m]); ++m)
+          r.b = runs[m].b, sum += runs[m].centre * runs[m].width(), weight += runs[m].width();
+        for (size_t m = k; m-- > k0 && r.a - runs[m].b - 1 <= gap && tall(i, runs[m]);)
+          r.a = runs[m].a, sum += runs[m].centre * runs[m].width(), weight += runs[m].width();
+        r.centre = sum / weight;
+      }
+      taken[size_t(i)] = r;
     }
   }
 
@@ -583,6 +624,7 @@ class PathFinder {
   static constexpr float kInkMove = 0.002f, kPaperMove = 0.04f;
   static constexpr float kPaper = 1.0f, kOnLine = 0.6f, kOnWall = 0.3f;
   static constexpr double kCourseWeight = 0.3;
+  static constexpr double kBrokenShare = 0.15;  // rows with a piece a dash gap along: a dashed curve
 
   // What ending on each column of a row costs (node_) and passing it along the row (move_);
   // the row's runs of ink in runs_.
