@@ -25,9 +25,11 @@ namespace qx::digitize {
 namespace {
 
 // The same curves again with the depths stretched (a log sampled less densely, drawn at
-// the same scale: more rows between samples) and, when asked, the gamma ray moved first,
-// so that it is drawn solid where the file's own order draws it dashed.
-QString variantOf(const QString& las, const QString& mnemonic, double stretch, bool first, const QString& folder) {
+// the same scale: more rows between samples) and, when asked, the gamma ray moved first or
+// last, so that it is drawn solid or dotted where the file's own order draws it dashed.
+enum class Place { AsInFile, First, Last };
+
+QString variantOf(const QString& las, const QString& mnemonic, double stretch, Place place, const QString& folder) {
   const LasFile file = LasFile::read(las);
   LasLog log;
   log.wellName = file.wellName();
@@ -35,7 +37,9 @@ QString variantOf(const QString& las, const QString& mnemonic, double stretch, b
   for (int row = 0; row < file.rowCount(); ++row) log.depths.push_back(file.value(row, 0) * stretch);
   std::vector<int> order;
   for (int c = 1; c < file.curveCount(); ++c) order.push_back(c);
-  if (first) std::stable_partition(order.begin(), order.end(), [&](int c) { return file.curves()[c].mnemonic == mnemonic; });
+  const auto isCurve = [&](int c) { return file.curves()[c].mnemonic == mnemonic; };
+  if (place == Place::First) std::stable_partition(order.begin(), order.end(), isCurve);
+  if (place == Place::Last) std::stable_partition(order.begin(), order.end(), [&](int c) { return !isCurve(c); });
   for (int c : order) {
     LasCurve curve{file.curves()[c].mnemonic, file.curves()[c].unit, file.curves()[c].description, {}};
     for (int row = 0; row < file.rowCount(); ++row) {
@@ -175,7 +179,7 @@ struct Case {
   double minFound;  // share of in-track steps traced
   double maxRms98;  // percent of the scale range; 0: the figure is only printed
   double stretch = 1;   // depths stretched by this
-  bool first = false;   // the curve moved first in its track (drawn solid)
+  Place place = Place::AsInFile;  // where the curve goes among the file's curves
 };
 
 class RenderedLogs : public ::testing::TestWithParam<Case> {};
@@ -188,7 +192,8 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
     las = dir.file(QStringLiteral("synthetic.las"));
     test::writeBytes(las, test::generatedWellLas(2000, 6000, 11));
   }
-  if (c.stretch != 1 || c.first) las = variantOf(las, QLatin1String(c.mnemonic), c.stretch, c.first, dir.path());
+  if (c.stretch != 1 || c.place != Place::AsInFile)
+    las = variantOf(las, QLatin1String(c.mnemonic), c.stretch, c.place, dir.path());
   const Figures f = digitizeAndCompare(las, QLatin1String(c.mnemonic), c.kind, dir.path());
   std::printf("[ figures  ] %-22s in-track steps %6d  traced %6.2f %%  RMS best 98 %% %6.3f %%  RMS all %6.3f %%\n",
               c.name, f.inTrack, 100 * f.found, f.rms98, f.rmsAll);
@@ -204,10 +209,10 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
 // 1:200: two rows a step, drawn dashed (its caliper comes first in the track), so that the
 // curve is a heap of short level dashes, a turn every other row and many turns inside dash
 // gaps: what it reaches is checked, the error is printed. Stretched three times (a 15 cm
-// sampling, six rows a step) it is checked drawn solid and printed drawn dashed. The
-// speckled logs carry scanner speckle; the scanned ones are also skewed by 0.3 degrees,
-// which moves the curve sideways by up to 0.4 in over the synthetic log: the tracer
-// follows the track's border and reads the curve against it.
+// sampling, six rows a step) it is checked drawn solid, and printed drawn dashed and
+// dotted. The speckled logs carry scanner speckle; the scanned ones are also skewed by 0.3
+// degrees, which moves the curve sideways by up to 0.4 in over the synthetic log: the
+// tracer follows the track's border and reads the curve against it.
 INSTANTIATE_TEST_SUITE_P(
     Accuracy, RenderedLogs,
     ::testing::Values(Case{"synthetic_1bit", "", "GR", Kind::OneBit, 0.98, 1.0},
@@ -219,9 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"scorpio_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 0},
                       Case{"scorpio_jpeg", "6038187_v1.2.las", "GAMN", Kind::Jpeg, 0.98, 0},
                       Case{"scorpio_speckled", "6038187_v1.2.las", "GAMN", Kind::Speckled, 0.98, 0},
-                      Case{"scorpio_15cm_solid_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3, true},
-                      Case{"scorpio_15cm_solid_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 1.0, 3, true},
-                      Case{"scorpio_15cm_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3}),
+                      Case{"scorpio_15cm_solid_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3, Place::First},
+                      Case{"scorpio_15cm_solid_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 1.0, 3, Place::First},
+                      Case{"scorpio_15cm_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3},
+                      Case{"scorpio_15cm_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3, Place::Last}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A plot whose gamma ray track holds only its grid (the file has a resistivity curve
