@@ -87,7 +87,9 @@ QPointF LogPlotRenderer::pointAt(const CurvePath& path, int k) const {
   const int row = order_[size_t(k)];
   double x = layout_.xOfValue(path.track, path.curve, las_.value(row, path.column));
   if (!std::isnan(x)) x = std::clamp(x, -kMaxOffTrack, layout_.width() + kMaxOffTrack);
-  return QPointF(x, layout_.rowOfDepth(las_.value(row, 0)));
+  // A depth's row is a pixel row (its depth line fills it, the depth index and the read-out
+  // count it so): the curve passes through the row's middle.
+  return QPointF(x, layout_.rowOfDepth(las_.value(row, 0)) + 0.5);
 }
 
 double LogPlotRenderer::lengthAfter(double length, const QPointF& from, const QPointF& to) {
