@@ -29,11 +29,12 @@ namespace {
 // last, so that it is drawn solid or dotted where the file's own order draws it dashed.
 enum class Place { AsInFile, First, Last };
 
-QString variantOf(const QString& las, const QString& mnemonic, double stretch, Place place, const QString& folder) {
+QString variantOf(const QString& las, const QString& mnemonic, double stretch, Place place, const QString& depthUnit,
+                  const QString& folder) {
   const LasFile file = LasFile::read(las);
   LasLog log;
   log.wellName = file.wellName();
-  log.depthUnit = file.depthUnit();
+  log.depthUnit = depthUnit.isEmpty() ? file.depthUnit() : depthUnit;
   for (int row = 0; row < file.rowCount(); ++row) log.depths.push_back(file.value(row, 0) * stretch);
   std::vector<int> order;
   for (int c = 1; c < file.curveCount(); ++c) order.push_back(c);
@@ -180,6 +181,7 @@ struct Case {
   double maxRms98;  // percent of the scale range; 0: the figure is only printed
   double stretch = 1;   // depths stretched by this
   Place place = Place::AsInFile;  // where the curve goes among the file's curves
+  const char* depthUnit = "";     // the depths read in this unit instead
 };
 
 class RenderedLogs : public ::testing::TestWithParam<Case> {};
@@ -192,8 +194,8 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
     las = dir.file(QStringLiteral("synthetic.las"));
     test::writeBytes(las, test::generatedWellLas(2000, 6000, 11));
   }
-  if (c.stretch != 1 || c.place != Place::AsInFile)
-    las = variantOf(las, QLatin1String(c.mnemonic), c.stretch, c.place, dir.path());
+  if (c.stretch != 1 || c.place != Place::AsInFile || *c.depthUnit)
+    las = variantOf(las, QLatin1String(c.mnemonic), c.stretch, c.place, QLatin1String(c.depthUnit), dir.path());
   const Figures f = digitizeAndCompare(las, QLatin1String(c.mnemonic), c.kind, dir.path());
   std::printf("[ figures  ] %-22s in-track steps %6d  traced %6.2f %%  RMS best 98 %% %6.3f %%  RMS all %6.3f %%\n",
               c.name, f.inTrack, 100 * f.found, f.rms98, f.rmsAll);
@@ -209,8 +211,9 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
 // 1:200: two rows a step, drawn dashed (its caliper comes first in the track), so that the
 // curve is a heap of short level dashes, a turn every other row and many turns inside dash
 // gaps: what it reaches is checked, the error is printed. Stretched three times (a 15 cm
-// sampling, six rows a step) it is checked drawn solid, and printed drawn dashed and
-// dotted. The speckled logs carry scanner speckle; the scanned ones are also skewed by 0.3
+// sampling, six rows a step) and read in feet ten times over (half a foot a sample at
+// 1:240, five rows a step, as most logs are drawn) it is checked drawn solid, and printed
+// drawn dashed and dotted. The speckled logs carry scanner speckle; the scanned ones are also skewed by 0.3
 // degrees, which moves the curve sideways by up to 0.4 in over the synthetic log: the
 // tracer follows the track's border and reads the curve against it.
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"scorpio_15cm_solid_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3, Place::First},
                       Case{"scorpio_15cm_solid_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 1.0, 3, Place::First},
                       Case{"scorpio_15cm_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3},
-                      Case{"scorpio_15cm_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3, Place::Last}),
+                      Case{"scorpio_15cm_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3, Place::Last},
+                      Case{"scorpio_halffoot_solid_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 10, Place::First, "FT"},
+                      Case{"scorpio_halffoot_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 10, Place::AsInFile, "FT"},
+                      Case{"scorpio_halffoot_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 10, Place::Last, "FT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A plot whose gamma ray track holds only its grid (the file has a resistivity curve
