@@ -215,7 +215,10 @@ std::vector<int> edgeDrift(const InkRows& image, const TraceRequest& req, double
   const int reach = int(std::ceil(0.5 * dpi));  // how far a border is looked for
   const double near = 0.1 * dpi;                // how far off the scale's columns the first may lie
   constexpr double kFollow = 3;                 // pixels a border moves from a block to the next
-  const int left = int(std::floor(req.leftEdge)) - reach, right = int(std::ceil(req.rightEdge)) + reach + 1;
+  // Columns past the image's sides read white: only those inside are read.
+  const int left = std::max(0, int(std::floor(req.leftEdge)) - reach);
+  const int right = std::min(image.width(), int(std::ceil(req.rightEdge)) + reach + 1);
+  if (right <= left) return {};
   firstBlock = req.row0 / kBlockRows;
   const int blocks = req.row1 / kBlockRows - firstBlock + 1;
   // Per block, the borders' offsets from each edge: centres of line columns within reach.
