@@ -7,20 +7,28 @@
 
 namespace qx::digitize {
 
-double Trace::atRow(double row) const {
+namespace {
+
+// A value kept a row at a time, at a fractional row (pixel centres on whole rows): linear
+// between the rows either side, NaN when either is.
+template <class ValueAt>
+double betweenRows(double row, ValueAt valueAt) {
   const double r0 = std::floor(row);
   const double t = row - r0;
-  const float a = at(int(r0));
+  const float a = valueAt(int(r0));
   if (t < 1e-9) return a;
-  const float b = at(int(r0) + 1);
-  return a + (b - a) * t;  // NaN when either is
+  const float b = valueAt(int(r0) + 1);
+  return a + (b - a) * t;
+}
+
+}  // namespace
+
+double Trace::atRow(double row) const {
+  return betweenRows(row, [this](int r) { return at(r); });
 }
 
 double Trace::scaleColumnAtRow(double row) const {
-  const double r0 = std::floor(row);
-  const double t = row - r0;
-  const double d = drift(int(r0)) + (t < 1e-9 ? 0.0 : (drift(int(r0) + 1) - drift(int(r0))) * t);
-  return atRow(row) - d;
+  return atRow(row) - betweenRows(row, [this](int r) { return drift(r); });
 }
 
 double Trace::coverage() const {

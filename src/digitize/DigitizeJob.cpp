@@ -53,6 +53,11 @@ QString defaultUnit(const QString& scaleName) {
   return {};
 }
 
+LasNames lasNames(const QString& scaleName, const QString& mnemonic, const QString& unit) {
+  return {mnemonic.isEmpty() ? defaultMnemonic(scaleName) : mnemonic,
+          unit.isEmpty() && mnemonic.isEmpty() ? defaultUnit(scaleName) : unit};
+}
+
 QString depthRangeProblem(double from, double to, double step) {
   if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step))
     return QStringLiteral("The depths and the step must be numbers.");
@@ -149,8 +154,9 @@ DigitizeResult digitizeToLas(const DigitizeRequest& req, const QList<CurveScale>
   }
   const std::vector<double> depths = depthSteps(req.from, req.to, req.step);
   LasCurve curve;
-  curve.mnemonic = req.mnemonic.isEmpty() ? defaultMnemonic(curveScale->scaleName) : req.mnemonic;
-  curve.unit = req.unit.isEmpty() && req.mnemonic.isEmpty() ? defaultUnit(curveScale->scaleName) : req.unit;
+  const LasNames names = lasNames(curveScale->scaleName, req.mnemonic, req.unit);
+  curve.mnemonic = names.mnemonic;
+  curve.unit = names.unit;
   curve.description = curveScale->scaleName;
   curve.values = sampleCurve(trace, scale, stored.registration, depths, dpi);
   r.samples = int(depths.size());

@@ -38,6 +38,13 @@ struct DigitizeResult {
 QString defaultMnemonic(const QString& scaleName);
 QString defaultUnit(const QString& scaleName);
 
+// The mnemonic and unit a traced curve is written under: the ones asked for, else the
+// scale's usual ones (its usual unit only when no mnemonic was asked for either).
+struct LasNames {
+  QString mnemonic, unit;
+};
+LasNames lasNames(const QString& scaleName, const QString& mnemonic, const QString& unit);
+
 // Why the depth range and step cannot be sampled, or empty.
 QString depthRangeProblem(double from, double to, double step);
 

@@ -50,9 +50,9 @@ QString DigitizeSession::retrace(const ProgressFn& progress) {
   if (trace.coverage() == 0) return QStringLiteral("No curve was found at that point of the track.");
   current_.trace = std::move(trace);
   current_.scale = settings_.scale;
-  current_.mnemonic = settings_.mnemonic.isEmpty() ? defaultMnemonic(settings_.scaleName) : settings_.mnemonic;
-  current_.unit = settings_.unit.isEmpty() && settings_.mnemonic.isEmpty() ? defaultUnit(settings_.scaleName)
-                                                                          : settings_.unit;
+  const LasNames names = lasNames(settings_.scaleName, settings_.mnemonic, settings_.unit);
+  current_.mnemonic = names.mnemonic;
+  current_.unit = names.unit;
   current_.description = settings_.scaleName;
   return {};
 }
