@@ -1,7 +1,8 @@
 // Tracing the gamma ray of a 10,000 ft log (20,000 depth steps half a foot apart, drawn
 // by the converter's renderer at 200 dpi, 1-bit, 1:240: about 100,000 rows) from its top
-// to its base, with the tracer the digitizing tool and `quorlex --digitize` use, and the
-// values sampled every half foot. Target: under 1 s for the trace.
+// to its base, with the tracer the digitizing tool and `quorlex --digitize` use (the trace
+// fitted through the sample rows), and the values sampled every half foot. Target: under
+// 1 s for the trace.
 //   quorlex_digitize_bench [benchmark flags...]
 
 #include "DefaultPlot.h"
@@ -55,6 +56,9 @@ qx::digitize::TraceRequest request(const Log& l) {
   // them: the tracer looks for the borders there.
   r.leftEdge = qx::digitize::TrackScale::columnOfInches(0, 200);
   r.rightEdge = qx::digitize::TrackScale::columnOfInches(2.5, 200);
+  // The rows of the half-foot samples: the trace is fitted through them.
+  for (double depth : qx::digitize::depthSteps(1000, 10999.5, 0.5))
+    r.sampleRows.push_back(l.topRow + (depth - 1000) * l.rowsPerFoot);
   return r;
 }
 

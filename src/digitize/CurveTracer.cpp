@@ -3,7 +3,9 @@
 #include "platform/core/AppError.h"
 
 #include <algorithm>
+#include <array>
 #include <list>
+#include <numeric>
 
 namespace qx::digitize {
 
@@ -24,6 +26,16 @@ double betweenRows(double row, ValueAt valueAt) {
 }  // namespace
 
 double Trace::atRow(double row) const {
+  const auto next = std::upper_bound(sampleRows_.begin(), sampleRows_.end(), row);
+  if (next != sampleRows_.begin() && next != sampleRows_.end()) {
+    const size_t k = size_t(next - sampleRows_.begin()) - 1;
+    const double x0 = sampleColumns_[k], x1 = sampleColumns_[k + 1];
+    if (!std::isnan(x0) && !std::isnan(x1))
+      return x0 + (x1 - x0) * (row - sampleRows_[k]) / (sampleRows_[k + 1] - sampleRows_[k]);
+  } else if (next == sampleRows_.end() && !sampleRows_.empty() && row == sampleRows_.back() &&
+             !std::isnan(sampleColumns_.back())) {
+    return sampleColumns_.back();
+  }
   return betweenRows(row, [this](int r) { return at(r); });
 }
 
@@ -40,12 +52,45 @@ double Trace::coverage() const {
 namespace {
 
 constexpr int kBlockRows = 128;      // rows per block when looking for vertical lines
-constexpr double kLineShare = 0.6;   // a column inked in this share of a block's rows is a line
+constexpr double kLineShare = 0.6;   // a column inked in this share of a block's rows (in long stretches) is a line
 constexpr int kInkLevel = 128;       // darkness from which a pixel is ink
 constexpr int kMergeGap = 3;         // runs split by a line taken out (this wide at most) are one
 constexpr double kWallShare = 0.9;   // a run over this share of the track is a depth line
 constexpr double kLongShare = 0.2;   // runs this long may be pieces of a skewed depth line
 constexpr double kLeastInk = 0.15;   // share of rows about a row with ink under the path, for a curve
+
+constexpr int kLineStretch = 8;      // rows a line inks down a column without a break, at least
+
+// Counts, column by column over a block of rows, the ink that lies in stretches down the
+// column long enough for a line: a curve that swings across the track from row to row inks
+// a column in many of a block's rows too, but a row or a few at a time.
+class ColumnInk {
+ public:
+  explicit ColumnInk(int width) : count_(size_t(width), 0), stretch_(size_t(width), 0) {}
+  void add(const std::vector<uint8_t>& dark) {
+    for (size_t c = 0; c < count_.size(); ++c) {
+      if (dark[c] >= kInkLevel) {
+        ++stretch_[c];
+      } else {
+        end(c);
+      }
+    }
+  }
+  // The counts of the rows added since the last call, which starts a new block.
+  std::vector<int> take() {
+    for (size_t c = 0; c < count_.size(); ++c) end(c);
+    std::vector<int> out(count_.size(), 0);
+    out.swap(count_);
+    return out;
+  }
+
+ private:
+  void end(size_t c) {
+    if (stretch_[c] >= kLineStretch) count_[c] += stretch_[c];
+    stretch_[c] = 0;
+  }
+  std::vector<int> count_, stretch_;
+};
 
 struct Run {
   int a = 0, b = 0;  // first and last column, track-relative
@@ -170,13 +215,14 @@ class TrackRows {
     b.top = top;
     b.rows = std::min(kBlockRows, image_.height() - top);
     b.dark.resize(size_t(b.rows) * size_t(w_));
-    std::vector<int> inked(size_t(w_), 0);
+    ColumnInk columns(w_);
     std::vector<uint8_t> line;
     for (int y = 0; y < b.rows; ++y) {
       image_.read(top + y, int(origin(top)), int(origin(top)) + w_, line);
       std::copy(line.begin(), line.end(), b.dark.begin() + ptrdiff_t(y) * w_);
-      for (int x = 0; x < w_; ++x) inked[size_t(x)] += line[size_t(x)] >= kInkLevel;
+      columns.add(line);
     }
+    const std::vector<int> inked = columns.take();
     b.line.resize(size_t(w_));
     const int needed = std::max(8, int(std::ceil(kLineShare * b.rows)));
     for (int x = 0; x < w_; ++x) b.line[size_t(x)] = inked[size_t(x)] >= needed;
@@ -232,14 +278,14 @@ std::vector<int> edgeDrift(const InkRows& image, const TraceRequest& req, double
   // Per block, the borders' offsets from each edge: centres of line columns within reach.
   std::vector<std::vector<double>> offL(static_cast<size_t>(blocks)), offR(static_cast<size_t>(blocks));
   std::vector<uint8_t> dark;
-  std::vector<int> inked(size_t(right - left));
+  ColumnInk columns(right - left);
   for (int b = 0; b < blocks; ++b) {
     const int top = (firstBlock + b) * kBlockRows, rows = std::min(kBlockRows, image.height() - top);
-    std::fill(inked.begin(), inked.end(), 0);
     for (int y = top; y < top + rows; ++y) {
       image.read(y, left, right, dark);
-      for (size_t c = 0; c < dark.size(); ++c) inked[c] += dark[c] >= kInkLevel;
+      columns.add(dark);
     }
+    const std::vector<int> inked = columns.take();
     const int needed = std::max(8, int(std::ceil(kLineShare * rows)));
     for (int c = 0; c < right - left;) {
       if (inked[size_t(c)] < needed) {
@@ -539,11 +585,12 @@ class PathFinder {
   // order walked: for each row the run of ink the path takes there (a of -1 where it
   // crosses paper, a line or a depth line). The course is followed into `course`
   // a row ahead of the path. tick is called once a row walked.
-  void find(int from, int to, int dir, double x, Trace& course, std::vector<Run>& taken,
+  // Returns whether the curve is dashed or dotted.
+  bool find(int from, int to, int dir, double x, Trace& course, std::vector<Run>& taken,
             const std::function<void()>& tick) {
     const int n = std::abs(to - from) + 1;
     taken.assign(size_t(n), Run{-1, -1, 0});
-    if (w_ <= 0) return;
+    if (w_ <= 0) return false;
     course_ = &course;
     Follower follower(rows_, req_, dpi_);
     follower.start(from, dir, x, course);
@@ -628,6 +675,7 @@ class PathFinder {
       }
       taken[size_t(i)] = r;
     }
+    return join;
   }
 
  private:
@@ -731,22 +779,35 @@ class PathFinder {
 // at a sample); a steep stretch is at the centre of its run. Rows between ink (dash and
 // dot gaps, rows under a depth line) go along a straight line when the gap is short and
 // are missing when it is long; a pinned row is at its pin.
+// The pen's width in pixels, from the runs a path took: a stroke is as wide as the pen
+// along a row where the curve runs steeply and as tall down a column where it runs level,
+// and wider or taller elsewhere, so the pen is the most common of the widths of rows and
+// the heights of columns (the usual pen of a plot when the path found too little ink).
+double penWidth(const std::vector<Run>& taken, double dpi) {
+  const int n = int(taken.size());
+  const int most = std::max(2, int(0.05 * dpi));
+  std::vector<int> wide(size_t(most) + 1, 0), tall(size_t(most) + 1, 0);
+  const auto inside = [&](int i, int c) { return i >= 0 && i < n && taken[size_t(i)].a >= 0 && taken[size_t(i)].a <= c && c <= taken[size_t(i)].b; };
+  for (int i = 0; i < n; ++i) {
+    const Run& r = taken[size_t(i)];
+    if (r.a < 0) continue;
+    if (r.width() <= most) ++wide[size_t(r.width())];
+    for (int c = r.a; c <= r.b; ++c) {
+      if (inside(i - 1, c)) continue;
+      int h = 1;
+      while (h <= most && inside(i + h, c)) ++h;
+      if (h <= most) ++tall[size_t(h)];
+    }
+  }
+  for (int k = 1; k <= most; ++k) wide[size_t(k)] += tall[size_t(k)];
+  if (std::accumulate(wide.begin(), wide.end(), 0) < 20) return std::max(1.0, std::round(0.015 * dpi));
+  return double(std::max_element(wide.begin() + 1, wide.end()) - wide.begin());
+}
+
 void placePath(const TrackRows& rows, const TraceRequest& req, double dpi, int from, int dir,
-               const std::vector<Run>& taken, Trace& out) {
+               const std::vector<Run>& taken, double pen, Trace& out) {
   const int n = int(taken.size());
   const auto has = [&](int i) { return i >= 0 && i < n && taken[size_t(i)].a >= 0; };
-  // The pen: the middle width of the runs where the curve runs steeply (the trace moves
-  // less than a pixel a row), else the usual pen of a plot.
-  std::vector<int> widths;
-  for (int i = 1; i + 1 < n; ++i)
-    if (has(i - 1) && has(i) && has(i + 1) && std::fabs(taken[size_t(i + 1)].centre - taken[size_t(i - 1)].centre) <= 2)
-      widths.push_back(taken[size_t(i)].width());
-  double pen = std::max(1.0, std::round(0.015 * dpi));
-  if (widths.size() >= 20) {
-    const auto middle = widths.begin() + ptrdiff_t(widths.size() / 2);
-    std::nth_element(widths.begin(), middle, widths.end());
-    pen = *middle;
-  }
   const double radius = (pen - 1) / 2;
   const int reach = std::max(1, int(std::lround(0.5 + pen / 2)));  // rows a level stroke spans either side
   // A turn at row i: the run's outer end is the furthest out, the same over no more rows
@@ -812,6 +873,252 @@ std::vector<double> startCandidates(TrackRows& rows, int row, int last, double d
   return {};
 }
 
+// A curve plotted from samples is a straight line from one sample's row to the next, drawn
+// with a round pen. Where the samples lie a few rows apart, a row's ink spans all of the
+// line that passes within half a pen of it, and a turn's tip lies wherever its sample
+// falls between rows, so no row's ink shows the sample's column. The columns at the sample
+// rows are fitted instead: each is moved until the pen drawn along the line through them
+// covers, row by row, what the path found (the ends of the run it took). A dashed or dotted
+// curve hides part of the line in its gaps, so ink the line does not reach counts in full
+// and line over no ink counts less; a run swollen by another curve counts only so far.
+class SampleFit {
+ public:
+  // seen: each row's run along the path as pixel edges in image columns (NaN: none), from
+  // row0; pen: the pen's width; broken: a dashed or dotted curve.
+  SampleFit(const std::vector<std::pair<float, float>>& seen, int row0, double pen, bool broken)
+      : seen_(seen), row0_(row0), radius_(pen / 2), clip_(std::max(1.0, pen)), over_(broken ? 0.25 : 1.0) {}
+
+  // Fits the columns at the sample rows, starting from the trace's, and draws the trace
+  // along the fitted line wherever it was found, if the line accounts for the ink.
+  void fit(const std::vector<double>& sampleRows, const std::map<int, double>& anchors, Trace& out) {
+    // Pinned rows are corners of the line that stay where they are pinned.
+    std::map<double, double> corners;
+    for (double y : sampleRows)
+      if (y >= row0_ && y <= row0_ + int(seen_.size()) - 1) corners.emplace(y, NAN);
+    for (const auto& [row, x] : anchors) corners[row] = x;
+    y_.clear();
+    x_.clear();
+    pinned_.clear();
+    for (const auto& [y, x] : corners) {
+      y_.push_back(y);
+      pinned_.push_back(!std::isnan(x));
+      x_.push_back(std::isnan(x) ? out.atRow(y) : x);
+    }
+    const int n = int(y_.size());
+    // Each sample in turn is moved to where its rows cost least, as long as any moves; a
+    // sample is looked at again only when one near it moved.
+    std::vector<char> dirty(size_t(n), 1), next(size_t(n), 0);
+    Window w;
+    for (int sweep = 0; sweep < 4; ++sweep) {
+      bool moved = false;
+      for (int k = 0; k < n; ++k) {
+        if (!dirty[size_t(k)] || std::isnan(x_[size_t(k)]) || pinned_[size_t(k)]) continue;
+        open(k, w);
+        const double was = x_[size_t(k)];
+        // A turn at the sample: its tip lies half a pen in from the outermost ink of the
+        // rows about it, however far the trace so far placed it.
+        double at = was, best = cost(w, at);
+        for (double tip : tips(k))
+          if (const double c = cost(w, tip); c < best) best = c, at = tip;
+        // A pixel either way, on in strides that double while the cost falls, then back
+        // in halves to a quarter of a pixel.
+        double stride = 0;
+        for (double d : {1.0, -1.0})
+          if (const double c = cost(w, at + d); c < best) {
+            best = c, at += d, stride = d;
+            break;
+          }
+        for (int grow = 0; stride != 0 && grow < 6; ++grow) {
+          const double c = cost(w, at + 2 * stride);
+          if (c >= best) break;
+          best = c, at += 2 * stride, stride *= 2;
+        }
+        for (double step = std::max(0.5, std::fabs(stride) / 2); step >= 0.25; step /= 2)
+          for (double d : {step, -step})
+            if (const double c = cost(w, at + d); c < best) {
+              best = c, at += d;
+              break;
+            }
+        x_[size_t(k)] = at;
+        if (std::fabs(at - was) >= 0.25) {
+          moved = true;
+          for (int j = std::max(0, k - 1); j <= std::min(n - 1, k + 1); ++j) next[size_t(j)] = 1;
+        }
+      }
+      if (!moved) break;
+      dirty.swap(next);
+      std::fill(next.begin(), next.end(), 0);
+    }
+    // A curve drawn through samples elsewhere (the step or the first depth is not the
+    // plot's) turns between these rows, where the line cannot follow: its ink then lies
+    // well outside the line on many rows, and the trace is left as read row by row.
+    if (unexplained() > radius_) return;
+    for (int k = 0; k + 1 < n; ++k) {
+      if (!valid(k) || !valid(k + 1)) continue;
+      for (int row = int(std::ceil(y_[size_t(k)])); row <= y_[size_t(k + 1)]; ++row)
+        if (!std::isnan(out.at(row))) out.set(row, float(lineAt(k, row)));
+    }
+    out.setSamples(y_, x_);
+  }
+
+ private:
+  bool valid(int k) const { return k >= 0 && k < int(y_.size()) && !std::isnan(x_[size_t(k)]); }
+  double lineAt(int k, double row) const {
+    const double t = (row - y_[size_t(k)]) / (y_[size_t(k + 1)] - y_[size_t(k)]);
+    return x_[size_t(k)] + (x_[size_t(k + 1)] - x_[size_t(k)]) * t;
+  }
+
+  // Where sample k's column lies if the curve turns there: half a pen in from the right or
+  // the left end of the ink on the rows about it.
+  std::array<double, 2> tips(int k) const {
+    double lo = INFINITY, hi = -INFINITY;
+    for (int row = int(std::ceil(y_[size_t(k)] - 1)); row <= int(std::floor(y_[size_t(k)] + 1)); ++row) {
+      const size_t i = size_t(row - row0_);
+      if (row < row0_ || i >= seen_.size() || std::isnan(seen_[i].first)) continue;
+      lo = std::min(lo, double(seen_[i].first)), hi = std::max(hi, double(seen_[i].second));
+    }
+    if (lo > hi) return {x_[size_t(k)], x_[size_t(k)]};
+    return {hi - radius_, lo + radius_};
+  }
+
+  // The pen drawn along the line from one sample to the next.
+  struct Piece {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
+    double slope = 0;      // columns a row along the line
+    double half = 0;       // half the pen's width along a row
+    double across = NAN;   // columns between the perpendiculars at the ends; NaN: level
+    double lean = 0;       // how far the perpendicular at the start moves a row
+    // Adds where the piece meets a row to [lo, hi].
+    void onRow(double row, double& lo, double& hi) const {
+      const auto cap = [&](double x, double y) {
+        const double h = r * r - (row - y) * (row - y);
+        if (h >= 0) lo = std::min(lo, x - std::sqrt(h)), hi = std::max(hi, x + std::sqrt(h));
+      };
+      cap(x1, y1);
+      cap(x2, y2);
+      if (!(y2 > y1)) return;
+      const double c = x1 + (row - y1) * slope;
+      double a = c - half, b = c + half;
+      if (std::isnan(across)) {
+        if (row < y1 || row > y2) return;  // the perpendiculars are level: rows between them only
+      } else {
+        double t0 = x1 - (row - y1) * lean, t1 = t0 + across;
+        if (t0 > t1) std::swap(t0, t1);
+        a = std::max(a, t0), b = std::min(b, t1);
+      }
+      if (a <= b) lo = std::min(lo, a), hi = std::max(hi, b);
+    }
+  };
+  Piece piece(int k) const {
+    Piece p;
+    p.x1 = x_[size_t(k)], p.y1 = y_[size_t(k)], p.x2 = x_[size_t(k + 1)], p.y2 = y_[size_t(k + 1)], p.r = radius_;
+    const double dx = p.x2 - p.x1, dy = p.y2 - p.y1, len2 = dx * dx + dy * dy;
+    if (!(dy > 0)) return p;
+    p.slope = dx / dy;
+    p.half = radius_ * std::sqrt(len2) / dy;
+    if (std::fabs(dx) > 1e-9) p.across = len2 / dx, p.lean = dy / dx;
+    return p;
+  }
+
+  double miss(double e, double weight) const {
+    const double a = std::fabs(e);
+    return weight * (a <= clip_ ? a * a : clip_ * (2 * a - clip_));
+  }
+
+  // Where the pen drawn along the line from sample `first` to sample `last` meets a row:
+  // [lo, hi], or lo > hi.
+  void penOnRow(int row, int first, int last, double& lo, double& hi) const {
+    lo = INFINITY, hi = -INFINITY;
+    for (int j = first; j < last; ++j)
+      if (valid(j) && valid(j + 1) && y_[size_t(j)] <= row + radius_ && y_[size_t(j + 1)] >= row - radius_)
+        piece(j).onRow(row, lo, hi);
+  }
+  const std::pair<float, float>* seenAt(int row) const {
+    const size_t i = size_t(row - row0_);
+    return row >= row0_ && i < seen_.size() && !std::isnan(seen_[i].first) ? &seen_[i] : nullptr;
+  }
+
+  // The rows that sample k's column moves, each with its ink and what the rest of the line
+  // covers there: a move is costed from the two pieces of line that meet at k alone.
+  struct Window {
+    int k = 0;
+    std::vector<int> rows;
+    std::vector<const std::pair<float, float>*> seen;
+    std::vector<double> lo, hi;
+    std::vector<Piece> others;
+  };
+  void open(int k, Window& w) const {
+    const int n = int(y_.size());
+    const double r = radius_;
+    w.k = k;
+    w.rows.clear(), w.seen.clear(), w.lo.clear(), w.hi.clear();
+    const double top = valid(k - 1) ? y_[size_t(k - 1)] : y_[size_t(k)];
+    const double bottom = valid(k + 1) ? y_[size_t(k + 1)] : y_[size_t(k)];
+    if (top == bottom) return;
+    int first = k;
+    while (first > 0 && valid(first - 1) && y_[size_t(first - 1)] >= top - 2 * r - 1) --first;
+    int last = k;
+    while (last + 1 < n && valid(last + 1) && y_[size_t(last + 1)] <= bottom + 2 * r + 1) ++last;
+    w.others.clear();
+    for (int j = first; j < last; ++j)
+      if (j != k - 1 && j != k && valid(j) && valid(j + 1)) w.others.push_back(piece(j));
+    for (int row = int(std::ceil(top - r)); row <= int(std::floor(bottom + r)); ++row) {
+      const auto* seen = seenAt(row);
+      if (!seen) continue;
+      double lo = INFINITY, hi = -INFINITY;
+      for (const Piece& p : w.others)
+        if (p.y1 <= row + r && p.y2 >= row - r) p.onRow(row, lo, hi);
+      w.rows.push_back(row), w.seen.push_back(seen), w.lo.push_back(lo), w.hi.push_back(hi);
+    }
+  }
+
+  // What the window's rows cost with sample k at column x.
+  double cost(const Window& w, double x) {
+    const int k = w.k;
+    x_[size_t(k)] = x;
+    const bool before = valid(k - 1), after = valid(k + 1);
+    const Piece up = before ? piece(k - 1) : Piece(), down = after ? piece(k) : Piece();
+    const double r = radius_;
+    double total = 0;
+    for (size_t i = 0; i < w.rows.size(); ++i) {
+      const int row = w.rows[i];
+      double lo = w.lo[i], hi = w.hi[i];
+      if (before && row <= y_[size_t(k)] + r) up.onRow(row, lo, hi);
+      if (after && row >= y_[size_t(k)] - r) down.onRow(row, lo, hi);
+      if (lo > hi) continue;
+      const double eLo = lo - w.seen[i]->first, eHi = hi - w.seen[i]->second;
+      total += miss(eLo, eLo < 0 ? over_ : 1.0) + miss(eHi, eHi > 0 ? over_ : 1.0);
+    }
+    return total;
+  }
+
+  // How far the ink reaches past the fitted pen on a row, the upper quartile over the rows
+  // between fitted samples.
+  double unexplained() const {
+    const int n = int(y_.size());
+    std::vector<double> past;
+    for (int k = 0; k + 1 < n; ++k) {
+      if (!valid(k) || !valid(k + 1)) continue;
+      for (int row = int(std::ceil(y_[size_t(k)])); row < y_[size_t(k + 1)]; ++row) {
+        const auto* seen = seenAt(row);
+        double lo, hi;
+        if (!seen || (penOnRow(row, std::max(0, k - 2), std::min(n - 1, k + 3), lo, hi), lo > hi)) continue;
+        past.push_back(std::max({0.0, lo - seen->first, seen->second - hi}));
+      }
+    }
+    if (past.empty()) return INFINITY;
+    const auto quartile = past.begin() + ptrdiff_t(past.size() * 3 / 4);
+    std::nth_element(past.begin(), quartile, past.end());
+    return *quartile;
+  }
+
+  const std::vector<std::pair<float, float>>& seen_;
+  const int row0_;
+  const double radius_, clip_, over_;
+  std::vector<double> y_, x_;
+  std::vector<char> pinned_;
+};
+
 }  // namespace
 
 Trace traceCurve(const InkRows& image, const TraceRequest& request, const ProgressFn& progress) {
@@ -863,12 +1170,22 @@ Trace traceCurve(const InkRows& image, const TraceRequest& request, const Progre
   Trace out(req.row0, std::vector<float>(size_t(total), NAN));
   PathFinder finder(rows, req, dpi);
   std::vector<Run> taken;
-  finder.find(req.startRow, req.row1, 1, startX, course, taken, tick);
-  placePath(rows, req, dpi, req.startRow, 1, taken, out);
-  if (req.startRow > req.row0) {
-    finder.find(req.startRow, req.row0, -1, startX, course, taken, tick);
-    placePath(rows, req, dpi, req.startRow, -1, taken, out);
-  }
+  // What each row's run along the path spans, for fitting the line through the samples.
+  std::vector<std::pair<float, float>> seen(size_t(total), {NAN, NAN});
+  const auto walk = [&](int to, int dir) {
+    const bool broken = finder.find(req.startRow, to, dir, startX, course, taken, tick);
+    const double pen = penWidth(taken, dpi);
+    placePath(rows, req, dpi, req.startRow, dir, taken, pen, out);
+    for (size_t i = 0; i < taken.size(); ++i) {
+      const int row = req.startRow + int(i) * dir;
+      if (taken[i].a >= 0 && !std::isnan(out.at(row)))
+        seen[size_t(row - req.row0)] = {float(taken[i].a - 0.5 + rows.origin(row)), float(taken[i].b + 0.5 + rows.origin(row))};
+    }
+    return std::pair(pen, broken);
+  };
+  const auto [pen, broken] = walk(req.row1, 1);
+  if (req.startRow > req.row0) walk(req.row0, -1);
+  if (!req.sampleRows.empty()) SampleFit(seen, req.row0, pen, broken).fit(req.sampleRows, req.anchors, out);
   if (drifted)
     for (int row = req.row0; row <= req.row1; ++row) out.setDrift(row, float(rows.drift(row)));
   if (progress) reporter.update(total);

@@ -2,9 +2,10 @@
 // Follows one curve of a log track down (or up) the image, row by row, from a start point.
 //
 // Each row of the track is read as runs of ink (dark pixels). Long vertical lines (track
-// borders, solid grid lines, a little skewed too) are taken out block by block, and a run
-// that spans nearly the whole track (a depth line, or the pieces of a skewed one) hides
-// the curve for that row.
+// borders, solid grid lines, a little skewed too: columns inked down long unbroken
+// stretches in most of a block's rows, which a curve swinging across the track from row
+// to row is not) are taken out block by block, and a run that spans nearly the whole
+// track (a depth line, or the pieces of a skewed one) hides the curve for that row.
 //
 // Two passes go down the rows together. The follower keeps a course: the straight line
 // through the last few rows where the curve was clearly seen; it takes the run that
@@ -26,9 +27,16 @@
 // of rows, the track is read between them, and the trace keeps how far they drifted, so
 // that values are read against the track's own edges.
 //
+// A plotted curve is straight from one sample to the next. When the depths to be read are
+// the plot's own samples, the columns there are fitted so that the pen drawn along the
+// line through them covers the ink the path found, row by row: that reads a turn where
+// the samples lie a row or two apart and the tip falls between rows, and carries the
+// lines of a dashed curve on into the gaps where it turns. When the line cannot account
+// for the ink (the curve turns between the depths read: another step, or an analogue
+// curve), the trace stays as read row by row. Pinned points are corners of the line.
+//
 // Known limits: where the dash gap of a dashed curve falls on a solid curve crossing it,
-// the path may go on along the solid one (a pinned point puts it back); where a dashed
-// curve turns inside a dash gap, the turn is read where its ink ends.
+// the path may go on along the solid one (a pinned point puts it back).
 //
 // Positions are pixel columns with pixel centres on whole numbers (fractional: the
 // darkness-weighted centre of the run).
@@ -54,6 +62,10 @@ struct TraceRequest {
   // The columns where the scale puts the track's edges: its border lines are looked for
   // near them and followed, and the track read between them. NaN: not looked for.
   double leftEdge = NAN, rightEdge = NAN;
+  // The rows (fractional, ascending) whose columns will be read: the depths of the samples.
+  // A curve plotted from samples at these depths is straight from one to the next, and is
+  // fitted as such where they lie a few rows apart. Empty: the trace is read row by row.
+  std::vector<double> sampleRows;
 };
 
 class Trace {
@@ -73,8 +85,14 @@ class Trace {
     if (i >= 0 && i < int(x_.size())) x_[size_t(i)] = x;
   }
   // Column at a fractional row (pixel centres on whole rows), linear between rows; NaN
-  // when a neighbouring row is missing.
+  // when a neighbouring row is missing. Between two samples fitted (see setSamples) it is
+  // read off the straight line through them.
   double atRow(double row) const;
+  // The columns fitted at the sample rows (ascending; NaN where the curve was not found).
+  void setSamples(std::vector<double> rows, std::vector<double> columns) {
+    sampleRows_ = std::move(rows);
+    sampleColumns_ = std::move(columns);
+  }
   // Share of rows where the curve was found.
   double coverage() const;
   const std::vector<float>& columns() const { return x_; }
@@ -99,6 +117,7 @@ class Trace {
   int first_ = 0;
   std::vector<float> x_;
   std::vector<float> drift_;  // empty: none
+  std::vector<double> sampleRows_, sampleColumns_;
 };
 
 // Traces the curve. Throws AppError(Cancelled) when the progress callback asks to stop.

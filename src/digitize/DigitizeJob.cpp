@@ -78,7 +78,7 @@ QString registrationProblem(const DepthRegistration& registration) {
 }
 
 TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthRegistration& registration, double from,
-                      double to, std::optional<double> startColumn, std::optional<int> startRow) {
+                      double to, double step, std::optional<double> startColumn, std::optional<int> startRow) {
   TraceSetup s;
   const double dpi = image.xRes() > 0 ? image.xRes() : 200;
   if (QString p = scale.problem(image.width(), dpi); !p.isEmpty()) return s.problem = p, s;
@@ -97,6 +97,8 @@ TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthR
   q.row1 = std::min(image.height() - 1, int(std::ceil(*r1)));
   q.startRow = std::clamp(startRow.value_or(q.row0), q.row0, q.row1);
   q.dpi = dpi;
+  for (double depth : depthSteps(from, to, step))
+    if (const std::optional<double> row = registration.rowOfDepth(depth)) q.sampleRows.push_back(*row);
   if (startColumn) {
     if (*startColumn < q.x0 - 1 || *startColumn > q.x1)
       return s.problem = QStringLiteral("The start point lies outside the track (%1 in to %2 in).")
@@ -142,7 +144,7 @@ DigitizeResult digitizeToLas(const DigitizeRequest& req, const QList<CurveScale>
   const double dpi = image.xRes() > 0 ? image.xRes() : 200;
   std::optional<double> startColumn;
   if (req.startX) startColumn = TrackScale::columnOfInches(*req.startX, dpi);
-  const TraceSetup setup = traceSetup(image, scale, stored.registration, req.from, req.to, startColumn);
+  const TraceSetup setup = traceSetup(image, scale, stored.registration, req.from, req.to, req.step, startColumn);
   if (!setup.problem.isEmpty()) return fail(setup.problem);
 
   Trace trace;

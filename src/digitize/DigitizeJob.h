@@ -52,14 +52,14 @@ QString depthRangeProblem(double from, double to, double step);
 // order or equal), or empty.
 QString registrationProblem(const DepthRegistration& registration);
 
-// The rows a depth range covers and the track columns of a scale on an image: the trace
-// request for them, or a message.
+// The rows a depth range covers, the rows of its samples and the track columns of a scale
+// on an image: the trace request for them, or a message.
 struct TraceSetup {
   TraceRequest request;
   QString problem;
 };
 TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthRegistration& registration, double from,
-                      double to, std::optional<double> startColumn, std::optional<int> startRow = std::nullopt);
+                      double to, double step, std::optional<double> startColumn, std::optional<int> startRow = std::nullopt);
 
 // Share of samples a trace must find for the track to count as holding the curve.
 constexpr double kMinFound = 0.05;

@@ -15,7 +15,7 @@ QString DigitizeSession::problem(const SessionSettings& s) const {
   if (image_.isNull()) return QStringLiteral("There is no image to digitize.");
   if (QString p = registrationProblem(registration_); !p.isEmpty()) return p;
   if (QString p = depthRangeProblem(s.from, s.to, s.step); !p.isEmpty()) return p;
-  return traceSetup(image_, s.scale, registration_, s.from, s.to, std::nullopt).problem;
+  return traceSetup(image_, s.scale, registration_, s.from, s.to, s.step, std::nullopt).problem;
 }
 
 QString DigitizeSession::traceFrom(const SessionSettings& settings, QPointF start, const ProgressFn& progress) {
@@ -36,7 +36,7 @@ QString DigitizeSession::pin(QPointF point, const ProgressFn& progress) {
 }
 
 QString DigitizeSession::retrace(const ProgressFn& progress) {
-  TraceSetup setup = traceSetup(image_, settings_.scale, registration_, settings_.from, settings_.to, start_.x(),
+  TraceSetup setup = traceSetup(image_, settings_.scale, registration_, settings_.from, settings_.to, settings_.step, start_.x(),
                                 int(std::lround(start_.y())));
   if (!setup.problem.isEmpty()) return setup.problem;
   for (const auto& [row, x] : pins_)

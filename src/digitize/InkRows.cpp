@@ -1,6 +1,7 @@
 #include "digitize/InkRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qx::digitize {
 
@@ -19,6 +20,8 @@ InkRows::InkRows(const Raster& image) : image_(image) {
     for (int i = 0; i < entries && i < 256; ++i)
       lut_[size_t(i)] = i < palette.size() ? darknessOf(palette[i]) : uint8_t(255 - std::min(255, i * 255 / (entries - 1)));
   }
+  for (int v = 0; v < 256; ++v)
+    for (int bit = 0; bit < 8; ++bit) byte_[size_t(v)][size_t(bit)] = lut_[(v >> (7 - bit)) & 1];
 }
 
 void InkRows::read(int y, int x0, int x1, std::vector<uint8_t>& out) const {
@@ -29,9 +32,14 @@ void InkRows::read(int y, int x0, int x1, std::vector<uint8_t>& out) const {
   const uchar* line = image_.constScanLine(y);
   uint8_t* dst = out.data() - x0;
   switch (image_.bits()) {
-    case 1:
-      for (int x = a; x < b; ++x) dst[x] = lut_[(line[x >> 3] >> (7 - (x & 7))) & 1];
+    case 1: {
+      // Whole bytes eight pixels at a time; the ends bit by bit.
+      int x = a;
+      for (; x < b && (x & 7); ++x) dst[x] = lut_[(line[x >> 3] >> (7 - (x & 7))) & 1];
+      for (; x + 8 <= b; x += 8) std::memcpy(dst + x, byte_[line[x >> 3]].data(), 8);
+      for (; x < b; ++x) dst[x] = lut_[(line[x >> 3] >> (7 - (x & 7))) & 1];
       break;
+    }
     case 4:
       for (int x = a; x < b; ++x) dst[x] = lut_[(line[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
       break;

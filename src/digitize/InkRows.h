@@ -25,6 +25,7 @@ class InkRows {
  private:
   const Raster& image_;
   std::array<uint8_t, 256> lut_{};  // palette index -> darkness (1, 4 and 8 bits)
+  std::array<std::array<uint8_t, 8>, 256> byte_{};  // a byte of a 1-bit row -> its 8 darknesses
 };
 
 }  // namespace qx::digitize

@@ -114,7 +114,10 @@ double makeLog(const QString& las, const QString& image, Kind kind, double start
   return skewShift(int(renderer.layout().rowOfDepth(startDepth)), raster.height()) / 200.0;
 }
 
-Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind kind, const QString& folder) {
+// offset: the depths read lie this share of a step after the file's (compared with the
+// straight line the plot draws between the file's samples).
+Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind kind, double offset,
+                           const QString& folder) {
   const QString image = folder + QStringLiteral("/log.tif"), out = folder + QStringLiteral("/out.las");
   const LasFile las = LasFile::read(lasPath);
   const int column = las.curveIndex(mnemonic);
@@ -136,6 +139,7 @@ Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind
       break;
     }
   if (req.startX) *req.startX += makeLog(lasPath, image, kind, req.from);
+  if (offset > 0) req.from += offset * step, req.to -= step;
   req.output = out;
   const DigitizeResult r = digitizeToLas(req, parseCurveScales(defaultCurveScalesText()));
   EXPECT_TRUE(r.ok) << r.message.toStdString();
@@ -151,9 +155,12 @@ Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind
   std::vector<double> errors;  // infinite for a missing step
   const auto inside = [&](size_t k) { return k < truth.size() && truth[k] >= 0 && truth[k] <= 150; };
   for (const auto& row : read.rows) {
-    const size_t k = size_t(std::lround((row[0] - depths.front()) / step));
-    if (!inside(k) || !inside(k - 1) || !inside(k + 1) || std::fabs(depths[k] - row[0]) > step / 4) continue;
-    errors.push_back(row[1] == -999.25 ? INFINITY : std::fabs(row[1] - truth[k]) / 150 * 100);
+    const double at = (row[0] - depths.front()) / step;
+    const size_t k = size_t(std::floor(at + 1e-6));
+    const double t = std::max(0.0, at - double(k));
+    if (!inside(k) || !inside(k - 1) || !inside(k + 1) || (t > 1e-6 && !inside(k + 2))) continue;
+    const double value = truth[k] + (t > 1e-6 ? (truth[k + 1] - truth[k]) * t : 0);
+    errors.push_back(row[1] == -999.25 ? INFINITY : std::fabs(row[1] - value) / 150 * 100);
   }
   f.inTrack = int(errors.size());
   if (errors.empty()) return f;
@@ -182,6 +189,7 @@ struct Case {
   double stretch = 1;   // depths stretched by this
   Place place = Place::AsInFile;  // where the curve goes among the file's curves
   const char* depthUnit = "";     // the depths read in this unit instead
+  double offset = 0;              // the depths read lie this share of a step after the file's
 };
 
 class RenderedLogs : public ::testing::TestWithParam<Case> {};
@@ -196,7 +204,7 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
   }
   if (c.stretch != 1 || c.place != Place::AsInFile || *c.depthUnit)
     las = variantOf(las, QLatin1String(c.mnemonic), c.stretch, c.place, QLatin1String(c.depthUnit), dir.path());
-  const Figures f = digitizeAndCompare(las, QLatin1String(c.mnemonic), c.kind, dir.path());
+  const Figures f = digitizeAndCompare(las, QLatin1String(c.mnemonic), c.kind, c.offset, dir.path());
   std::printf("[ figures  ] %-22s in-track steps %6d  traced %6.2f %%  RMS best 98 %% %6.3f %%  RMS all %6.3f %%\n",
               c.name, f.inTrack, 100 * f.found, f.rms98, f.rmsAll);
   EXPECT_GT(f.inTrack, 500);
@@ -209,13 +217,14 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
 // The synthetic well is sampled every half foot at 1:240 (five rows a step), as most logs
 // are. Scorpio E1 is a real gamma ray, rough from sample to sample, sampled every 5 cm at
 // 1:200: two rows a step, drawn dashed (its caliper comes first in the track), so that the
-// curve is a heap of short level dashes, a turn every other row and many turns inside dash
-// gaps: what it reaches is checked, the error is printed. Stretched three times (a 15 cm
-// sampling, six rows a step) and read in feet ten times over (half a foot a sample at
-// 1:240, five rows a step, as most logs are drawn) it is checked drawn solid, and printed
-// drawn dashed and dotted. The speckled logs carry scanner speckle; the scanned ones are also skewed by 0.3
-// degrees, which moves the curve sideways by up to 0.4 in over the synthetic log: the
-// tracer follows the track's border and reads the curve against it.
+// curve is a heap of short level dashes with a turn every other row, many of them inside
+// dash gaps or between rows. Stretched three times (a 15 cm sampling, six rows a step) and
+// read in feet ten times over (half a foot a sample at 1:240, five rows a step, as most
+// logs are drawn) it is drawn solid, dashed and dotted. The speckled logs carry scanner
+// speckle; the scanned ones are also skewed by 0.3 degrees, which moves the curve sideways
+// by up to 0.4 in over the synthetic log: the tracer follows the track's border and reads
+// the curve against it. Read half a step off the plot's own samples, the curve turns
+// between the depths read: the trace is then read row by row, not fitted through them.
 INSTANTIATE_TEST_SUITE_P(
     Accuracy, RenderedLogs,
     ::testing::Values(Case{"synthetic_1bit", "", "GR", Kind::OneBit, 0.98, 1.0},
@@ -223,17 +232,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"synthetic_jpeg", "", "GR", Kind::Jpeg, 0.98, 1.0},
                       Case{"synthetic_speckled", "", "GR", Kind::Speckled, 0.98, 1.0},
                       Case{"synthetic_scanned", "", "GR", Kind::Scanned, 0.98, 1.0},
-                      Case{"scorpio_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0},
-                      Case{"scorpio_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 0},
-                      Case{"scorpio_jpeg", "6038187_v1.2.las", "GAMN", Kind::Jpeg, 0.98, 0},
-                      Case{"scorpio_speckled", "6038187_v1.2.las", "GAMN", Kind::Speckled, 0.98, 0},
+                      Case{"scorpio_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0},
+                      Case{"scorpio_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 1.0},
+                      Case{"scorpio_jpeg", "6038187_v1.2.las", "GAMN", Kind::Jpeg, 0.98, 1.0},
+                      Case{"scorpio_speckled", "6038187_v1.2.las", "GAMN", Kind::Speckled, 0.98, 1.0},
                       Case{"scorpio_15cm_solid_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3, Place::First},
                       Case{"scorpio_15cm_solid_8bit", "6038187_v1.2.las", "GAMN", Kind::Grey, 0.98, 1.0, 3, Place::First},
-                      Case{"scorpio_15cm_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3},
-                      Case{"scorpio_15cm_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 3, Place::Last},
+                      Case{"scorpio_15cm_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3},
+                      Case{"scorpio_15cm_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3, Place::Last},
+                      Case{"scorpio_15cm_solid_halfstep", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 3, Place::First,
+                           "", 0.5},
                       Case{"scorpio_halffoot_solid_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 10, Place::First, "FT"},
-                      Case{"scorpio_halffoot_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 10, Place::AsInFile, "FT"},
-                      Case{"scorpio_halffoot_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 0, 10, Place::Last, "FT"}),
+                      Case{"scorpio_halffoot_dashed_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 10, Place::AsInFile, "FT"},
+                      Case{"scorpio_halffoot_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 10, Place::Last, "FT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A plot whose gamma ray track holds only its grid (the file has a resistivity curve

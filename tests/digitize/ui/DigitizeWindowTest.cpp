@@ -95,7 +95,9 @@ TEST(DigitizeWindow, TracesPinsKeepsAndSavesTwoCurves) {
     const double r = 100 + (row[0] - 1000) * 10;
     // GR: 0..150 over 0..2.5 in; SP 1: -120..30. The read-out adds two pixels.
     const double gr = (curveA(r + 0.5) + 2) / 500 * 150, sp = -120 + (curveB(r + 0.5) + 2) / 500 * 150;
-    if (std::fabs(r - 600) > 40) EXPECT_NEAR(row[1], gr, 1.5) << row[0];
+    if (std::fabs(r - 600) > 40) {
+      EXPECT_NEAR(row[1], gr, 1.5) << row[0];
+    }
     EXPECT_NEAR(row[2], sp, 1.5) << row[0];
   }
 }
