@@ -886,7 +886,8 @@ class SampleFit {
   // seen: each row's run along the path as pixel edges in image columns (NaN: none), from
   // row0; pen: the pen's width; broken: a dashed or dotted curve.
   SampleFit(const std::vector<std::pair<float, float>>& seen, int row0, double pen, bool broken)
-      : seen_(seen), row0_(row0), radius_(pen / 2), clip_(std::max(1.0, pen)), over_(broken ? 0.25 : 1.0) {}
+      : seen_(seen), row0_(row0), radius_(pen / 2), clip_(std::max(1.0, pen)), over_(broken ? 0.25 : 1.0),
+        slack_(broken ? 3 * pen + 1 : 1) {}
 
   // Fits the columns at the sample rows, starting from the trace's, and draws the trace
   // along the fitted line wherever it was found, if the line accounts for the ink.
@@ -917,8 +918,8 @@ class SampleFit {
         const double was = x_[size_t(k)];
         // A turn at the sample: its tip lies half a pen in from the outermost ink of the
         // rows about it, however far the trace so far placed it.
-        double at = was, best = cost(w, at);
-        for (double tip : tips(k))
+        double at = std::clamp(was, w.least, w.most), best = cost(w, at);
+        for (double tip : {w.turnLeft, w.turnRight})
           if (const double c = cost(w, tip); c < best) best = c, at = tip;
         // A pixel either way, on in strides that double while the cost falls, then back
         // in halves to a quarter of a pixel.
@@ -966,19 +967,6 @@ class SampleFit {
   double lineAt(int k, double row) const {
     const double t = (row - y_[size_t(k)]) / (y_[size_t(k + 1)] - y_[size_t(k)]);
     return x_[size_t(k)] + (x_[size_t(k + 1)] - x_[size_t(k)]) * t;
-  }
-
-  // Where sample k's column lies if the curve turns there: half a pen in from the right or
-  // the left end of the ink on the rows about it.
-  std::array<double, 2> tips(int k) const {
-    double lo = INFINITY, hi = -INFINITY;
-    for (int row = int(std::ceil(y_[size_t(k)] - 1)); row <= int(std::floor(y_[size_t(k)] + 1)); ++row) {
-      const size_t i = size_t(row - row0_);
-      if (row < row0_ || i >= seen_.size() || std::isnan(seen_[i].first)) continue;
-      lo = std::min(lo, double(seen_[i].first)), hi = std::max(hi, double(seen_[i].second));
-    }
-    if (lo > hi) return {x_[size_t(k)], x_[size_t(k)]};
-    return {hi - radius_, lo + radius_};
   }
 
   // The pen drawn along the line from one sample to the next.
@@ -1042,6 +1030,10 @@ class SampleFit {
   // covers there: a move is costed from the two pieces of line that meet at k alone.
   struct Window {
     int k = 0;
+    // Where the sample's column may lie: no further out than the ink of the rows about it
+    // reaches (a dash gap further for a dashed or dotted curve, whose turn may lie in one),
+    // and where it lies if the curve turns there.
+    double least = -INFINITY, most = INFINITY, turnLeft = NAN, turnRight = NAN;
     std::vector<int> rows;
     std::vector<const std::pair<float, float>*> seen;
     std::vector<double> lo, hi;
@@ -1052,6 +1044,16 @@ class SampleFit {
     const double r = radius_;
     w.k = k;
     w.rows.clear(), w.seen.clear(), w.lo.clear(), w.hi.clear();
+    const auto inkAbout = [&](double reach, double& lo, double& hi) {
+      lo = INFINITY, hi = -INFINITY;
+      for (int row = int(std::ceil(y_[size_t(k)] - reach)); row <= int(std::floor(y_[size_t(k)] + reach)); ++row)
+        if (const auto* seen = seenAt(row)) lo = std::min(lo, double(seen->first)), hi = std::max(hi, double(seen->second));
+      return lo <= hi;
+    };
+    double lo, hi;
+    w.least = -INFINITY, w.most = INFINITY, w.turnLeft = w.turnRight = x_[size_t(k)];
+    if (inkAbout(r + 1, lo, hi)) w.least = lo + r - slack_, w.most = hi - r + slack_;
+    if (inkAbout(1, lo, hi)) w.turnLeft = lo + r, w.turnRight = hi - r;
     const double top = valid(k - 1) ? y_[size_t(k - 1)] : y_[size_t(k)];
     const double bottom = valid(k + 1) ? y_[size_t(k + 1)] : y_[size_t(k)];
     if (top == bottom) return;
@@ -1074,6 +1076,7 @@ class SampleFit {
 
   // What the window's rows cost with sample k at column x.
   double cost(const Window& w, double x) {
+    if (x < w.least || x > w.most) return INFINITY;
     const int k = w.k;
     x_[size_t(k)] = x;
     const bool before = valid(k - 1), after = valid(k + 1);
@@ -1114,7 +1117,7 @@ class SampleFit {
 
   const std::vector<std::pair<float, float>>& seen_;
   const int row0_;
-  const double radius_, clip_, over_;
+  const double radius_, clip_, over_, slack_;
   std::vector<double> y_, x_;
   std::vector<char> pinned_;
 };
