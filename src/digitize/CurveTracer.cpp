@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <list>
 #include <numeric>
 
@@ -68,12 +69,15 @@ class ColumnInk {
  public:
   explicit ColumnInk(int width) : count_(size_t(width), 0), stretch_(size_t(width), 0) {}
   void add(const std::vector<uint8_t>& dark) {
-    for (size_t c = 0; c < count_.size(); ++c) {
-      if (dark[c] >= kInkLevel) {
-        ++stretch_[c];
-      } else {
-        end(c);
-      }
+    const size_t n = count_.size();
+    int* count = count_.data();
+    int* stretch = stretch_.data();
+    const uint8_t* d = dark.data();
+    for (size_t c = 0; c < n; ++c) {  // without branches, so that it runs many columns at once
+      const bool ink = d[c] >= kInkLevel;
+      const int s = stretch[c];
+      count[c] += !ink && s >= kLineStretch ? s : 0;
+      stretch[c] = ink ? s + 1 : 0;
     }
   }
   // The counts of the rows added since the last call, which starts a new block.
@@ -112,6 +116,7 @@ class TrackRows {
     firstBlock_ = firstBlock;
     drift_ = std::move(drift);
     cache_.clear();
+    lastRow_ = INT_MIN;
   }
   int drift(int row) const {
     if (drift_.empty()) return 0;
@@ -136,6 +141,19 @@ class TrackRows {
   // The runs of a row at least minWidth wide; wall is set when the row holds a run across
   // nearly the whole track.
   void runs(int row, int minWidth, std::vector<Run>& out, bool& wall) {
+    // The follower and the path finder ask for the same row one after the other.
+    if (row != lastRow_) {
+      allRuns(row, last_, lastWall_);
+      lastRow_ = row;
+    }
+    wall = lastWall_;
+    out.clear();
+    for (const Run& r : last_)
+      if (r.width() >= minWidth) out.push_back(r);
+  }
+
+ private:
+  void allRuns(int row, std::vector<Run>& out, bool& wall) {
     out.clear();
     wall = false;
     if (row < 0 || row >= image_.height() || w_ == 0) return;
@@ -164,7 +182,6 @@ class TrackRows {
         wall = true;
         continue;
       }
-      if (r.width() < minWidth) continue;
       double sum = 0, weighted = 0;
       for (int k = std::max(0, r.a - 1); k <= std::min(w_ - 1, r.b + 1); ++k) {
         if (line[k] || dark[k] < 32) continue;
@@ -176,7 +193,6 @@ class TrackRows {
     }
   }
 
- private:
   struct Block {
     int top = 0, rows = 0;
     std::vector<uint8_t> dark;
@@ -251,6 +267,9 @@ class TrackRows {
   int firstBlock_ = 0;
   std::vector<int> drift_;
   std::list<Block> cache_;
+  int lastRow_ = INT_MIN;
+  std::vector<Run> last_;
+  bool lastWall_ = false;
 };
 
 // How far the track's border lines have moved along the log, for each block of rows from
@@ -712,8 +731,9 @@ class PathFinder {
     const float p = course_ ? course_->at(row) : NAN;
     if (!std::isnan(p)) {
       const double at = p - rows_.origin(row);
+      // (Every way down pays the row's own costs once: a cost the same on every column
+      // of a row changes nothing, so only the course's dip is added.)
       const int lo = std::max(0, int(std::floor(at - courseReach_))), hi = std::min(w_ - 1, int(std::ceil(at + courseReach_)));
-      for (int c = 0; c < w_; ++c) node_[size_t(c)] += float(kCourseWeight);
       for (int c = lo; c <= hi; ++c)
         node_[size_t(c)] -= float(kCourseWeight * (1 - std::min(1.0, std::fabs(c - at) / courseReach_)));
     }
@@ -728,18 +748,24 @@ class PathFinder {
     const float* mv = move_.data();
     const float* nd = node_.data();
     float* e = next.data();
+    // The bits are gathered a word at a time (each word of the row is written once).
     e[0] = d[0];
+    uint64_t word = 0;
     for (int c = 1; c < w_; ++c) {
       const float along = e[c - 1] + mv[c];
       const bool left = along < d[size_t(c)];
       e[c] = left ? along : d[size_t(c)];
-      fromLeft[c >> 6] |= uint64_t(left) << (c & 63);
+      word |= uint64_t(left) << (c & 63);
+      if ((c & 63) == 63) fromLeft[c >> 6] = word, word = 0;
     }
+    if (((w_ - 1) & 63) != 63) fromLeft[(w_ - 1) >> 6] = word;
+    word = 0;
     for (int c = w_ - 2; c >= 0; --c) {
       const float along = e[c + 1] + mv[c];
       const bool right = along < e[c];
       e[c] = right ? along : e[c];
-      fromRight[c >> 6] |= uint64_t(right) << (c & 63);
+      word |= uint64_t(right) << (c & 63);
+      if ((c & 63) == 0) fromRight[c >> 6] = word, word = 0;
     }
     float least = kFar;
     for (int c = 0; c < w_; ++c) {
