@@ -2,6 +2,7 @@
 // lines, past a crossing curve, with speckle and a slight skew, on 1-bit and 8-bit images.
 
 #include "digitize/CurveTracer.h"
+#include "digitize/InkRows.h"
 #include "platform/core/AppError.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,25 @@ TEST(Tracer, BlankTrackFindsNothingAndStopsWhenAsked) {
     FAIL() << "the trace went on";
   } catch (const AppError& e) {
     EXPECT_EQ(e.number(), ErrorCode::Cancelled);
+  }
+}
+
+TEST(InkRows, AnySpanOfAOneBitRowReadsAsItsPixels) {
+  Raster image(77, 2, 1);
+  image.fill(qRgb(255, 255, 255));
+  QRandomGenerator rng(3);
+  for (int x = 0; x < image.width(); ++x)
+    if (rng.bounded(2)) image.setPixelIndex(x, 1, 0);
+  const InkRows ink(image);
+  std::vector<uint8_t> out;
+  // Spans starting and ending inside a byte, on byte edges, past the sides.
+  for (const auto& [x0, x1] : {std::pair(0, 77), {3, 5}, {5, 21}, {8, 16}, {-4, 12}, {60, 90}, {13, 13}}) {
+    ink.read(1, x0, x1, out);
+    ASSERT_EQ(out.size(), size_t(std::max(0, x1 - x0)));
+    for (int x = x0; x < x1; ++x) {
+      const bool dark = x >= 0 && x < image.width() && image.pixelIndex(x, 1) == 0;
+      EXPECT_EQ(out[size_t(x - x0)], dark ? 255 : 0) << x0 << ".." << x1 << " at " << x;
+    }
   }
 }
 
