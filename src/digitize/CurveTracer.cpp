@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <list>
 #include <numeric>
+#include <thread>
 
 namespace qx::digitize {
 
@@ -908,6 +910,8 @@ std::vector<double> startCandidates(TrackRows& rows, int row, int last, double d
 // curve hides part of the line in its gaps, so ink the line does not reach counts in full
 // and line over no ink counts less; a run swollen by another curve counts only so far.
 class SampleFit {
+  static constexpr int kFitPart = 4096;  // samples settled together on one thread
+
  public:
   // seen: each row's run along the path as pixel edges in image columns (NaN: none), from
   // row0; pen: the pen's width; broken: a dashed or dotted curve.
@@ -932,50 +936,7 @@ class SampleFit {
       x_.push_back(std::isnan(x) ? out.atRow(y) : x);
     }
     const int n = int(y_.size());
-    // Each sample in turn is moved to where its rows cost least, as long as any moves; a
-    // sample is looked at again only when one near it moved.
-    std::vector<char> dirty(size_t(n), 1), next(size_t(n), 0);
-    Window w;
-    for (int sweep = 0; sweep < 4; ++sweep) {
-      bool moved = false;
-      for (int k = 0; k < n; ++k) {
-        if (!dirty[size_t(k)] || std::isnan(x_[size_t(k)]) || pinned_[size_t(k)]) continue;
-        open(k, w);
-        const double was = x_[size_t(k)];
-        // A turn at the sample: its tip lies half a pen in from the outermost ink of the
-        // rows about it, however far the trace so far placed it.
-        double at = std::clamp(was, w.least, w.most), best = cost(w, at);
-        for (double tip : {w.turnLeft, w.turnRight})
-          if (const double c = cost(w, tip); c < best) best = c, at = tip;
-        // A pixel either way, on in strides that double while the cost falls, then back
-        // in halves to a quarter of a pixel.
-        double stride = 0;
-        for (double d : {1.0, -1.0})
-          if (const double c = cost(w, at + d); c < best) {
-            best = c, at += d, stride = d;
-            break;
-          }
-        for (int grow = 0; stride != 0 && grow < 6; ++grow) {
-          const double c = cost(w, at + 2 * stride);
-          if (c >= best) break;
-          best = c, at += 2 * stride, stride *= 2;
-        }
-        for (double step = std::max(0.5, std::fabs(stride) / 2); step >= 0.25; step /= 2)
-          for (double d : {step, -step})
-            if (const double c = cost(w, at + d); c < best) {
-              best = c, at += d;
-              break;
-            }
-        x_[size_t(k)] = at;
-        if (std::fabs(at - was) >= 0.25) {
-          moved = true;
-          for (int j = std::max(0, k - 1); j <= std::min(n - 1, k + 1); ++j) next[size_t(j)] = 1;
-        }
-      }
-      if (!moved) break;
-      dirty.swap(next);
-      std::fill(next.begin(), next.end(), 0);
-    }
+    settleAll();
     // A curve drawn through samples elsewhere (the step or the first depth is not the
     // plot's) turns between these rows, where the line cannot follow: its ink then lies
     // well outside the line on many rows, and the trace is left as read row by row.
@@ -1039,6 +1000,95 @@ class SampleFit {
     return weight * (a <= clip_ ? a * a : clip_ * (2 * a - clip_));
   }
 
+  // Moves each sample of from .. to - 1 in turn to where its rows cost least, as long as
+  // any moves; a sample is looked at again only when one next to it moved. Reads the
+  // samples up to reach() either side of the range.
+  void settle(int from, int to) {
+    std::vector<char> dirty(size_t(to - from), 1), next(size_t(to - from), 0);
+    Window w;
+    for (int sweep = 0; sweep < 4; ++sweep) {
+      bool moved = false;
+      for (int k = from; k < to; ++k) {
+        if (!dirty[size_t(k - from)] || std::isnan(x_[size_t(k)]) || pinned_[size_t(k)]) continue;
+        open(k, w);
+        const double was = x_[size_t(k)];
+        // A turn at the sample: its tip lies half a pen in from the outermost ink of the
+        // rows about it, however far the trace so far placed it.
+        double at = std::clamp(was, w.least, w.most), best = cost(w, at);
+        for (double tip : {w.turnLeft, w.turnRight})
+          if (const double c = cost(w, tip); c < best) best = c, at = tip;
+        // A pixel either way, on in strides that double while the cost falls, then back
+        // in halves to a quarter of a pixel.
+        double stride = 0;
+        for (double d : {1.0, -1.0})
+          if (const double c = cost(w, at + d); c < best) {
+            best = c, at += d, stride = d;
+            break;
+          }
+        for (int grow = 0; stride != 0 && grow < 6; ++grow) {
+          const double c = cost(w, at + 2 * stride);
+          if (c >= best) break;
+          best = c, at += 2 * stride, stride *= 2;
+        }
+        for (double step = std::max(0.5, std::fabs(stride) / 2); step >= 0.25; step /= 2)
+          for (double d : {step, -step})
+            if (const double c = cost(w, at + d); c < best) {
+              best = c, at += d;
+              break;
+            }
+        x_[size_t(k)] = at;
+        if (std::fabs(at - was) >= 0.25) {
+          moved = true;
+          for (int j = std::max(from, k - 1); j <= std::min(to - 1, k + 1); ++j) next[size_t(j - from)] = 1;
+        }
+      }
+      if (!moved) break;
+      dirty.swap(next);
+      std::fill(next.begin(), next.end(), 0);
+    }
+  }
+
+  // How many samples either side of one its cost reads.
+  int reach() const {
+    const int n = int(y_.size());
+    int most = 1;
+    for (int k = 0; k < n; ++k) {
+      const double top = y_[size_t(std::max(0, k - 1))] - 2 * radius_ - 1;
+      const double bottom = y_[size_t(std::min(n - 1, k + 1))] + 2 * radius_ + 1;
+      int first = std::max(0, k - 1), last = std::min(n - 1, k + 1);
+      while (first > 0 && y_[size_t(first - 1)] >= top) --first;
+      while (last + 1 < n && y_[size_t(last + 1)] <= bottom) ++last;
+      most = std::max({most, k - first, last - k});
+      if (most > kFitPart / 4) break;
+    }
+    return most + 1;
+  }
+
+  // The samples are settled in parts of a fixed size, on as many threads as there are
+  // cores: the samples within reach of a part's ends wait while the parts settle, so that
+  // no part reads a sample another moves, and settle afterwards. The result does not
+  // depend on the number of threads.
+  void settleAll() {
+    const int n = int(y_.size());
+    const int zone = reach();
+    const int parts = (n + kFitPart - 1) / kFitPart;
+    if (parts < 2 || zone > kFitPart / 4) {
+      settle(0, n);
+      return;
+    }
+    std::atomic<int> nextPart{0};
+    const auto work = [&] {
+      for (int p; (p = nextPart++) < parts;)
+        settle(p == 0 ? 0 : p * kFitPart + zone, p + 1 == parts ? n : (p + 1) * kFitPart - zone);
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(parts, 8));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    for (int p = 1; p < parts; ++p) settle(p * kFitPart - zone, std::min(n, p * kFitPart + zone));
+  }
+
   // Where the pen drawn along the line from sample `first` to sample `last` meets a row:
   // [lo, hi], or lo > hi.
   void penOnRow(int row, int first, int last, double& lo, double& hi) const {
@@ -1078,7 +1128,10 @@ class SampleFit {
     };
     double lo, hi;
     w.least = -INFINITY, w.most = INFINITY, w.turnLeft = w.turnRight = x_[size_t(k)];
-    if (inkAbout(r + 1, lo, hi)) w.least = lo + r - slack_, w.most = hi - r + slack_;
+    if (inkAbout(r + 1, lo, hi)) {
+      w.least = lo + r - slack_, w.most = hi - r + slack_;
+      if (w.least > w.most) w.least = w.most = (lo + hi) / 2;  // ink narrower than the pen
+    }
     if (inkAbout(1, lo, hi)) w.turnLeft = lo + r, w.turnRight = hi - r;
     const double top = valid(k - 1) ? y_[size_t(k - 1)] : y_[size_t(k)];
     const double bottom = valid(k + 1) ? y_[size_t(k + 1)] : y_[size_t(k)];
