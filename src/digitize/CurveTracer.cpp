@@ -922,11 +922,18 @@ class SampleFit {
   // Fits the columns at the sample rows, starting from the trace's, and draws the trace
   // along the fitted line wherever it was found, if the line accounts for the ink.
   void fit(const std::vector<double>& sampleRows, const std::map<int, double>& anchors, Trace& out) {
-    // Pinned rows are corners of the line that stay where they are pinned.
-    std::map<double, double> corners;
+    // Pinned rows are corners of the line that stay where they are pinned (a pin on a
+    // sample's row takes its place).
+    std::vector<std::pair<double, double>> corners;
+    corners.reserve(sampleRows.size() + anchors.size());
     for (double y : sampleRows)
-      if (y >= row0_ && y <= row0_ + int(seen_.size()) - 1) corners.emplace(y, NAN);
-    for (const auto& [row, x] : anchors) corners[row] = x;
+      if (y >= row0_ && y <= row0_ + int(seen_.size()) - 1) corners.emplace_back(y, NAN);
+    for (const auto& [row, x] : anchors) corners.emplace_back(row, x);
+    std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (a.first == b.first && !std::isnan(a.second) && std::isnan(b.second));
+    });
+    corners.erase(std::unique(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  corners.end());
     y_.clear();
     x_.clear();
     pinned_.clear();

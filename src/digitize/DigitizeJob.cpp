@@ -97,8 +97,10 @@ TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthR
   q.row1 = std::min(image.height() - 1, int(std::ceil(*r1)));
   q.startRow = std::clamp(startRow.value_or(q.row0), q.row0, q.row1);
   q.dpi = dpi;
-  for (double depth : depthSteps(from, to, step))
-    if (const std::optional<double> row = registration.rowOfDepth(depth)) q.sampleRows.push_back(*row);
+  // Samples closer than a row apart are read off the rows as they are.
+  if (step > 0 && (to - from) / step <= q.row1 - q.row0 + 1)
+    for (double depth : depthSteps(from, to, step))
+      if (const std::optional<double> row = registration.rowOfDepth(depth)) q.sampleRows.push_back(*row);
   if (startColumn) {
     if (*startColumn < q.x0 - 1 || *startColumn > q.x1)
       return s.problem = QStringLiteral("The start point lies outside the track (%1 in to %2 in).")
