@@ -799,14 +799,6 @@ class PathFinder {
   std::vector<float> node_, move_;
 };
 
-// The runs a path took turned into the trace. A pen a few pixels wide draws a level stroke
-// a few rows thick, so a row's run spans the curve over the rows either side: where the
-// curve passes a row, its column there is the middle of what the runs of the row and its
-// neighbours share; where it turns, the turn lies half a pen in from the outer end that
-// the runs of those rows share (as a curve drawn through samples a few rows apart turns
-// at a sample); a steep stretch is at the centre of its run. Rows between ink (dash and
-// dot gaps, rows under a depth line) go along a straight line when the gap is short and
-// are missing when it is long; a pinned row is at its pin.
 // The pen's width in pixels, from the runs a path took: a stroke is as wide as the pen
 // along a row where the curve runs steeply and as tall down a column where it runs level,
 // and wider or taller elsewhere, so the pen is the most common of the widths of rows and
@@ -832,6 +824,14 @@ double penWidth(const std::vector<Run>& taken, double dpi) {
   return double(std::max_element(wide.begin() + 1, wide.end()) - wide.begin());
 }
 
+// The runs a path took turned into the trace. A pen a few pixels wide draws a level stroke
+// a few rows thick, so a row's run spans the curve over the rows either side: where the
+// curve passes a row, its column there is the middle of what the runs of the row and its
+// neighbours share; where it turns, the turn lies half a pen in from the outer end that
+// the runs of those rows share (as a curve drawn through samples a few rows apart turns
+// at a sample); a steep stretch is at the centre of its run. Rows between ink (dash and
+// dot gaps, rows under a depth line) go along a straight line when the gap is short and
+// are missing when it is long; a pinned row is at its pin.
 void placePath(const TrackRows& rows, const TraceRequest& req, double dpi, int from, int dir,
                const std::vector<Run>& taken, double pen, Trace& out) {
   const int n = int(taken.size());
@@ -968,7 +968,7 @@ class SampleFit {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, r = 0;
     double slope = 0;      // columns a row along the line
     double half = 0;       // half the pen's width along a row
-    double across = NAN;   // columns between the perpendiculars at the ends; NaN: level
+    double across = NAN;   // columns between the perpendiculars at the ends; NaN: an upright piece
     double lean = 0;       // how far the perpendicular at the start moves a row
     // Adds where the piece meets a row to [lo, hi].
     void onRow(double row, double& lo, double& hi) const {
@@ -1160,7 +1160,7 @@ class SampleFit {
     }
   }
 
-  // What the window's rows cost with sample k at column x.
+  // What the window's rows cost with sample k at column x (where it is left).
   double cost(const Window& w, double x) {
     if (x < w.least || x > w.most) return INFINITY;
     const int k = w.k;
@@ -1190,8 +1190,12 @@ class SampleFit {
       if (!valid(k) || !valid(k + 1)) continue;
       for (int row = int(std::ceil(y_[size_t(k)])); row < y_[size_t(k + 1)]; ++row) {
         const auto* seen = seenAt(row);
+        if (!seen) continue;
+        int first = k, last = k + 1;  // the samples whose pen may reach the row
+        while (first > 0 && y_[size_t(first)] >= row - radius_) --first;
+        while (last + 1 < n && y_[size_t(last)] <= row + radius_) ++last;
         double lo, hi;
-        if (!seen || (penOnRow(row, std::max(0, k - 2), std::min(n - 1, k + 3), lo, hi), lo > hi)) continue;
+        if (penOnRow(row, first, last, lo, hi), lo > hi) continue;
         past.push_back(std::max({0.0, lo - seen->first, seen->second - hi}));
       }
     }
