@@ -577,7 +577,7 @@ TEST_F(CommandsFixture, OverlayAndCombineTools) {
 }
 
 // Digitize Curve opens its window over the current image only when the image has a depth
-// index, and the window ends when the image is closed.
+// index, stays while the image is clicked, and ends when the image is closed.
 TEST_F(CommandsFixture, DigitizeCurveNeedsADepthIndexAndFollowsTheImage) {
   const QString a = makeImage("a.tif", 600, 2000);
   openThroughDialog({a});
@@ -601,6 +601,12 @@ TEST_F(CommandsFixture, DigitizeCurveNeedsADepthIndexAndFollowsTheImage) {
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->fromField()->text(), "990.00");  // the image's rows 0 .. 1999 as depths
+  // A click on the image beside the trace (a drag that missed its point) keeps the window.
+  ws().pointer().mouseDown(ws().currentPane(), 1, 0, 20, 40);
+  ws().pointer().mouseUp(ws().currentPane(), 1, 0, 20, 40);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isVisible());
   click("ID_New");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window);

@@ -14,11 +14,14 @@ DigitizeCommands::DigitizeCommands(ToolCatalogue& tools, ImageWorkspace& workspa
                                    InterpretationCommands& interpretation, QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), interpretation_(interpretation) {
   // The window works on one image: another current image, a closed image or a newly
-  // loaded set ends it.
+  // loaded set ends it. A click on its own image makes that image current again, which
+  // leaves the window and its traces as they are.
   const auto end = [this] {
     if (window_) window_->close();
   };
-  connect(&ws_, &ImageWorkspace::currentPaneChanged, this, end);
+  connect(&ws_, &ImageWorkspace::currentPaneChanged, this, [this] {
+    if (window_ && ws_.currentPane() != window_->pane()) window_->close();
+  });
   connect(&ws_, &ImageWorkspace::paneCountChanged, this, end);
   connect(&ws_, &ImageWorkspace::setLoadEnded, this, end);
 }

@@ -201,6 +201,8 @@ QString DigitizeWindow::startAt(QPointF imagePoint) {
   return problem;
 }
 
+ImagingControl* DigitizeWindow::pane() const { return pane_.data(); }
+
 QString DigitizeWindow::dragPoint(QPointF from, QPointF to) {
   Q_UNUSED(from);
   const QString problem = session_.pin(QPointF(to.x() - 0.5, to.y() - 0.5), progressFor(QStringLiteral("Tracing...")));

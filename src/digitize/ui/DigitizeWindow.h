@@ -48,6 +48,8 @@ class DigitizeWindow : public QWidget {
   bool saveLasAs();
 
   DigitizeSession& session() { return session_; }
+  // The image's pane (null once it is gone).
+  ImagingControl* pane() const;
   DigitizeOverlay* overlay() const;
   QString statusText() const;
 
