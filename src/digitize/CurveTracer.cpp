@@ -46,6 +46,23 @@ double Trace::scaleColumnAtRow(double row) const {
   return atRow(row) - betweenRows(row, [this](int r) { return drift(r); });
 }
 
+int Trace::nearestRow(double x, double row, double within) const {
+  int best = -1;
+  double bestD = within;
+  const int r0 = int(std::floor(row - within)) - 1, r1 = int(std::ceil(row + within));
+  for (int r = r0; r <= r1; ++r) {
+    const float a = at(r), b = at(r + 1);
+    if (std::isnan(a)) continue;
+    // The piece from this row's point to the next one's, or the point alone.
+    const double dx = std::isnan(b) ? 0 : b - a, dy = std::isnan(b) ? 0 : 1;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((x - a) * dx + (row - r) * dy) / len2, 0.0, 1.0) : 0;
+    const double d = std::hypot(a + t * dx - x, r + t * dy - row);
+    if (d <= bestD) bestD = d, best = t <= 0.5 ? r : r + 1;
+  }
+  return best;
+}
+
 double Trace::coverage() const {
   if (x_.empty()) return 0;
   const auto found = std::count_if(x_.begin(), x_.end(), [](float v) { return !std::isnan(v); });

@@ -93,6 +93,11 @@ class Trace {
     sampleRows_ = std::move(rows);
     sampleColumns_ = std::move(columns);
   }
+  // The row of the trace point nearest an image point (x, row) on the line drawn through
+  // the points (a curve swinging across the track goes far along a row between two),
+  // when the line passes within a distance of it: the point at the nearer end of that
+  // piece of line; -1 when none passes so near.
+  int nearestRow(double x, double row, double within) const;
   // Share of rows where the curve was found.
   double coverage() const;
   const std::vector<float>& columns() const { return x_; }

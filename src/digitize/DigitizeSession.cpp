@@ -98,17 +98,7 @@ QString DigitizeSession::saveLas(const SessionSettings& s, const QString& wellNa
 }
 
 int DigitizeSession::nearestTraceRow(QPointF point, double within) const {
-  if (!hasCurrent()) return -1;
-  int best = -1;
-  double bestD = within;
-  const int r0 = int(std::floor(point.y() - within)), r1 = int(std::ceil(point.y() + within));
-  for (int row = r0; row <= r1; ++row) {
-    const float x = current_.trace.at(row);
-    if (std::isnan(x)) continue;
-    const double d = std::hypot(x - point.x(), row - point.y());
-    if (d <= bestD) bestD = d, best = row;
-  }
-  return best;
+  return hasCurrent() ? current_.trace.nearestRow(point.x(), point.y(), within) : -1;
 }
 
 }  // namespace qx::digitize

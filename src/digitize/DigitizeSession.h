@@ -58,8 +58,8 @@ class DigitizeSession {
   QString saveLas(const SessionSettings& settings, const QString& wellName, const QString& depthUnit,
                   const QString& source, const QString& path) const;
 
-  // The nearest trace point of the current curve to an image point within a distance
-  // (image pixels): its row, or -1.
+  // The trace point of the current curve nearest an image point on its line within a
+  // distance (image pixels): its row, or -1 (see Trace::nearestRow).
   int nearestTraceRow(QPointF point, double within) const;
 
  private:

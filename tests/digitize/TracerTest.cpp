@@ -210,6 +210,17 @@ TEST(Tracer, BlankTrackFindsNothingAndStopsWhenAsked) {
   }
 }
 
+TEST(Trace, NearestRowIsFoundAnywhereOnTheLineDrawn) {
+  // A curve swinging 40 px a row: a click halfway along a piece is far from both points.
+  const Trace t(10, {100, 140, 100, NAN, 200});
+  EXPECT_EQ(t.nearestRow(118, 10.4, 6), 10);
+  EXPECT_EQ(t.nearestRow(125, 10.6, 6), 11);
+  EXPECT_EQ(t.nearestRow(139, 11.2, 6), 11);
+  EXPECT_EQ(t.nearestRow(202, 14, 6), 14);    // a point with no neighbour below
+  EXPECT_EQ(t.nearestRow(150, 13, 6), -1);    // nothing is drawn across the missing row
+  EXPECT_EQ(t.nearestRow(120, 30, 6), -1);
+}
+
 TEST(InkRows, AnySpanOfAOneBitRowReadsAsItsPixels) {
   Raster image(77, 2, 1);
   image.fill(qRgb(255, 255, 255));
