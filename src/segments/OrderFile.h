@@ -23,7 +23,17 @@ QStringList getTable(const QString& orderFilePath);
 void orderTable(SegmentRows& rows, const QStringList& lines);
 
 // Writes one line per row through a temporary file and a rename, so that a failed write
-// leaves the old file whole. Throws AppError when the file cannot be written.
-void saveTable(const QString& orderFilePath, const SegmentRows& rows);
+// leaves the old file whole. Every line of the file already there that names none of the
+// rows (text this program does not understand, segments that are not listed now, such as
+// one that could not be read) follows the rows unchanged, byte for byte; lines naming one
+// of the paths in dropped (a segment given a new name) are left out. Throws AppError when
+// the file cannot be written.
+void saveTable(const QString& orderFilePath, const SegmentRows& rows, const QStringList& dropped = {});
+
+// Whether the file at orderFilePath is an order file that no longer names any segment:
+// every line is empty or a path of a segment file that does not exist. A file holding
+// anything else (or that cannot be read, or is larger than an order file gets) is not
+// stale and is kept.
+bool isStaleOrderFile(const QString& orderFilePath);
 
 }  // namespace qx

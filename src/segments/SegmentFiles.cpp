@@ -31,12 +31,13 @@ imageio::CommentFields segmentComments(const QString& sourcePath) {
   return fields;
 }
 
-void writeTo(const Raster& image, const QString& path, const QString& sourcePath) {
+void writeTo(const Raster& image, const QString& path, const QString& sourcePath, const AnnContainer& annotations) {
   if (image.isNull()) throw AppError(ErrorCode::MissingObject, QStringLiteral("There is no image to write"));
   if (!isFreeName(path))
     throw AppError(ErrorCode::FileAccess, fileNameOf(path) + QStringLiteral(" already exists; it is not replaced"));
   imageio::SaveOptions options;
   options.comments = segmentComments(sourcePath);
+  if (!annotations.isEmpty()) options.annotations = annotations.toText();
   imageio::save(image, path, FileFormat::TiffPackBits, 0, options);
 }
 
@@ -50,21 +51,21 @@ QString segmentNameOrFail(const QString& sourcePath) {
 
 }  // namespace
 
-QString writeSegmentFile(const Raster& image, const QString& sourcePath) {
+QString writeSegmentFile(const Raster& image, const QString& sourcePath, const AnnContainer& annotations) {
   const QString folder = segmentFolderOf(sourcePath);
   if (!QDir().mkpath(folder)) throw AppError(ErrorCode::FileAccess, QStringLiteral("Path/File access error"));
   const QString path = folder + segmentNameOrFail(sourcePath);
-  writeTo(image, path, sourcePath);
+  writeTo(image, path, sourcePath, annotations);
   return path;
 }
 
-QString writeSegmentBesideSource(const Raster& image, const QString& sourcePath) {
+QString writeSegmentBesideSource(const Raster& image, const QString& sourcePath, const AnnContainer& annotations) {
   const QString name = segmentNameOrFail(sourcePath);
   QString path = folderOf(sourcePath) + name;
   if (!isFreeName(path))
     path = nextNumberedName(folderOf(sourcePath) + baseNameOf(fileNameOf(sourcePath)) + QStringLiteral("_segment") +
                             dottedExtensionOf(fileNameOf(sourcePath)));
-  writeTo(image, path, sourcePath);
+  writeTo(image, path, sourcePath, annotations);
   return path;
 }
 

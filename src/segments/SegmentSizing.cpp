@@ -4,6 +4,7 @@
 #include "platform/imaging/RasterOps.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx {
@@ -107,43 +108,85 @@ QPoint placementOffset(int position, QSize canvas, QSize image) {
   }
 }
 
-QList<Raster> applySegmentSizing(const Raster& capture, int position, double widthInches, double heightInches,
-                                 const ProgressFn& progress) {
-  if (capture.isNull()) return {};
+QList<SegmentPiece> segmentPieces(QSize capture, double xRes, double yRes, int position, double widthInches,
+                                  double heightInches) {
+  if (capture.isEmpty()) return {};
   const int w = capture.width(), h = capture.height();
-  const int tw = targetPixels(widthInches, capture.xRes(), w);
-  const int th = targetPixels(heightInches, capture.yRes(), h);
+  const int tw = targetPixels(widthInches, xRes, w);
+  const int th = targetPixels(heightInches, yRes, h);
+  const auto scaled = [&](int width, int height) {
+    return SegmentPiece{QSize(width, height), QTransform::fromScale(double(width) / w, double(height) / h)};
+  };
   switch (position) {
-    case Sizing::None: return {capture};
-    case Sizing::Fit: return {resized(capture, tw, th, progress)};
-    case Sizing::FitToWidth: return {resized(capture, tw, h, progress)};
-    case Sizing::FitToHeight: return {resized(capture, w, th, progress)};
+    case Sizing::None: return {scaled(w, h)};
+    case Sizing::Fit: return {scaled(tw, th)};
+    case Sizing::FitToWidth: return {scaled(tw, h)};
+    case Sizing::FitToHeight: return {scaled(w, th)};
     case Sizing::MultiImage: {
-      const Raster wide = resized(capture, tw, h, progress);
-      const int hp = wide.height();
-      if (th > hp) return {wide};
-      const qint64 n = qint64(hp / th) + 1;
+      if (th >= h) return {scaled(tw, h)};
+      // Tiles of T rows from row 0 on; the last one holds the rest, white below it.
+      const qint64 n = (qint64(h) + th - 1) / th;
       if (n > kMaxTiles)
         throw AppError(ErrorCode::UnsupportedFeature,
                        QStringLiteral("The target height gives more than %1 segments").arg(kMaxTiles));
-      QList<Raster> tiles;
-      for (int i = 1; i <= n; ++i) {
-        Raster tile = canvasFor(wide, wide.width(), th);
-        // Tile i takes the rows from (i - 1) * T + 1 on, as many as fit.
-        const int from = int((i - 1) * qint64(th) + 1);
-        if (from < hp) copyRect(wide, QRect(0, from, wide.width(), std::min(th, hp - from)), tile, 0, 0);
+      QList<SegmentPiece> tiles;
+      for (qint64 i = 0; i < n; ++i) {
+        SegmentPiece tile = scaled(tw, h);
+        tile.size = QSize(tw, th);
+        tile.toPiece *= QTransform::fromTranslate(0, -double(i * th));
         tiles << tile;
       }
       return tiles;
     }
     default: {
-      if (position < Sizing::Clip || position > Sizing::Last) return {capture};
-      Raster canvas = canvasFor(capture, tw, th);
-      const QPoint at = position == Sizing::Clip ? QPoint(0, 0) : placementOffset(position, QSize(canvas.width(), canvas.height()), QSize(w, h));
-      copyRect(capture, QRect(0, 0, w, h), canvas, at.x(), at.y());
-      return {canvas};
+      if (position < Sizing::Clip || position > Sizing::Last) return {scaled(w, h)};
+      const QPoint at = position == Sizing::Clip ? QPoint(0, 0) : placementOffset(position, QSize(tw, th), capture);
+      return {SegmentPiece{QSize(tw, th), QTransform::fromTranslate(at.x(), at.y())}};
     }
   }
+}
+
+QList<Raster> applySegmentSizing(const Raster& capture, int position, double widthInches, double heightInches,
+                                 const ProgressFn& progress) {
+  if (capture.isNull()) return {};
+  const int w = capture.width(), h = capture.height();
+  const QList<SegmentPiece> pieces =
+      segmentPieces(QSize(w, h), capture.xRes(), capture.yRes(), position, widthInches, heightInches);
+  if (position == Sizing::MultiImage && pieces.size() > 1) {
+    const Raster wide = resized(capture, pieces[0].size.width(), h, progress);
+    QList<Raster> tiles;
+    for (const SegmentPiece& piece : pieces) {
+      Raster tile = canvasFor(wide, piece.size.width(), piece.size.height());
+      const int from = int(-piece.toPiece.dy());
+      copyRect(wide, QRect(0, from, wide.width(), std::min(piece.size.height(), h - from)), tile, 0, 0);
+      tiles << tile;
+    }
+    return tiles;
+  }
+  const SegmentPiece& piece = pieces.first();
+  if (position >= Sizing::Clip && position <= Sizing::Last) {
+    Raster canvas = canvasFor(capture, piece.size.width(), piece.size.height());
+    copyRect(capture, QRect(0, 0, w, h), canvas, int(piece.toPiece.dx()), int(piece.toPiece.dy()));
+    return {canvas};
+  }
+  if (position == Sizing::None) return {capture};
+  return {resized(capture, piece.size.width(), piece.size.height(), progress)};
+}
+
+QList<AnnContainer> sizeSegmentAnnotations(const AnnContainer& annotations, const QList<SegmentPiece>& pieces) {
+  QList<AnnContainer> out;
+  for (const SegmentPiece& piece : pieces) {
+    AnnContainer mine;
+    const QRectF area(QPointF(0, 0), QSizeF(piece.size));
+    for (AnnObject object : annotations.objects()) {
+      object.points = piece.toPiece.map(object.points);
+      // An object with no area (a point, a straight line) is kept when it touches the piece.
+      const QRectF b = object.bounds();
+      if (b.intersects(area) || (area.contains(b.topLeft()) || area.contains(b.bottomRight()))) mine.append(object);
+    }
+    out << mine;
+  }
+  return out;
 }
 
 }  // namespace qx

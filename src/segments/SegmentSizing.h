@@ -5,12 +5,14 @@
 
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
+#include "platform/imaging/annotations/AnnContainer.h"
 
 #include <QList>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 namespace qx {
 
@@ -55,6 +57,21 @@ QString correctedSizeBox(const QString& boxText, const Raster* image, bool width
 
 // Where the image goes on a canvas for positions 6 to 14 (and (0, 0) for the others).
 QPoint placementOffset(int position, QSize canvas, QSize image);
+
+// One image the sizing gives: its size and where a capture pixel lands on it.
+struct SegmentPiece {
+  QSize size;
+  QTransform toPiece;
+};
+// The images an option gives for a capture of the size and resolutions, in order: one, or
+// the tiles of MultiImage (T rows each from row 0 on, the last one white below the rest of
+// the image). Throws AppError as applySegmentSizing does.
+QList<SegmentPiece> segmentPieces(QSize capture, double xRes, double yRes, int position, double widthInches,
+                                  double heightInches);
+
+// The capture's annotations on each piece: moved and scaled with the pixels, and only those
+// that reach into the piece.
+QList<AnnContainer> sizeSegmentAnnotations(const AnnContainer& annotations, const QList<SegmentPiece>& pieces);
 
 // Applies the option to the capture. Positions other than MultiImage give one image; the
 // tiles of MultiImage (at most 999) are given in order. Throws AppError when the result

@@ -1,6 +1,7 @@
 #include "segments/SegmentStore.h"
 
 #include "imagefiles/FormatCheck.h"
+#include "imagefiles/OpenList.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/codecs/AtomicFile.h"
@@ -119,16 +120,29 @@ SegmentRows buildSegmentList(const QStringList& imagePaths, const QString& order
   return rows;
 }
 
-QStringList openFileToSegments(const QStringList& files, const QString& currentImage) {
+QStringList openFileToSegments(const QStringList& files, const QString& currentImage, const RunConversions& convert) {
   QStringList written;
   const QString folder = segmentFolderOf(currentImage);
   for (const QString& file : files) {
     try {
+      // Plots go through the converter, straight into the segment folder as TIFF; images
+      // pass the open path's format check (refusals get its messages) and are copied.
+      const bool plot = isPdsFile(file);
+      if (plot && !convert) continue;
+      if (!plot && !checkImageFormat(file)) continue;
       QDir().mkpath(folder);
       const QString target =
           nextNumberedName(folder + baseNameOf(fileNameOf(file)) + QStringLiteral("_segment.tif"));
-      copyToFreeName(file, target);
-      written << target;
+      if (!plot) {
+        copyToFreeName(file, target);
+        written << target;
+        continue;
+      }
+      if (!isFreeName(target)) continue;
+      ConversionList conversion;
+      conversion.rows.append({file, target});
+      convert(conversion);
+      if (!conversion.rows.isEmpty() && checkImageFormat(target)) written << target;
     } catch (const AppError&) {
       // passed over: the next file follows
     }

@@ -4,6 +4,7 @@
 // the image folder, and the clean-up when an image is closed. No operation writes over
 // an existing file: a name that is taken is refused or replaced by a free one.
 
+#include "imagefiles/ConversionList.h"
 #include "segments/SegmentRow.h"
 
 #include <QString>
@@ -27,10 +28,13 @@ void readSegmentRow(SegmentRow& row);
 // message and no row; files that vanish or cannot be read are passed over.
 SegmentRows buildSegmentList(const QStringList& imagePaths, const QString& orderFilePath);
 
-// Copies each file byte for byte into the segment folder of the image at currentImage as
-// C_segment_NNN.tif (C its base name). Returns the paths written; files that fail are
-// passed over.
-QStringList openFileToSegments(const QStringList& files, const QString& currentImage);
+// Imports each file into the segment folder of the image at currentImage as
+// C_segment_NNN.tif (C its base name), as opening it would take it: an image that passes
+// the open path's format check (refused ones get its message) is copied byte for byte; a
+// plot (".pds", ".las") is converted to that TIFF by convert (passed over without one).
+// Returns the paths written, in the files' order; files that fail are passed over.
+QStringList openFileToSegments(const QStringList& files, const QString& currentImage,
+                               const RunConversions& convert = {});
 
 // Deletes the files of the rows (all, or the selected ones). A file that cannot be deleted
 // is reported ("Unable to Delete File") and the next row follows. Returns how many went.

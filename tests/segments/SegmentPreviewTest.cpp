@@ -3,9 +3,14 @@
 
 #include "../workspace/WorkspaceFixture.h"
 #include "platform/imaging/RasterOps.h"
+#include "platform/imaging/annotations/AnnotationFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "segments/ui/SegmentPreviewWindow.h"
+#include "workspace/SelectionGeometry.h"
+#include "workspace/ui/ImagePane.h"
+#include "workspace/ui/ImageWorkspace.h"
+#include "workspace/ui/PointerInteraction.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,4 +124,41 @@ TEST_F(SegmentPreview, AnEmptyCaptureWritesNothing) {
   settings->save("segmentOption", "No Preview, Just Add");
   SegmentPreviewWindow::showSenderThing(*ws, *settings);
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/segment"));
+}
+
+// A band cut with the pointer takes the annotations that reach into it into the segment
+// file, moved with its rows; those elsewhere on the image stay out.
+TEST_F(SegmentPreview, TheAnnotationsOfTheCutBandGoIntoTheSegmentFile) {
+  ImagePane* pane = ws->pane(0);
+  pane->setDstTop(0);
+  const auto object = [](AnnKind kind, QPolygonF points) {
+    AnnObject o;
+    o.kind = kind;
+    o.points = points;
+    return o;
+  };
+  pane->annotations().append(object(AnnKind::Rectangle, QPolygonF(QRectF(5, 25, 15, 10))));
+  pane->annotations().append(object(AnnKind::Line, QPolygonF({QPointF(0, 70), QPointF(50, 80)})));
+  pane->annotations().append(object(AnnKind::Arrow, QPolygonF({QPointF(10, 10), QPointF(10, 30)})));
+  state.selectionMode = SelectionMode::Vertical;
+  PointerInteraction& pointer = ws->pointer();
+  pointer.mouseDown(pane, 1, 0, 30, 20);
+  pointer.mouseMove(pane, 1, 0, 30, 50);
+  pointer.mouseUp(pane, 1, 0, 30, 50);
+  ASSERT_TRUE(ws->lead2().hasImage());
+  ASSERT_EQ(ws->lead2().bitmapHeight(), 30);
+
+  settings->save("segmentOption", "No Preview, Just Add");
+  SegmentPreviewWindow::showSenderThing(*ws, *settings);
+  const QString file = dir.path() + "/segment/well_segment_001.tif";
+  ASSERT_TRUE(QFileInfo::exists(file));
+  EXPECT_TRUE(test::sameImage(imageio::load(file), pane->bitmap().copy(QRect(0, 20, 60, 30))));
+  const AnnContainer stored = loadAnnotationsFor(file, true);
+  ASSERT_EQ(stored.count(), 2);
+  EXPECT_EQ(stored.objects()[0].kind, AnnKind::Rectangle);
+  EXPECT_EQ(stored.objects()[0].bounds(), QRectF(5, 5, 15, 10));
+  EXPECT_EQ(stored.objects()[1].points, QPolygonF({QPointF(10, -10), QPointF(10, 10)}));
+  // The pane keeps its own annotations where they were.
+  EXPECT_EQ(pane->annotations().count(), 3);
+  EXPECT_EQ(pane->annotations().objects()[0].bounds(), QRectF(5, 25, 15, 10));
 }

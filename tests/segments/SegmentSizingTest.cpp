@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -103,20 +104,59 @@ TEST(SegmentSizing, MultiImageTiles) {
   ASSERT_EQ(one.size(), 1);
   EXPECT_EQ(one[0].width(), 50);
   EXPECT_EQ(one[0].height(), 250);
-  // h' = 2.5 T: three tiles, the third white from its middle on.
-  QList<Raster> tiles = applySegmentSizing(cap, Sizing::MultiImage, 1, 1);
+  // h' = 2.5 T: three tiles from row 0 on, the third white below the last 50 rows.
+  Raster marked = blackCapture(100, 250, 24);
+  for (int y = 1; y < 250; ++y) std::fill_n(marked.scanLine(y), 3, uchar(255));  // column 0 black in row 0 only
+  QList<Raster> tiles = applySegmentSizing(marked, Sizing::MultiImage, 1, 1);
   ASSERT_EQ(tiles.size(), 3);
   for (const Raster& t : tiles) EXPECT_EQ(t.height(), 100);
-  EXPECT_FALSE(isWhite(tiles[2], 0, 48));
-  EXPECT_TRUE(isWhite(tiles[2], 0, 49));
-  // An exact multiple: the last tile is all white.
+  EXPECT_FALSE(isWhite(tiles[0], 0, 0));  // row 0 of the image is in the first tile
+  EXPECT_FALSE(isWhite(tiles[1], 1, 0));  // row 100
+  EXPECT_FALSE(isWhite(tiles[2], 1, 49));  // row 249, the last
+  EXPECT_TRUE(isWhite(tiles[2], 1, 50));
+  // An exact multiple: two full tiles, none left blank.
   tiles = applySegmentSizing(blackCapture(100, 200), Sizing::MultiImage, 1, 1);
-  ASSERT_EQ(tiles.size(), 3);
-  EXPECT_TRUE(isWhite(tiles[2], 0, 0));
-  EXPECT_TRUE(isWhite(tiles[1], 0, 99));  // row 200 is past the image
+  ASSERT_EQ(tiles.size(), 2);
+  EXPECT_FALSE(isWhite(tiles[1], 0, 99));  // row 199
+  // Exactly one tile high: one segment.
+  EXPECT_EQ(applySegmentSizing(blackCapture(100, 100), Sizing::MultiImage, 1, 1).size(), 1);
   // A target height of a fraction of a pixel would give thousands of tiles: refused.
   EXPECT_THROW(applySegmentSizing(blackCapture(10, 5000), Sizing::MultiImage, 0.1, 0.001), AppError);
   EXPECT_TRUE(applySegmentSizing(Raster(), 1, 1, 1).isEmpty());
+}
+
+// The annotations of a capture land where its pixels land, on every image made of it.
+TEST(SegmentSizing, AnnotationsFollowThePixels) {
+  AnnContainer notes;
+  AnnObject box;
+  box.kind = AnnKind::Rectangle;
+  box.points = QPolygonF(QRectF(10, 20, 30, 40));
+  notes.append(box);
+  AnnObject low = box;
+  low.points = QPolygonF(QRectF(5, 210, 10, 10));
+  notes.append(low);
+  const QSize capture(100, 250);
+  struct Case {
+    int position;
+    double w, h;
+    QList<QList<QRectF>> expected;  // per image, the bounds of its objects
+  };
+  const QList<Case> cases{
+      {Sizing::None, 0, 0, {{QRectF(10, 20, 30, 40), QRectF(5, 210, 10, 10)}}},
+      {Sizing::Fit, 0.5, 5, {{QRectF(5, 40, 15, 80), QRectF(2.5, 420, 5, 20)}}},
+      {Sizing::MultiImage, 1, 1, {{QRectF(10, 20, 30, 40)}, {}, {QRectF(5, 10, 10, 10)}}},
+      {Sizing::BottomRight, 2, 3, {{QRectF(110, 70, 30, 40), QRectF(105, 260, 10, 10)}}},
+  };
+  for (const Case& c : cases) {
+    const QList<AnnContainer> sized =
+        sizeSegmentAnnotations(notes, segmentPieces(capture, 100, 100, c.position, c.w, c.h));
+    ASSERT_EQ(sized.size(), c.expected.size()) << c.position;
+    for (int i = 0; i < sized.size(); ++i) {
+      QList<QRectF> got;
+      for (const AnnObject& o : sized[i].objects()) got << o.bounds();
+      EXPECT_EQ(got, c.expected[i]) << c.position << " image " << i;
+    }
+  }
 }
 
 TEST(SegmentFiles, TiffDataWhateverTheExtensionWithTheSourcesCommentsAndNoDepthIndex) {

@@ -92,10 +92,19 @@ TEST(OrderFile, KeepsOnlyLinesOfExistingSegmentsAndAppliesThemInOrder) {
   orderTable(rows, kept);
   EXPECT_EQ(names(rows), QStringList({"a_segment_003.tif", "a_segment_002.tif", "a_segment_001.tif"}));
 
+  // Written: the rows, then every line that names none of them, byte for byte (lines naming
+  // a row in another case are the row's own and go).
   saveTable(order, rows);
-  EXPECT_EQ(test::readBytes(order), (seg + "a_segment_003.tif\r\n" + seg + "a_segment_002.tif\r\n" + seg +
-                                     "a_segment_001.tif\r\n")
-                                        .toUtf8());
+  QByteArray kept_ = (seg + "a_segment_003.tif\r\n" + seg + "a_segment_002.tif\r\n" + seg + "a_segment_001.tif\r\n").toUtf8();
+  kept_ += (seg + "deleted_segment_009.tif\r\n").toUtf8();
+  kept_ += (t.path() + "/other/x.tif\n").toUtf8();
+  kept_ += QByteArray(20000, 'j') + "\n";
+  kept_ += QByteArray("\xff\xfe/segment/\x80.tif\r\n");
+  kept_ += (seg + "b_segment_001.tif\r\n").toUtf8();
+  EXPECT_EQ(test::readBytes(order), kept_);
+  // A segment given a new name leaves its old line behind.
+  saveTable(order, rows, {seg + "b_segment_001.tif"});
+  EXPECT_FALSE(test::readBytes(order).contains("b_segment_001"));
   // No temporary file is left beside it.
   EXPECT_EQ(QDir(t.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"order.lst"}));
   EXPECT_TRUE(getTable(t.path() + "/missing.lst").isEmpty());
@@ -140,11 +149,13 @@ TEST(SegmentStore, ListsTheSegmentsOfAllImagesOnceAndSkipsWhatIsNoImage) {
 
 TEST(SegmentStore, ImportNeverReplacesAFileAndNumbersEachCopy) {
   TempFolder t;
-  touch(t.path() + "/outside/core photo.jpg", "JPEGBYTES");
+  const QString photo = t.path() + "/outside/core photo.jpg";
+  QDir().mkpath(t.path() + "/outside");
+  imageio::save(test::patternRaster(12, 8, 8, 100), photo, 10, 0);
   const QString well = t.path() + "/logs/well.tif";
-  const QStringList first = openFileToSegments({t.path() + "/outside/core photo.jpg", t.path() + "/missing.tif"}, well);
+  const QStringList first = openFileToSegments({photo, t.path() + "/missing.tif"}, well);
   ASSERT_EQ(first, QStringList({t.path() + "/logs/segment/core photo_segment_001.tif"}));
-  EXPECT_EQ(test::readBytes(first[0]), "JPEGBYTES");
+  EXPECT_EQ(test::readBytes(first[0]), test::readBytes(photo));
   const QStringList second = openFileToSegments({t.path() + "/outside/core photo.jpg"}, well);
   EXPECT_EQ(second, QStringList({t.path() + "/logs/segment/core photo_segment_002.tif"}));
 }

@@ -2,6 +2,7 @@
 // loaded images, its order file, deleting and moving, and splicing with "Keep Splice".
 
 #include "../workspace/WorkspaceFixture.h"
+#include "imagefiles/ui/PropertiesWindow.h"
 #include "platform/grid/GridControl.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/imaging/view/ImagingControl.h"
@@ -11,13 +12,16 @@
 #include "segments/OrderFile.h"
 #include "segments/ui/SegmentPrinting.h"
 #include "segments/ui/SegmentWindow.h"
+#include "workspace/ui/ImagePane.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -82,6 +86,182 @@ TEST_F(SegmentWindowTest, ListsOrdersAndKeepsTheOrder) {
   EXPECT_FALSE(empty.tools().isEnabled("ID_ShowThumb"));
   EXPECT_FALSE(QFileInfo::exists(dir.file("order.lst")));
   EXPECT_FALSE(QFileInfo::exists(seg));
+}
+
+namespace {
+QByteArray sha256Of(const QString& path) {
+  return QCryptographicHash::hash(test::readBytes(path), QCryptographicHash::Sha256).toHex();
+}
+}  // namespace
+
+// The order file is the user's: opening and closing the window never changes it; only a
+// row dragged to a new place rewrites it, keeping every line it does not understand and
+// the entry of a segment that could not be read.
+TEST_F(SegmentWindowTest, OpeningAndClosingLeavesTheOrderFileAsItIs) {
+  const QString order = dir.file("order.lst");
+  // No segment folder: a file of that name holding anything else stays.
+  QDir(seg).removeRecursively();
+  QByteArray notOrder = "notes of the well\r\nnothing for the segment list\r\n";
+  test::writeBytes(order, notOrder);
+  const QByteArray before = sha256Of(order);
+  {
+    SegmentWindow w(*ws, *settings, state);
+    EXPECT_EQ(w.tools().caption("ID_propLab"), "No Segments Available");
+    w.reject();
+  }
+  EXPECT_EQ(sha256Of(order), before);
+
+  // With segments, a large file of unrecognised lines and the entry of a damaged segment.
+  QDir().mkpath(seg);
+  segment("well_segment_001.tif", 10, 10);
+  segment("well_segment_002.tif", 10, 20);
+  segment("well_segment_003.tif", 10, 30);
+  test::writeBytes(seg + "well_segment_004.tif", QByteArray("II*\0", 4) + QByteArray(30, '\x02'));
+  QByteArray text = (seg + "well_segment_002.tif\r\n").toUtf8();
+  text += (seg + "well_segment_004.tif\r\n").toUtf8();
+  for (int i = 0; i < 40000; ++i) text += "unrecognised line " + QByteArray::number(i) + " of the user's own\r\n";
+  text += QByteArray(20000, 'j') + "\n";
+  text += "last line without an end";
+  test::writeBytes(order, text);
+  const QByteArray big = sha256Of(order);
+  {
+    SegmentWindow w(*ws, *settings, state);
+    EXPECT_EQ(listed(w), QStringList({"well_segment_002.tif", "well_segment_001.tif", "well_segment_003.tif"}));
+    w.selectRows({1});
+    w.listClicked();
+    w.reject();
+  }
+  EXPECT_EQ(sha256Of(order), big);
+  {
+    SegmentWindow w(*ws, *settings, state);
+    w.rowMoved(2, 0);  // well_segment_003 to the top
+    w.reject();
+  }
+  QByteArray expected = (seg + "well_segment_003.tif\r\n" + seg + "well_segment_002.tif\r\n" + seg +
+                         "well_segment_001.tif\r\n" + seg + "well_segment_004.tif\r\n")
+                            .toUtf8();
+  expected += text.mid(text.indexOf("unrecognised line 0 ")) + "\r\n";
+  EXPECT_EQ(test::readBytes(order), expected);
+  SegmentWindow again(*ws, *settings, state);
+  EXPECT_EQ(listed(again), QStringList({"well_segment_003.tif", "well_segment_002.tif", "well_segment_001.tif"}));
+}
+
+// "Properties" from the pop-up menu, wired as the frame wires it: the edits go into the
+// segment shown, which keeps its own image; the workspace's file, image and changed flag
+// stay as they were.
+TEST_F(SegmentWindowTest, PropertiesOfASegmentChangeThatFileAlone) {
+  const QString tif = segment("well_segment_001.tif", 10, 20);
+  Raster jpegImage(12, 16, 8);
+  jpegImage.setResolution(100, 100);
+  jpegImage.fill(qRgb(90, 90, 90));
+  imageio::SaveOptions o;
+  o.comments[3] = "North 1|cored||0.12^0.16";
+  imageio::save(jpegImage, seg + "core_segment_001.jpg", 10, 0, o);
+  const QString jpg = seg + "core_segment_001.jpg";
+  const QByteArray wellBefore = sha256Of(well);
+  const Raster paneBefore = ws->pane(0)->bitmap().copy(QRect(0, 0, 40, 60));
+  const Raster tifBefore = imageio::load(tif);
+
+  SegmentWindow w(*ws, *settings, state);
+  using Edit = std::function<void(PropertiesWindow&)>;
+  Edit editNow;
+  QString opened;
+  w.showProperties = [&](const QString& file) {
+    opened = file;
+    PropertiesWindow window(*ws, *settings, nullptr, file);
+    editNow(window);
+    window.applyButton()->click();
+  };
+  const auto edit = [](PropertiesWindow& p, int row, const QString& text) {
+    p.prd().setText(row, 1, text);
+    p.table().afterEdit(row);
+  };
+  struct Case {
+    QString file;
+    Edit change;
+  };
+  const QList<Case> cases{
+      {tif, [&](PropertiesWindow& p) {
+         EXPECT_EQ(p.shownFile(), tif);
+         EXPECT_EQ(p.prd().text(PropRow::Height, 3), "20");  // the segment's own image
+         edit(p, PropRow::DpiX, "150");
+         edit(p, PropRow::DpiY, "150");
+         edit(p, PropRow::WellName, "North 2");
+       }},
+      {jpg, [&](PropertiesWindow& p) { edit(p, PropRow::WellName, "North 2"); }},
+  };
+  for (const Case& c : cases) {
+    int row = -1;
+    for (int i = 0; i < w.rows().size(); ++i)
+      if (w.rows()[i].path() == c.file) row = i;
+    ASSERT_GE(row, 0);
+    w.selectRows({row});
+    w.listClicked();
+    editNow = c.change;
+    w.doSenderPopUp(5);
+    EXPECT_EQ(opened, c.file);
+    EXPECT_EQ(w.viewFile, c.file);  // shown again after the list is rebuilt
+  }
+  const FileInfo tifInfo = imageio::queryFileInfo(tif);
+  EXPECT_DOUBLE_EQ(tifInfo.xRes, 150);
+  EXPECT_EQ(tifInfo.height, 20);
+  EXPECT_EQ(imageio::readComments(tif)[3], "North 2");
+  Raster tifAfter = imageio::load(tif);
+  tifAfter.setResolution(tifBefore.xRes(), tifBefore.yRes());
+  EXPECT_TRUE(test::sameImage(tifAfter, tifBefore));
+  const FileInfo jpgInfo = imageio::queryFileInfo(jpg);
+  EXPECT_EQ(QSize(jpgInfo.width, jpgInfo.height), QSize(12, 16));
+  EXPECT_EQ(imageio::readComments(jpg)[3], "North 2|cored||0.12^0.16");
+  // The workspace: its file byte for byte, its image and its changed flag.
+  EXPECT_EQ(sha256Of(well), wellBefore);
+  EXPECT_TRUE(test::sameImage(ws->pane(0)->bitmap(), paneBefore));
+  EXPECT_FALSE(ws->fileList.changed(1));
+
+  // Nothing shown: the window is on the workspace's current file, as the frame's tool is.
+  w.selectRows({});
+  w.listClicked();
+  editNow = [&](PropertiesWindow& p) { EXPECT_FALSE(p.actsOnOwnFile()); };
+  w.doSenderPopUp(5);
+  EXPECT_TRUE(opened.isEmpty());
+}
+
+// "Open Image As Segment" takes files as opening them would: images that pass the format
+// check are copied byte for byte, GIF gets its refusal and no copy, a file that is no image
+// drops out, and a plot goes through the converter into the segment folder as TIFF.
+TEST_F(SegmentWindowTest, OpenImageAsSegmentChecksAndConvertsAsOpeningDoes) {
+  const QString good = makeImage("core.tif", 16, 24, 1, 100);
+  const QString gif = dir.file("photo.gif");
+  static const unsigned char gifBytes[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                           0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+                                           0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01,
+                                           0x00, 0x3B};
+  test::writeBytes(gif, QByteArray(reinterpret_cast<const char*>(gifBytes), sizeof gifBytes));
+  const QString text = dir.file("notes.tif");
+  test::writeBytes(text, "just some notes, no image");
+  const QString las = dir.file("gamma.las");
+  test::writeBytes(las, "~Version\nVERS. 2.0\n");
+  SegmentWindow w(*ws, *settings, state);
+  QList<ConversionRow> asked;
+  w.runConversions = [&](ConversionList& list) {
+    asked = list.rows;
+    for (const ConversionRow& row : list.rows) imageio::save(test::patternRaster(8, 40, 1, 100), row.target, 29, 0);
+  };
+  FileDialogResult chosen;
+  chosen.accepted = true;
+  chosen.paths = {good, gif, text, las};
+  prompts->clear();
+  prompts->planFiles(chosen);
+  w.openImageAsSegment();
+  ASSERT_FALSE(prompts->records().isEmpty());
+  EXPECT_TRUE(prompts->records().first().file.filter.startsWith("TIFF Files and Tarvek PDS Files|*.tif;*.tiff;*.pds"));
+  EXPECT_EQ(QDir(seg).entryList(QDir::Files, QDir::Name), QStringList({"core_segment_001.tif", "gamma_segment_001.tif"}));
+  EXPECT_EQ(sha256Of(seg + "core_segment_001.tif"), sha256Of(good));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0].source, las);
+  EXPECT_EQ(asked[0].target, seg + "gamma_segment_001.tif");
+  EXPECT_EQ(prompts->records().last().title, "LZW/GIF Loading Not Available");
+  EXPECT_EQ(listed(w), QStringList({"core_segment_001.tif", "gamma_segment_001.tif"}));
+  EXPECT_EQ(w.selectedRows(), QList<int>({1}));
 }
 
 TEST_F(SegmentWindowTest, SpliceWithAGapAndKeepIt) {

@@ -93,14 +93,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
        [](const QString& id) { return isWired(id); }, [this] { return qobject_cast<QWidget*>(this->parent()); }},
       this);
-  // The properties window shows the workspace's viewed file: the segment shown, for as long as
-  // the window is open.
-  segmentCommands_->showProperties = [this](const QString& file) {
-    const QString viewed = ws_.viewFile;
-    if (!file.isEmpty()) ws_.viewFile = file;
-    propertiesCommands_->showProperties();
-    ws_.viewFile = viewed;
-  };
+  // From the segment window the properties window acts on the segment shown there, on that
+  // file alone; with none shown, on the workspace's current file as the frame's tool does.
+  segmentCommands_->showProperties = [this](const QString& file) { propertiesCommands_->showProperties(file); };
   PointerInteraction& pointer = ws_.pointer();
   pointer.valuesChecked = [this] { return tools_.state(QStringLiteral("ID_Values")) == 1; };
   pointer.annSelectChecked = [this] { return tools_.state(QStringLiteral("ID_AnnSelect")) == 1; };
@@ -144,6 +139,7 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
                          ws_.window());
     window.exec();
   };
+  segmentCommands_->runConversions = runConversions;
   chooseFiles = [this](int maxOpen, bool* cancelled) {
     const OpenAnswer answer = open_Raster(maxOpen, settings_, !converterPath().isEmpty());
     *cancelled = answer.cancelled;

@@ -18,9 +18,11 @@ bool PropertiesCommands::run(const QString& lowerId) {
   return true;
 }
 
-void PropertiesCommands::showProperties() {
-  PropertiesWindow window(ws_, settings_, ws_.window());
-  connect(window.applyButton(), &QPushButton::clicked, this, &PropertiesCommands::imageChanged);
+void PropertiesCommands::showProperties(const QString& ownFile) {
+  PropertiesWindow window(ws_, settings_, ws_.window(), ownFile);
+  // Only the workspace's current image can change; a file of its own is no pane's.
+  if (ownFile.isEmpty())
+    connect(window.applyButton(), &QPushButton::clicked, this, &PropertiesCommands::imageChanged);
   window.exec();
 }
 

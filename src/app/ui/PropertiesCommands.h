@@ -20,8 +20,9 @@ class PropertiesCommands : public QObject {
   bool run(const QString& lowerId);
   static QStringList toolIds();
 
-  // Shows the properties window modally.
-  void showProperties();
+  // Shows the properties window modally: on the workspace's current file and pane, or,
+  // given a file (a segment shown in the segment window), on that file alone.
+  void showProperties(const QString& ownFile = {});
 
  signals:
   // Apply changed the current image (depth or resolution).

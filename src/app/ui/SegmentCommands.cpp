@@ -97,6 +97,7 @@ void SegmentCommands::showSegmentWindow() {
   SegmentWindow window(ws_, settings_, state_, hooks_.window ? hooks_.window() : nullptr);
   window.printSegment = printSegment;
   window.showProperties = showProperties;
+  window.runConversions = runConversions;
   segmentWindow_ = &window;
   window.exec();
   window.hideSender();

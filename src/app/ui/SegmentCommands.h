@@ -3,6 +3,8 @@
 // rectangles, free-hand regions), what follows a capture (the segment preview), the
 // segment clean-up offered when an image is closed, and the segment window.
 
+#include "imagefiles/ConversionList.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -49,6 +51,8 @@ class SegmentCommands : public QObject {
   std::function<void(const Raster&)> printSegment;
   // Opens the file properties window on the file the segment window shows.
   std::function<void(const QString&)> showProperties;
+  // Converts plots imported as segments (the frame's conversion window).
+  RunConversions runConversions;
 
  private:
   void segmentationTool(int mode, bool on, const QString& id, const QString& what);

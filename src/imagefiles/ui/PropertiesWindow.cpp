@@ -8,13 +8,18 @@
 #include "platform/grid/GridControl.h"
 #include "platform/help/HelpContext.h"
 #include "platform/help/HelpTopics.h"
+#include "interpretation/StoredDepth.h"
 #include "platform/imaging/RasterOps.h"
+#include "platform/imaging/annotations/AnnotationFiles.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/imaging/view/ImagingControl.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/settings/WindowPlacement.h"
 #include "workspace/ui/ImagePane.h"
 #include "workspace/ui/ImageWorkspace.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -34,8 +39,14 @@ struct Hourglass {
 };
 }  // namespace
 
-PropertiesWindow::PropertiesWindow(ImageWorkspace& workspace, SettingsStore& settings, QWidget* parent)
-    : QDialog(parent), ws_(workspace), settings_(settings), prd_(new GridControl(this)), table_(prd_->grid()) {
+PropertiesWindow::PropertiesWindow(ImageWorkspace& workspace, SettingsStore& settings, QWidget* parent,
+                                   const QString& ownFile)
+    : QDialog(parent),
+      ws_(workspace),
+      settings_(settings),
+      prd_(new GridControl(this)),
+      table_(prd_->grid()),
+      ownFile_(!ownFile.isEmpty()) {
   setWindowTitle(QStringLiteral("Properties"));
   if (parent) setWindowIcon(parent->window()->windowIcon());
   apply_ = new QPushButton(QStringLiteral("&Apply"), this);
@@ -87,7 +98,7 @@ PropertiesWindow::PropertiesWindow(ImageWorkspace& workspace, SettingsStore& set
   prd_->viewport()->installEventFilter(this);
 
   restorePlacement();
-  file_ = ws_.viewFile;
+  file_ = ownFile_ ? ownFile : ws_.viewFile;
   setupPrd();
 }
 
@@ -122,7 +133,15 @@ void PropertiesWindow::done(int result) {
 
 void PropertiesWindow::setupPrd() {
   std::optional<MemoryImage> current;
-  if (ImagePane* pane = ws_.currentPane(); pane && pane->hasImage()) {
+  if (ownFile_) {
+    // The file's own image: what loading it gives, read without decoding it.
+    try {
+      const FileInfo info = imageio::queryFileInfo(file_);
+      current = MemoryImage{info.width, info.height, info.bits, info.xRes, info.yRes};
+    } catch (const AppError&) {
+      current.reset();
+    }
+  } else if (ImagePane* pane = ws_.currentPane(); pane && pane->hasImage()) {
     const Raster& b = pane->bitmap();
     current = MemoryImage{b.width(), b.height(), b.bits(), b.xRes(), b.yRes()};
   }
@@ -146,6 +165,10 @@ bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PropertiesWindow::applyChanges() {
+  if (ownFile_) {
+    applyToOwnFile();
+    return;
+  }
   ImagePane* pane = ws_.currentPane();
   const int cls = table_.formatClass();
   const auto trimmed = [this](int row) { return prd_->text(row, 1).trimmed(); };
@@ -192,6 +215,74 @@ void PropertiesWindow::applyChanges() {
   // 4. The pane counts as changed; 5. the first pane is drawn anew.
   if (pane && ws_.leadCurrent + 1 <= ws_.fileList.fileCount()) ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
   if (ImagePane* first = ws_.pane(0)) first->update();
+}
+
+// The edits applied to the shown file alone: the comments written into it, then, for a new
+// colour depth or resolution, its image loaded (with its annotations and depth pairs),
+// changed and saved over it in its own format. Each write replaces the file whole.
+void PropertiesWindow::applyToOwnFile() {
+  if (!QFileInfo(file_).isFile()) return;
+  const int cls = table_.formatClass();
+  const auto trimmed = [this](int row) { return prd_->text(row, 1).trimmed(); };
+  const auto fail = [this](const QString& text) {
+    prompts().inform(QStringLiteral("Error in applyChanges was ") + text, QStringLiteral("Properties"), Icon::Error);
+  };
+  const bool commentsEdited = table_.edited(PropRow::LogicalWidth) || table_.edited(PropRow::LogicalHeight) ||
+                              table_.edited(PropRow::WellName) || table_.edited(PropRow::Comments);
+  if (commentsEdited && classHasComments(cls)) {
+    ImageComments values;
+    values.logicalWidth = trimmed(PropRow::LogicalWidth);
+    values.logicalHeight = trimmed(PropRow::LogicalHeight);
+    values.wellName = trimmed(PropRow::WellName);
+    values.comments = trimmed(PropRow::Comments);
+    values.depthIndex = trimmed(PropRow::AlignMarker);
+    imageio::CommentFields fields;
+    fillCommentFields(fields, values, cls);
+    Hourglass busy;
+    QString error;
+    // A JPEG is written again from its own image, never from a pane's.
+    if (!transferImageComments(fields, nullptr, file_, CommentMode::Write, {}, &error) && !error.isEmpty() &&
+        !error.endsWith(QStringLiteral("is read-only")))
+      fail(error);
+  }
+  const bool depthEdited = table_.edited(PropRow::Depth);
+  const bool resolutionEdited = table_.edited(PropRow::DpiX) || table_.edited(PropRow::DpiY);
+  if (!depthEdited && !resolutionEdited) return;
+  Hourglass busy;
+  ImagingControl holder;
+  holder.setObjectName(QStringLiteral("PropertiesFile"));
+  try {
+    holder.load(file_);
+    const bool tiff = cls == FormatClass::Tiff;
+    holder.setDepthPairs(readCurrentPairsText(file_, tiff), holder.bitmapHeight());
+    LoadedAnnotations loaded = readAnnotationsFor(file_, tiff);
+    holder.annotations() = std::move(loaded.objects);
+    holder.setUnreadAnnotations(loaded.unread);
+  } catch (const AppError& e) {
+    fail(e.text() + QStringLiteral(", # ") + QString::number(e.number()));
+    return;
+  }
+  SaveRequest request;
+  request.pFile = file_;
+  request.saveFilName = file_;
+  request.saveAnn = true;
+  if (depthEdited) {
+    const int bits = int(leadingNumber(prd_->text(PropRow::Depth, 1)));
+    try {
+      holder.setBitmap(convertDepth(holder.bitmap(), bits));
+      request.Fbits = bits;
+    } catch (const AppError& e) {
+      fail(e.text() + QStringLiteral(", # ") + QString::number(e.number()));
+      return;
+    }
+  }
+  if (resolutionEdited) {
+    Raster image = holder.bitmap();
+    image.setResolution(std::round(leadingNumber(prd_->text(PropRow::DpiX, 1))),
+                        std::round(leadingNumber(prd_->text(PropRow::DpiY, 1))));
+    holder.setBitmap(image);
+  }
+  save_Raster(holder, request, settings_);
 }
 
 }  // namespace qx

@@ -3,6 +3,9 @@
 // pane in the table of FileProperties, with the edits of column 1 applied on "Apply":
 // comments written into the file, the image's colour depth converted in memory, and a new
 // resolution saved through the save path.
+// Opened on a file of its own (a segment shown in the segment window), it describes that
+// file and its own image, and Apply changes that file alone: the workspace, its panes and
+// their changed flags are not touched.
 
 #include "imagefiles/FileProperties.h"
 
@@ -19,12 +22,15 @@ class SettingsStore;
 class PropertiesWindow : public QDialog {
   Q_OBJECT
  public:
-  PropertiesWindow(ImageWorkspace& workspace, SettingsStore& settings, QWidget* parent = nullptr);
+  PropertiesWindow(ImageWorkspace& workspace, SettingsStore& settings, QWidget* parent = nullptr,
+                   const QString& ownFile = {});
   ~PropertiesWindow() override;
 
   GridControl& prd() const { return *prd_; }
   FileProperties& table() { return table_; }
   QString shownFile() const { return file_; }
+  // Whether the window acts on a file of its own rather than the workspace's current pane.
+  bool actsOnOwnFile() const { return ownFile_; }
   QPushButton* applyButton() const { return apply_; }
   QPushButton* okButton() const { return ok_; }
 
@@ -43,10 +49,12 @@ class PropertiesWindow : public QDialog {
   GridControl* prd_;
   FileProperties table_;
   QString file_;
+  bool ownFile_ = false;
   QPushButton* apply_;
   QPushButton* ok_;
 
   void fitColumns();
+  void applyToOwnFile();
   void restorePlacement();
 };
 

@@ -187,7 +187,10 @@ void SegmentPreviewWindow::sizeBoxLeft(const QString& id) {
 }
 
 void SegmentPreviewWindow::takeCapture() {
-  if (ws_.lead2().hasImage()) preview_->setBitmap(ws_.lead2().bitmap());
+  if (ws_.lead2().hasImage()) {
+    preview_->setBitmap(ws_.lead2().bitmap());
+    preview_->annotations() = ws_.lead2().annotations();
+  }
   updatePropLabel();
 }
 
@@ -204,29 +207,39 @@ QStringList SegmentPreviewWindow::doSegmentApply(ApplyMode mode) {
   QStringList written;
   const Raster capture = ws_.lead2().hasImage() ? ws_.lead2().bitmap() : Raster();
   if (capture.isNull()) return written;  // nothing captured: no segment
+  const AnnContainer captured = ws_.lead2().annotations();
   preview_->hide();
   preview_->setBitmap(capture);
+  preview_->annotations() = captured;
   ws_.beginProgress();
   try {
     const int position = std::max(0, tools_->selectedIndex(QStringLiteral("ID_SegmentSizing")));
     const double w = targetInches(tools_->text(QStringLiteral("ID_Width")), capture.width(), capture.xRes());
     const double h = targetInches(tools_->text(QStringLiteral("ID_Height")), capture.height(), capture.yRes());
+    const QSize size(capture.width(), capture.height());
     const QList<Raster> sized = applySegmentSizing(capture, position, w, h);
+    // The annotations of the capture go with its pixels into every image made of it.
+    const QList<AnnContainer> notes =
+        sizeSegmentAnnotations(captured, segmentPieces(size, capture.xRes(), capture.yRes(), position, w, h));
     if (position == Sizing::MultiImage) {
       // The tiles are written as segments whatever the mode; the preview shows the image
       // resized to the width, which "Add Image" opens.
-      for (const Raster& tile : sized) {
-        const QString p = addSegmentButClick(tile);
+      for (int i = 0; i < sized.size(); ++i) {
+        const QString p = addSegmentButClick(sized[i], notes.value(i));
         if (!p.isEmpty()) written << p;
       }
       preview_->setBitmap(applySegmentSizing(capture, Sizing::FitToWidth, w, h).first());
+      preview_->annotations() = sizeSegmentAnnotations(
+          captured, segmentPieces(size, capture.xRes(), capture.yRes(), Sizing::FitToWidth, w, h)).value(0);
       if (mode == ApplyMode::OpenAsNewImage) {
         const QString p = saveAndOpen2Main();
         if (!p.isEmpty()) written << p;
       }
     } else if (!sized.isEmpty()) {
       preview_->setBitmap(sized.first());
-      const QString p = mode == ApplyMode::OpenAsNewImage ? saveAndOpen2Main() : addSegmentButClick(sized.first());
+      preview_->annotations() = notes.value(0);
+      const QString p = mode == ApplyMode::OpenAsNewImage ? saveAndOpen2Main()
+                                                          : addSegmentButClick(sized.first(), notes.value(0));
       if (!p.isEmpty()) written << p;
     }
   } catch (const AppError&) {
@@ -239,9 +252,9 @@ QStringList SegmentPreviewWindow::doSegmentApply(ApplyMode mode) {
   return written;
 }
 
-QString SegmentPreviewWindow::addSegmentButClick(const Raster& image) {
+QString SegmentPreviewWindow::addSegmentButClick(const Raster& image, const AnnContainer& annotations) {
   try {
-    return writeSegmentFile(image, pFile);
+    return writeSegmentFile(image, pFile, annotations);
   } catch (const AppError&) {
     return QString();  // any failure ends the operation silently
   }
@@ -251,7 +264,7 @@ QString SegmentPreviewWindow::saveAndOpen2Main() {
   if (!preview_->hasImage()) return QString();
   QString path;
   try {
-    path = writeSegmentBesideSource(preview_->bitmap(), pFile);
+    path = writeSegmentBesideSource(preview_->bitmap(), pFile, preview_->annotations());
   } catch (const AppError& e) {
     prompts().inform(QStringLiteral("Error in save_raster was ") + e.text() + QStringLiteral(", # ") +
                          QString::number(e.number()),

@@ -4,6 +4,7 @@
 // source image as a new pane; prints and copies it. Modeless; one at a time.
 
 #include "platform/imaging/Raster.h"
+#include "platform/imaging/annotations/AnnContainer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -42,7 +43,7 @@ class SegmentPreviewWindow : public QMainWindow {
   // a new image. Returns the files written.
   QStringList doSegmentApply(ApplyMode mode);
   // Writes the image as the next segment of pFile; the path, or empty when nothing was written.
-  QString addSegmentButClick(const Raster& image);
+  QString addSegmentButClick(const Raster& image, const AnnContainer& annotations = {});
   // Writes the preview image beside the source image and opens it as a new pane.
   QString saveAndOpen2Main();
   // Prints the preview image; set by the window that knows the printing path.

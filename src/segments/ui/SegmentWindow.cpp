@@ -10,6 +10,7 @@
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/tools/ToolCatalogue.h"
+#include "imagefiles/OpenDialog.h"
 #include "segments/OrderFile.h"
 #include "segments/SegmentNaming.h"
 #include "segments/SegmentStore.h"
@@ -160,7 +161,8 @@ void SegmentWindow::fillGrids() {
   for (int i = 0; i < rows_.size(); ++i) fillRow(i + 1, rows_[i]);
   for (int c = 1; c < kCols; ++c) g.setColHidden(c, c == 1 || c >= 4);
   if (!rows_.isEmpty()) prd_->show();
-  if (rows_.isEmpty() && !pPath.isEmpty() && QFileInfo::exists(pPath + QLatin1String(kOrderFileName)))
+  // An order file that names no segment any more goes; one holding anything else stays.
+  if (rows_.isEmpty() && !pPath.isEmpty() && isStaleOrderFile(pPath + QLatin1String(kOrderFileName)))
     QFile::remove(pPath + QLatin1String(kOrderFileName));
   setThumbnails(tools_->state(QStringLiteral("ID_ShowThumb")) == 1);
   tools_->setCaption(QStringLiteral("ID_propLab"), rows_.isEmpty() ? QStringLiteral("No Segments Available")
@@ -307,15 +309,17 @@ void SegmentWindow::rowMoved(int from, int to) {
   for (int i = 0; i < rows_.size(); ++i) prd_->grid().setText(i + 1, 0, QString::number(i + 1));
   selectRows({to});
   showSelectedFile(rows_[to].path());
+  orderChanged_ = true;
   saveOrder();
 }
 
-void SegmentWindow::saveOrder() {
-  if (pPath.isEmpty() || rows_.isEmpty()) return;
+void SegmentWindow::saveOrder(const QStringList& dropped) {
+  if (!orderChanged_ || pPath.isEmpty() || rows_.isEmpty()) return;
   try {
-    saveTable(pPath + QLatin1String(kOrderFileName), rows_);
+    saveTable(pPath + QLatin1String(kOrderFileName), rows_, dropped);
+    orderChanged_ = false;
   } catch (const AppError&) {
-    // the order is simply not kept: no user file is touched
+    // the order is simply not kept: the old file stays whole
   }
 }
 
@@ -362,8 +366,17 @@ void SegmentWindow::doSenderPopUp(int action) {
     fillGrids();
     clearImage();
   } else if (action == 5) {
-    if (showProperties) showProperties(viewFile);
+    // The segment shown, when there is one; the window then changes that file alone.
+    QString shown;
+    if (image_->hasImage())
+      for (const SegmentRow& row : rows_)
+        if (row.path().compare(viewFile, Qt::CaseInsensitive) == 0) shown = row.path();
+    if (showProperties) showProperties(shown);
     fillGrids();
+    if (!shown.isEmpty() && QFileInfo::exists(shown)) {
+      hiliteFile(shown);
+      showSelectedFile(shown);
+    }
   } else if (action == 8) {
     const QList<int> sel = selectedRows();
     for (int i : sel) {
@@ -383,12 +396,13 @@ void SegmentWindow::doSenderPopUp(int action) {
 void SegmentWindow::openImageAsSegment() {
   FileDialogRequest request;
   request.title = QStringLiteral("Open Image As Segment");
-  request.filter = QStringLiteral("Image Files|*.tif;*.tiff;*.jpg;*.jpeg;*.bmp;*.wmf;*.emf|All Files|*.*");
+  request.filter = openFilter(bool(runConversions));
+  request.filter.chop(1);  // the open path's filter, without its closing "|"
   request.multiple = true;
   request.initialFolder = pPath;
   const FileDialogResult answer = prompts().openFiles(request);
   if (!answer.accepted || answer.paths.isEmpty()) return;
-  const QStringList written = openFileToSegments(answer.paths, pFile);
+  const QStringList written = openFileToSegments(answer.paths, pFile, runConversions);
   fillGrids();
   if (!written.isEmpty()) hiliteFile(written.last());
 }
@@ -396,9 +410,16 @@ void SegmentWindow::openImageAsSegment() {
 void SegmentWindow::renameSelected() {
   const QList<int> sel = selectedRows();
   if (sel.size() != 1) return;
+  const QString oldPath = rows_[sel[0]].path();
   const QString name = getNewFileName(rows_[sel[0]]);
   if (name.isEmpty()) return;
   rows_[sel[0]].fileName = name;
+  // The segment keeps its place in the order file under its new name.
+  const QString order = pPath + QLatin1String(kOrderFileName);
+  if (!pPath.isEmpty() && getTable(order).contains(oldPath, Qt::CaseInsensitive)) {
+    orderChanged_ = true;
+    saveOrder({oldPath});
+  }
   prd_->grid().setText(sel[0] + 1, 2, name);
   prd_->autoSize(0, kCols - 1);
 }
@@ -441,6 +462,7 @@ void SegmentWindow::hideSender() {
   storePlacement(this, settings_, QStringLiteral("sender_window"));
   image_->freeBitmap();
   ws_.lead2().freeBitmap();
+  ws_.lead2().annotations().clear();
   saveOrder();
 }
 

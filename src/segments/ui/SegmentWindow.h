@@ -4,6 +4,7 @@
 // importing, moving segments into their image folder as new panes, printing, copying, and
 // splicing the selected segments end to end. Modal; opened by the frame's segment tool.
 
+#include "imagefiles/ConversionList.h"
 #include "platform/imaging/Raster.h"
 #include "segments/SegmentRow.h"
 
@@ -37,8 +38,12 @@ class SegmentWindow : public QDialog {
 
   // Prints an image (the window's image); set by the frame, which knows the print path.
   std::function<void(const Raster&)> printSegment;
-  // Opens the file properties window on the file shown (empty: none); set by the frame.
+  // Opens the file properties window on the segment shown, for that file alone (empty: no
+  // segment shown, the workspace's current file); set by the frame.
   std::function<void(const QString&)> showProperties;
+  // Converts plots chosen with "Open Image As Segment"; set by the frame when a converter is
+  // known (without one, plots are not offered).
+  RunConversions runConversions;
 
   // --- the list -------------------------------------------------------------------
   void fillGrids();
@@ -50,7 +55,7 @@ class SegmentWindow : public QDialog {
   void showSelectedFile(const QString& path);
   void hiliteFile(const QString& path);
   // A row moved by dragging (0-based): rows renumbered, the moved one selected and shown,
-  // order.lst written.
+  // order.lst written (only a change of the order by the user writes it).
   void rowMoved(int from, int to);
   void setThumbnails(bool on);
   bool thumbnailsPending() const;
@@ -82,7 +87,8 @@ class SegmentWindow : public QDialog {
   void clearImage();
   void imageChanged();
   void updateSelectionTools();
-  void saveOrder();
+  // Writes order.lst when the user changed the order since it was last written.
+  void saveOrder(const QStringList& dropped = {});
   bool progress(int percent);
   void thumbnailReady(const QString& path, const QImage& picture);
 
@@ -99,6 +105,7 @@ class SegmentWindow : public QDialog {
   bool splicing_ = false;
   bool spliceStopConfirmed_ = false;
   bool closing_ = false;
+  bool orderChanged_ = false;
   ThumbnailLoader* thumbs_ = nullptr;
 };
 

@@ -23,6 +23,19 @@ bool isBandMode(int mode) {
 const QString kCombineQuestion = QStringLiteral(
     "Do you want to take this segment from ALL loaded images to produce an instant aligned 'Combined' image?");
 
+// The annotations of an image that reach into its rectangle source, moved with the pixels
+// to (x, y) of the capture.
+void addAnnotationsOf(const ImagingControl& from, const QRect& source, int x, int y, AnnContainer& to) {
+  const QRectF area(source);
+  for (AnnObject object : from.annotations().objects()) {
+    const QRectF b = object.bounds();
+    if (!b.intersects(area) && !area.contains(b.topLeft()) && !area.contains(b.bottomRight())) continue;
+    object.points.translate(x - source.x(), y - source.y());
+    object.selected = false;
+    to.append(object);
+  }
+}
+
 }  // namespace
 
 PointerInteraction::PointerInteraction(ImageWorkspace& ws, SettingsStore& settings, AppState& state,
@@ -282,11 +295,14 @@ bool PointerInteraction::captureBand(ImagePane* pane, bool allPanes, QPoint poin
 
   ImagingControl& lead2 = ws_.lead2();
   lead2.freeBitmap();
+  lead2.annotations().clear();
   Raster canvas(size.width(), size.height(), source.bits());
   copyPalette(source, canvas);
   copyResolution(source, canvas);
+  AnnContainer notes;
   if (allPanes) {
     for (const BandPiece& piece : pieces) {
+      addAnnotationsOf(*ws_.pane(piece.pane), piece.source, piece.x, piece.y, notes);
       const Raster& from = ws_.pane(piece.pane)->bitmap();
       if (from.bits() == canvas.bits()) {
         copyRect(from, piece.source, canvas, piece.x, piece.y);
@@ -297,9 +313,11 @@ bool PointerInteraction::captureBand(ImagePane* pane, bool allPanes, QPoint poin
       }
     }
   } else {
+    addAnnotationsOf(*pane, rect, 0, 0, notes);
     copyRect(source, rect, canvas, 0, 0);
   }
   lead2.setBitmap(canvas);
+  lead2.annotations() = notes;
   state_.captureFromAllPanes = allPanes;
   return true;
 }
@@ -315,6 +333,7 @@ bool PointerInteraction::captureFreehand(ImagePane* pane) {
 
   ImagingControl& lead2 = ws_.lead2();
   lead2.freeBitmap();
+  lead2.annotations().clear();
   Raster canvas(bounds.width(), bounds.height(), source.bits());
   copyPalette(source, canvas);
   copyResolution(source, canvas);
@@ -326,6 +345,9 @@ bool PointerInteraction::captureFreehand(ImagePane* pane) {
     }
   }
   lead2.setBitmap(canvas);
+  AnnContainer notes;
+  addAnnotationsOf(*pane, bounds, 0, 0, notes);
+  lead2.annotations() = notes;
   state_.captureFromAllPanes = false;
   return true;
 }
