@@ -285,6 +285,15 @@ TEST_F(PointerTest, VerticalBandFromThreePanesTakesTheRowsBesideTheBand) {
   load({{120, 2000}, {160, 2000}, {200, 2000}}, 8);
   pane(1)->setDstTop(-100);
   pane(2)->setDstTop(-40);
+  // Annotations inside the band go with its rows; one far below it stays out.
+  AnnObject note;
+  note.kind = AnnKind::Rectangle;
+  note.points = QPolygonF(QRectF(10, 160, 20, 10));  // pane 1, rows 150..189 are taken
+  pane(1)->annotations().append(note);
+  note.points = QPolygonF(QRectF(5, 1500, 20, 10));
+  pane(2)->annotations().append(note);
+  note.points = QPolygonF(QRectF(40, 100, 30, 5));  // pane 2, rows 90..129
+  pane(2)->annotations().append(note);
   state.selectionMode = SelectionMode::Vertical;
   prompts->planAnswer(Answer::Yes);
   drag(pane(1), {30, 50}, {70, 90});
@@ -308,6 +317,11 @@ TEST_F(PointerTest, VerticalBandFromThreePanesTakesTheRowsBesideTheBand) {
     x += src.width();
   }
   EXPECT_EQ(captures, 1);
+  const AnnContainer& notes = ws->lead2().annotations();
+  ASSERT_EQ(notes.count(), 2);
+  EXPECT_EQ(notes.objects()[0].bounds(), QRectF(120 + 10, 10, 20, 10));
+  EXPECT_EQ(notes.objects()[1].bounds(), QRectF(120 + 160 + 40, 10, 30, 5));
+  EXPECT_EQ(pane(2)->annotations().count(), 2);  // the panes keep theirs
 }
 
 TEST_F(PointerTest, CombineQuestionNoTakesOnePaneAndCancelTakesNothing) {
@@ -416,6 +430,12 @@ TEST_F(PointerTest, FreehandCapturesTheBoundingRectangleWithWhiteOutsideTheOutli
   ImagePane* p = pane(0);
   p->setDstTop(-50);
   ASSERT_EQ(p->dstTop(), -50);
+  AnnObject note;
+  note.kind = AnnKind::Ellipse;
+  note.points = QPolygonF(QRectF(120, 160, 10, 10));  // inside the bounds (image 100..180, 150..230)
+  p->annotations().append(note);
+  note.points = QPolygonF(QRectF(300, 500, 10, 10));
+  p->annotations().append(note);
   state.selectionMode = SelectionMode::Freehand;
   const QPoint path[] = {{100, 100}, {180, 100}, {140, 180}, {100, 100}};  // a triangle
   pointer->mouseDown(p, 1, 0, path[0].x(), path[0].y());
@@ -432,6 +452,8 @@ TEST_F(PointerTest, FreehandCapturesTheBoundingRectangleWithWhiteOutsideTheOutli
   EXPECT_EQ(cap.pixel(2, 70), qRgb(255, 255, 255)) << "outside, blanked";
   EXPECT_EQ(cap.pixel(78, 78), qRgb(255, 255, 255));
   EXPECT_EQ(captures, 1);
+  ASSERT_EQ(ws->lead2().annotations().count(), 1);
+  EXPECT_EQ(ws->lead2().annotations().objects()[0].bounds(), QRectF(20, 10, 10, 10));
 }
 
 TEST_F(PointerTest, RightButtonShowsThePaneMenuWithMovesForThePanePosition) {
