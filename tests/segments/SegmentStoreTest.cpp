@@ -95,14 +95,15 @@ TEST(OrderFile, KeepsOnlyLinesOfExistingSegmentsAndAppliesThemInOrder) {
   // Written: the rows, then every line that names none of them, byte for byte (lines naming
   // a row in another case are the row's own and go).
   saveTable(order, rows);
-  QByteArray kept_ = (seg + "a_segment_003.tif\r\n" + seg + "a_segment_002.tif\r\n" + seg + "a_segment_001.tif\r\n").toUtf8();
-  kept_ += (seg + "deleted_segment_009.tif\r\n").toUtf8();
-  kept_ += (t.path() + "/other/x.tif\n").toUtf8();
-  kept_ += QByteArray(20000, 'j') + "\n";
-  kept_ += QByteArray("\xff\xfe/segment/\x80.tif\r\n");
-  kept_ += (seg + "b_segment_001.tif\r\n").toUtf8();
-  EXPECT_EQ(test::readBytes(order), kept_);
-  // A segment given a new name leaves its old line behind.
+  QByteArray expected =
+      (seg + "a_segment_003.tif\r\n" + seg + "a_segment_002.tif\r\n" + seg + "a_segment_001.tif\r\n").toUtf8();
+  expected += (seg + "deleted_segment_009.tif\r\n").toUtf8();
+  expected += (t.path() + "/other/x.tif\n").toUtf8();
+  expected += QByteArray(20000, 'j') + "\n";
+  expected += QByteArray("\xff\xfe/segment/\x80.tif\r\n");
+  expected += (seg + "b_segment_001.tif\r\n").toUtf8();
+  EXPECT_EQ(test::readBytes(order), expected);
+  // Written after a segment was renamed: the line of its old name goes.
   saveTable(order, rows, {seg + "b_segment_001.tif"});
   EXPECT_FALSE(test::readBytes(order).contains("b_segment_001"));
   // No temporary file is left beside it.

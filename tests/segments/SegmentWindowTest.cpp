@@ -144,6 +144,14 @@ TEST_F(SegmentWindowTest, OpeningAndClosingLeavesTheOrderFileAsItIs) {
   EXPECT_EQ(test::readBytes(order), expected);
   SegmentWindow again(*ws, *settings, state);
   EXPECT_EQ(listed(again), QStringList({"well_segment_003.tif", "well_segment_002.tif", "well_segment_001.tif"}));
+  // A segment renamed keeps its place under its new name; the other lines stay.
+  again.selectRows({0});
+  prompts->planFiles(test::chosenFile(seg + "top.tif"));
+  again.renameSelected();
+  const QByteArray renamed = test::readBytes(order);
+  EXPECT_TRUE(renamed.startsWith((seg + "top.tif\r\n" + seg + "well_segment_002.tif\r\n").toUtf8()));
+  EXPECT_FALSE(renamed.contains("well_segment_003"));
+  EXPECT_TRUE(renamed.endsWith("last line without an end\r\n"));
 }
 
 // "Properties" from the pop-up menu, wired as the frame wires it: the edits go into the
@@ -254,7 +262,8 @@ TEST_F(SegmentWindowTest, OpenImageAsSegmentChecksAndConvertsAsOpeningDoes) {
   w.openImageAsSegment();
   ASSERT_FALSE(prompts->records().isEmpty());
   EXPECT_TRUE(prompts->records().first().file.filter.startsWith("TIFF Files and Tarvek PDS Files|*.tif;*.tiff;*.pds"));
-  EXPECT_EQ(QDir(seg).entryList(QDir::Files, QDir::Name), QStringList({"core_segment_001.tif", "gamma_segment_001.tif"}));
+  EXPECT_EQ(QDir(seg).entryList(QDir::Files, QDir::Name),
+            QStringList({"core_segment_001.tif", "gamma_segment_001.tif"}));
   EXPECT_EQ(sha256Of(seg + "core_segment_001.tif"), sha256Of(good));
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].source, las);

@@ -411,12 +411,13 @@ void SegmentWindow::renameSelected() {
   const QList<int> sel = selectedRows();
   if (sel.size() != 1) return;
   const QString oldPath = rows_[sel[0]].path();
+  // A segment the order file names keeps its place there under its new name.
+  const bool ordered =
+      !pPath.isEmpty() && getTable(pPath + QLatin1String(kOrderFileName)).contains(oldPath, Qt::CaseInsensitive);
   const QString name = getNewFileName(rows_[sel[0]]);
   if (name.isEmpty()) return;
   rows_[sel[0]].fileName = name;
-  // The segment keeps its place in the order file under its new name.
-  const QString order = pPath + QLatin1String(kOrderFileName);
-  if (!pPath.isEmpty() && getTable(order).contains(oldPath, Qt::CaseInsensitive)) {
+  if (ordered) {
     orderChanged_ = true;
     saveOrder({oldPath});
   }
