@@ -12,6 +12,16 @@ namespace {
 
 bool hasEntry(const ImageWorkspace& ws, int i) { return i >= 0 && i < ws.paneCount() && i + 1 < ws.fileList.size(); }
 
+// A new image (a combination) has no file yet: its path is only a proposal, so saving it
+// always asks for the name, in the proposal's format at the image's depth, and a name
+// that is an existing file is replaced only after the user agreed.
+void newImageRequest(const ImageWorkspace& ws, int i, SaveRequest& r) {
+  r.saveAs = true;
+  r.pFileIsOwn = false;
+  r.frmat = fileFormatCode(r.pFile);
+  r.Fbits = ws.pane(i)->hasImage() ? ws.pane(i)->bitmapBits() : 0;
+}
+
 }  // namespace
 
 void finishPaneSave(ImageWorkspace& ws, int ii, const SaveResult& result, bool saveAs, const PaneSaveHooks& hooks) {
@@ -45,6 +55,7 @@ SaveRequest paneSaveRequest(const ImageWorkspace& ws, int ii, bool saveAs) {
   if (hasEntry(ws, ii)) r.pFile = r.saveFilName = ws.fileList.path(ii + 1);
   r.saveAs = saveAs;
   r.saveAnn = true;
+  if (hasEntry(ws, ii) && ws.fileList.isNewImage(ii + 1)) newImageRequest(ws, ii, r);
   return r;
 }
 
@@ -77,6 +88,7 @@ bool confirmSaveChanges(ImageWorkspace& ws, int p, SettingsStore& settings, cons
         r.frmat = fileFormatCode(path);
         r.Fbits = ws.pane(i)->hasImage() ? ws.pane(i)->bitmapBits() : 0;
         r.saveAnn = true;
+        if (ws.fileList.isNewImage(i + 1)) newImageRequest(ws, i, r);
         savePane(ws, i, r, settings, hooks);
       }
     }
