@@ -129,8 +129,9 @@ TEST_F(Adjust, ApplyToAllGivesEachImageTheSameChangeNotTheSameSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString cur = makeImage("cur.tif", 750, 5000, 1, 300), other = makeImage("other.tif", 900, 5000, 1, 200);
+    const QString cur = makeImage("cur.tif", 750, 5000, 1, 300), other = makeImage("other.tif", 900, 5000, 1, 300);
     ASSERT_EQ(loadSet({cur, other}), 2);
+    ws->pane(1)->mutableBitmap().setResolution(200, 200);  // another resolution than the current image's
     ws->leadCurrent = 0;
     AdjustWindow w(*ws, *settings);
     w.tabb->setCurrentIndex(1);

@@ -147,8 +147,9 @@ TEST_F(PrintWindowTest, BlackAndWhitePrintsCopiesAndLeavesThePanesAlone) {
   EXPECT_EQ(QList<bool>({ws->fileList.changed(1), ws->fileList.changed(2), ws->fileList.changed(3)}),
             QList<bool>({true, false, false}));
   ASSERT_TRUE(QFile::exists(out));
-  if (pdfToolsPresent())
+  if (pdfToolsPresent()) {
     for (const auto& im : pdfImages(out)) EXPECT_EQ(im.bpc, 1);
+  }
 }
 
 TEST_F(PrintWindowTest, BlackAndWhiteWithOneBitImagesAsksNothing) {

@@ -92,8 +92,8 @@ TEST_F(CombineCommand, JoinsThePanesAsShownIntoPaneZeroAtOneBit) {
 }
 
 // The combination is a new image: the first file is left alone, the title says the image
-// is not saved, its flag is set so that closing asks, and its logical size and depth
-// index are its own.
+// is not saved, its flag is set so that closing asks, and it keeps neither the logical
+// size nor the depth index of the first file.
 TEST_F(CombineCommand, TheCombinationIsANewUnsavedImageBesideTheFirstFile) {
   const QString a = makeImage("a.tif", 200, 300, 1, 100), b = makeImage("b.tif", 150, 300, 1, 100);
   ASSERT_EQ(loadSet({a, b}), 2);
@@ -106,7 +106,7 @@ TEST_F(CombineCommand, TheCombinationIsANewUnsavedImageBesideTheFirstFile) {
   EXPECT_TRUE(ws->fileList.changed(1));
   EXPECT_EQ(ws->fileList.path(1), dir.file("a_combined.tif"));
   EXPECT_EQ(host.caption, "Tarvek Quorlex : Combined image (not saved)");
-  EXPECT_EQ(ws->pane(0)->comment(0), "3.50^3.00");
+  EXPECT_EQ(ws->pane(0)->comment(0), "");
   EXPECT_EQ(ws->pane(0)->comment(1), "");
   EXPECT_EQ(readBytes(a), before);
 

@@ -16,9 +16,10 @@ using namespace qx::test;
 
 namespace {
 
-void sendMouse(QWidget* w, QEvent::Type type, int x, Qt::MouseButtons buttons) {
-  const QPointF local(x, 10);
-  QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+// The pointer at a place on the screen, wherever the widget under it has moved to.
+void sendMouseAtScreen(QWidget* w, QEvent::Type type, int screenX, Qt::MouseButtons buttons) {
+  const QPointF global(screenX, w->mapToGlobal(QPoint(0, 10)).y());
+  QMouseEvent e(type, w->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                 Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
@@ -112,11 +113,12 @@ TEST_F(Overlay, DraggingFollowsThePointerFromWhereBothImagesStart) {
     EXPECT_EQ(ws->pane(0)->pos(), start);
     // A drag is measured from where the button went down; each step is one drag.
     int at = start.x();
+    const int grab = over->viewport()->mapToGlobal(QPoint(200, 0)).x();
     for (int dx : {100, 20, 200, -320, -40, 40}) {
-      sendMouse(over->viewport(), QEvent::MouseButtonPress, 200, Qt::LeftButton);
-      sendMouse(over->viewport(), QEvent::MouseMove, 200 + dx / 2, Qt::LeftButton);
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+      sendMouseAtScreen(over->viewport(), QEvent::MouseMove, grab + dx / 2, Qt::LeftButton);
       EXPECT_EQ(over->x(), at + dx / 2) << "while dragging " << dx;
-      sendMouse(over->viewport(), QEvent::MouseButtonRelease, 200 + dx, Qt::NoButton);
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonRelease, grab + dx, Qt::NoButton);
       at += dx;
       EXPECT_EQ(over->x(), at) << "after a drag of " << dx;
     }
@@ -124,8 +126,8 @@ TEST_F(Overlay, DraggingFollowsThePointerFromWhereBothImagesStart) {
     EXPECT_EQ(ws->pane(0)->pos(), start);
     const int keep = qMin(over->width(), cw) / 4;
     for (int far : {-100000, 100000}) {
-      sendMouse(over->viewport(), QEvent::MouseButtonPress, 0, Qt::LeftButton);
-      sendMouse(over->viewport(), QEvent::MouseButtonRelease, far, Qt::NoButton);
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonRelease, grab + far, Qt::NoButton);
       EXPECT_EQ(over->x(), far < 0 ? keep - over->width() : cw - keep);
     }
     off();

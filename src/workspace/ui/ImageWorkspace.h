@@ -225,8 +225,8 @@ class ImageWorkspace : public QWidget {
   bool overlayAnnHeld_ = false;
 };
 
-// The name proposed for a combination whose first image is firstFile: beside it, its base
-// name with "_combined" (and a number when that file exists), its extension.
+// The name proposed for a combination whose first image is firstFile: a TIFF beside it,
+// its base name with "_combined" (and a number when that file exists).
 QString combinedImageProposal(const QString& firstFile);
 
 }  // namespace qx

@@ -18,22 +18,11 @@
 
 namespace qx {
 
-namespace {
-
-// The logical size of an image in inches as its pixels and resolution give it.
-QString logicalSizeText(const Raster& image) {
-  if (!(image.xRes() > 0) || !(image.yRes() > 0)) return {};
-  return QString::number(image.width() / image.xRes(), 'f', 2) + QLatin1Char('^') +
-         QString::number(image.height() / image.yRes(), 'f', 2);
-}
-
-}  // namespace
-
 QString combinedImageProposal(const QString& firstFile) {
   const QFileInfo info(firstFile);
   const QString folder = firstFile.isEmpty() ? QString() : info.absolutePath() + QLatin1Char('/');
   const QString base = (firstFile.isEmpty() ? QStringLiteral("combined") : info.completeBaseName() + QStringLiteral("_combined"));
-  const QString ext = info.suffix().isEmpty() ? QStringLiteral("tif") : info.suffix();
+  const QString ext = QStringLiteral("tif");
   QString name = folder + base + QLatin1Char('.') + ext;
   for (int n = 2; QFileInfo::exists(name); ++n) name = folder + base + QString::number(n) + QLatin1Char('.') + ext;
   return name;
@@ -156,8 +145,10 @@ void ImageWorkspace::combineFilesSbS() {
   ImagePane* combined = panes_[0];
   combined->setBitmap(canvas);
   combined->clearDepthPairs();  // the images side by side share no rows of one log
+  // The first file's depth index and logical size do not fit the combination; its
+  // logical size is that of its pixels when it is saved.
   combined->setComment(CommentField::DepthIndex, QString());
-  combined->setComment(CommentField::LogicalSize, logicalSizeText(canvas));
+  combined->setComment(CommentField::LogicalSize, QString());
   combined->setUnreadAnnotations({});  // those of the first file belong to that file
   leadCurrent = 0;
   makeMeCurrent();

@@ -201,15 +201,18 @@ void ImageWorkspace::setScrollLock(bool on) {
   }
   // Every pane stays where it is shown: the image row at its top is kept through the
   // wider layout (and the zoom that may come with it). A pane that scrolling in step left
-  // below its top keeps that place too; the current one gets its scroll bars back only
-  // where they can show it.
+  // below its top keeps its first row where it is on the screen; the current one gets its
+  // scroll bars back only where they can show it.
+  const auto zoomOf = [](const ImagePane* p) { return p->paintZoomFactor() > 0 ? p->paintZoomFactor() : 100.0; };
   QVector<double> rows;
-  for (ImagePane* p : panes_) rows << p->dstTop() / (p->paintZoomFactor() > 0 ? p->paintZoomFactor() : 100.0);
+  for (ImagePane* p : panes_) rows << (p->dstTop() > 0 ? p->dstTop() : p->dstTop() / zoomOf(p));
+  QVector<bool> below;
+  for (ImagePane* p : panes_) below << (p->dstTop() > 0);
   arrangeLead(0);
   for (int i = 0; i < paneCount(); ++i) {
     ImagePane* p = panes_[i];
     p->setAutoScroll(false);
-    p->setDstTop(int(std::lround(rows[i] * (p->paintZoomFactor() > 0 ? p->paintZoomFactor() : 100.0))));
+    p->setDstTop(below[i] ? int(rows[i]) : int(std::lround(rows[i] * zoomOf(p))));
     if (i == leadCurrent && p->dstTop() <= 0) p->setAutoScroll(true);
   }
 }
