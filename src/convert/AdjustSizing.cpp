@@ -28,6 +28,7 @@ void AdjustSizing::setReference(int width, int height, double xRes, double yRes)
   dpiXT = whole(xRes);
   dpiYT = whole(yRes);
   zLst = QStringLiteral("100");
+  byResolution_ = false;
 }
 
 void AdjustSizing::applyPercent(double p) {
@@ -41,11 +42,13 @@ void AdjustSizing::applyPercent(double p) {
 
 void AdjustSizing::percentChosen() {
   double p = 0;
+  byResolution_ = false;
   if (fieldNumber(zLst, p)) applyPercent(p);
 }
 
 void AdjustSizing::widthLeft() {
   double w = 0;
+  byResolution_ = false;
   if (!aspect || !fieldNumber(xT, w) || refWidth_ <= 0) return;
   yT = whole(w / aspectRatio_);
   const double p = w / refWidth_ * 100;
@@ -55,6 +58,7 @@ void AdjustSizing::widthLeft() {
 
 void AdjustSizing::heightLeft() {
   double h = 0;
+  byResolution_ = false;
   if (!aspect || !fieldNumber(yT, h) || refWidth_ <= 0) return;
   const double w = h * aspectRatio_;
   xT = whole(w);
@@ -66,6 +70,7 @@ void AdjustSizing::heightLeft() {
 void AdjustSizing::dpiXLeft() {
   double d = 0;
   if (!aspect || !fieldNumber(dpiXT, d) || refXRes_ <= 0) return;
+  byResolution_ = true;
   const double p = d / refXRes_ * 100;
   zLst = whole(p);
   applyPercent(p);
@@ -74,6 +79,7 @@ void AdjustSizing::dpiXLeft() {
 void AdjustSizing::dpiYLeft() {
   double d = 0;
   if (!aspect || !fieldNumber(dpiYT, d) || refYRes_ <= 0) return;
+  byResolution_ = true;
   const double p = d / refYRes_ * 100;
   zLst = whole(p);
   applyPercent(p);
@@ -110,6 +116,30 @@ AdjustSizing::Target AdjustSizing::targetFor(int width, int height, double xRes,
   double v = 0;
   if (fieldNumber(xT, v)) t.width = int(qBound<double>(0, v, kMaxDots + 1));
   if (fieldNumber(yT, v)) t.height = int(qBound<double>(0, v, kMaxDots + 1));
+  if (logical && width > 0 && height > 0) {
+    t.xRes = xRes * t.width / width;
+    t.yRes = yRes * t.height / height;
+  }
+  return t;
+}
+
+AdjustSizing::Target AdjustSizing::targetForOther(int width, int height, double xRes, double yRes, int currentWidth,
+                                                  int currentHeight) const {
+  Target t{width, height, xRes, yRes};
+  double fx = 1, fy = 1, dx = 0, dy = 0;
+  if (logical && byResolution_ && fieldNumber(dpiXT, dx) && dx > 0 && xRes > 0) {
+    fx = dx / xRes;
+    fy = fieldNumber(dpiYT, dy) && dy > 0 && yRes > 0 ? dy / yRes : fx;
+  } else if (currentWidth > 0 && currentHeight > 0) {
+    const Target c = targetFor(currentWidth, currentHeight, 0, 0);
+    fx = double(c.width) / currentWidth;
+    fy = double(c.height) / currentHeight;
+    // A blank width leaves the height's percentage to both.
+    if (aspect && xT.trimmed().isEmpty()) fx = fy;
+  }
+  if (aspect) fy = fx;
+  t.width = int(qBound<double>(1, std::round(width * fx), kMaxDots + 1));
+  t.height = int(qBound<double>(1, std::round(height * fy), kMaxDots + 1));
   if (logical && width > 0 && height > 0) {
     t.xRes = xRes * t.width / width;
     t.yRes = yRes * t.height / height;

@@ -39,6 +39,13 @@ class AdjustSizing {
     double yRes = 0;
   };
   Target targetFor(int width, int height, double xRes, double yRes) const;
+  // What "Apply to all images" makes of another image when the image being adjusted is
+  // now current width x current height: the same change, not the same size. With
+  // "Maintain Logical Size" and a resolution typed last, each image is brought to that
+  // resolution; otherwise each is scaled by the percentages across and down that the
+  // image being adjusted gets (one percentage for both with "Maintain Aspect Ratio", so
+  // each keeps its own shape).
+  Target targetForOther(int width, int height, double xRes, double yRes, int currentWidth, int currentHeight) const;
   // The reason the fields cannot be applied (a size outside 1 .. 1048576 dots, a text that
   // is no whole number), or empty.
   QString invalidReason() const;
@@ -51,6 +58,7 @@ class AdjustSizing {
   double refXRes_ = 0;
   double refYRes_ = 0;
   double aspectRatio_ = 1;
+  bool byResolution_ = false;  // the change was last made by typing a resolution
 };
 
 }  // namespace qx

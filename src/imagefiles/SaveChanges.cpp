@@ -2,8 +2,10 @@
 
 #include "platform/settings/PathHelpers.h"
 #include "imagefiles/comments/CommentTransfer.h"
+#include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
+#include "platform/imaging/FileFormat.h"
 #include "workspace/ui/ImageWorkspace.h"
 
 namespace qx {
@@ -11,6 +13,16 @@ namespace qx {
 namespace {
 
 bool hasEntry(const ImageWorkspace& ws, int i) { return i >= 0 && i < ws.paneCount() && i + 1 < ws.fileList.size(); }
+
+// A new image (a combination) has no file yet: its path is only a proposal, so saving it
+// always asks for the name, offering a TIFF at the image's depth as for a pasted image,
+// and a name that is an existing file is replaced only after the user agreed.
+void newImageRequest(const ImageWorkspace& ws, int i, SaveRequest& r) {
+  r.saveAs = true;
+  r.pFileIsOwn = false;
+  r.frmat = FileFormat::TiffPackBits;
+  r.Fbits = ws.pane(i)->hasImage() ? ws.pane(i)->bitmapBits() : 0;
+}
 
 }  // namespace
 
@@ -33,6 +45,16 @@ SaveResult savePane(ImageWorkspace& ws, int ii, const SaveRequest& request, Sett
                     const PaneSaveHooks& hooks) {
   ImagePane* pane = ws.pane(ii);
   if (!pane) return {};
+  // A new image has no file whose logical size it could keep: it is written with the size
+  // its own pixels and resolution give.
+  if (hasEntry(ws, ii) && ws.fileList.isNewImage(ii + 1)) {
+    const Raster& image = pane->bitmap();
+    pane->setComment(CommentField::LogicalSize,
+                     image.xRes() > 0 && image.yRes() > 0
+                         ? QString::number(image.width() / image.xRes(), 'f', 2) + QLatin1Char('^') +
+                               QString::number(image.height() / image.yRes(), 'f', 2)
+                         : QString());
+  }
   SaveRequest r = request;
   r.workspaceScratch = &ws.lead2();
   const SaveResult result = save_Raster(*pane, r, settings);
@@ -45,6 +67,7 @@ SaveRequest paneSaveRequest(const ImageWorkspace& ws, int ii, bool saveAs) {
   if (hasEntry(ws, ii)) r.pFile = r.saveFilName = ws.fileList.path(ii + 1);
   r.saveAs = saveAs;
   r.saveAnn = true;
+  if (hasEntry(ws, ii) && ws.fileList.isNewImage(ii + 1)) newImageRequest(ws, ii, r);
   return r;
 }
 
@@ -77,6 +100,7 @@ bool confirmSaveChanges(ImageWorkspace& ws, int p, SettingsStore& settings, cons
         r.frmat = fileFormatCode(path);
         r.Fbits = ws.pane(i)->hasImage() ? ws.pane(i)->bitmapBits() : 0;
         r.saveAnn = true;
+        if (ws.fileList.isNewImage(i + 1)) newImageRequest(ws, i, r);
         savePane(ws, i, r, settings, hooks);
       }
     }

@@ -59,11 +59,6 @@ QString largePreviewQuestion(int pages) {
          QStringLiteral(" pages (Yes), a max of 3 pages (No), or cancel the preview completely?");
 }
 
-QString revertQuestion() {
-  return QStringLiteral("The images were converted to B/W at your request for printing. Do you want to re-load them "
-                        "again to restore them to full color?");
-}
-
 QString printErrorText(const AppError& error) {
   return QStringLiteral("Error while printing was : ") + error.text() + QStringLiteral(" # ") +
          QString::number(error.number());

@@ -35,7 +35,6 @@ struct SetDefaults {
 SetDefaults defaultsFor(int imageCount);
 
 QString largePreviewQuestion(int pages);
-QString revertQuestion();
 QString printErrorText(const AppError& error);
 QString incompatiblePrinterText(const QString& printerName);
 QString openErrorText(const AppError& error);

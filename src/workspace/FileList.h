@@ -1,6 +1,7 @@
 #pragma once
 // The workspace's file list: entry 0 the folder of the set, entry k + 1 the file of pane k
-// with its changed flag.
+// with its changed flag. A new image that has no file of its own yet (a combination) holds
+// the name proposed for it as its path, and what it is in newImageName.
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,8 @@ class FileList {
   struct Entry {
     QString path;
     bool changed = false;
+    // Not empty for a new image not saved yet: its path is only the proposed name.
+    QString newImageName;
   };
 
   FileList() { entries_.append(Entry{}); }
@@ -25,13 +28,23 @@ class FileList {
 
   // Entry i: 0 the folder, 1.. the files.
   const QString& path(int i) const { return entries_[i].path; }
-  void setPath(int i, const QString& path) { entries_[i].path = path; }
+  // The image now has this file of its own.
+  void setPath(int i, const QString& path) {
+    entries_[i].path = path;
+    entries_[i].newImageName.clear();
+  }
+  // Entry i becomes a new, changed image without a file: proposal is the name offered
+  // when it is saved.
+  void setNewImage(int i, const QString& proposal, const QString& name) {
+    entries_[i] = Entry{proposal, true, name};
+  }
+  bool isNewImage(int i) const { return i > 0 && i < entries_.size() && !entries_[i].newImageName.isEmpty(); }
   bool changed(int i) const { return entries_[i].changed; }
   void setChanged(int i, bool changed) { entries_[i].changed = changed; }
   Entry& entry(int i) { return entries_[i]; }
   const Entry& entry(int i) const { return entries_[i]; }
 
-  void append(const QString& path) { entries_.append(Entry{path, false}); }
+  void append(const QString& path) { entries_.append(Entry{path, false, {}}); }
   void insert(int i, const Entry& e) { entries_.insert(i, e); }
   void removeAt(int i) { entries_.removeAt(i); }
   void removeLast() { if (entries_.size() > 1) entries_.removeLast(); }

@@ -97,12 +97,65 @@ TEST_F(Adjust, ApplyToAllImagesAsksAndResizesEvery) {
   prompts->planAnswer(Answer::Yes);
   w.but(3);
   EXPECT_EQ(ws->pane(0)->bitmapHeight(), 20);
-  EXPECT_EQ(ws->pane(1)->bitmapHeight(), 20);
-  EXPECT_EQ(ws->pane(1)->bitmapWidth(), 60);
+  // The other image takes the same change (40 % down), keeping its shape.
+  EXPECT_EQ(ws->pane(1)->bitmapHeight(), 16);
+  EXPECT_EQ(ws->pane(1)->bitmapWidth(), 24);
   EXPECT_EQ(ws->pane(1)->bitmapBits(), 1);
 
   w.yT->setText("0");
   w.but(3);
   EXPECT_TRUE(prompts->texts().last().contains("from 1 to 1048576")) << prompts->texts().last().toStdString();
   w.but(1);
+}
+
+// "Apply to all images" gives every image the change the current one gets: the same
+// percentage (one for both directions while the aspect ratio is kept), or, with the
+// logical size kept and a resolution typed, the same resolution. Applying again changes
+// nothing more.
+TEST_F(Adjust, ApplyToAllGivesEachImageTheSameChangeNotTheSameSize) {
+  enum Field { Percent, Size, DpiX };
+  const struct {
+    const char* name;
+    bool aspect, logical;
+    Field field;
+    QString value, value2;  // value2: the height for Size
+    QSize current, other;
+    double otherDpi;
+  } cases[] = {
+      {"80 % keeping the aspect ratio", true, false, Percent, "80", "", {600, 4000}, {720, 4000}, 200},
+      {"a size without the aspect ratio", false, false, Size, "375", "4000", {375, 4000}, {450, 4000}, 200},
+      {"a size with the aspect ratio", true, false, Size, "600", "", {600, 4000}, {720, 4000}, 200},
+      {"a resolution with the logical size", true, true, DpiX, "150", "", {375, 2500}, {675, 3750}, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString cur = makeImage("cur.tif", 750, 5000, 1, 300), other = makeImage("other.tif", 900, 5000, 1, 300);
+    ASSERT_EQ(loadSet({cur, other}), 2);
+    ws->pane(1)->mutableBitmap().setResolution(200, 200);  // another resolution than the current image's
+    ws->leadCurrent = 0;
+    AdjustWindow w(*ws, *settings);
+    w.tabb->setCurrentIndex(1);
+    ASSERT_TRUE(w.aIChk->isChecked());
+    if (w.aChk->isChecked() != c.aspect) w.aChk->click();
+    if (w.lwChk->isChecked() != c.logical) w.lwChk->click();
+    if (c.field == Percent) {
+      w.zLst->setEditText(c.value);
+      emit w.zLst->lineEdit()->editingFinished();
+    } else if (c.field == Size) {
+      w.xT->setText(c.value);
+      emit w.xT->editingFinished();
+      if (!c.value2.isEmpty()) w.yT->setText(c.value2);
+    } else {
+      w.dpiXT->setText(c.value);
+      emit w.dpiXT->editingFinished();
+    }
+    for (int round = 0; round < 2; ++round) {
+      prompts->planAnswer(Answer::Yes);
+      w.but(3);
+      EXPECT_EQ(QSize(ws->pane(0)->bitmapWidth(), ws->pane(0)->bitmapHeight()), c.current) << "apply " << round + 1;
+      EXPECT_EQ(QSize(ws->pane(1)->bitmapWidth(), ws->pane(1)->bitmapHeight()), c.other) << "apply " << round + 1;
+      EXPECT_DOUBLE_EQ(ws->pane(1)->bitmapXRes(), c.otherDpi);
+    }
+    w.but(0);  // OK keeps the change
+  }
 }

@@ -152,5 +152,48 @@ TEST_F(SaveChangesTest, SaveAllUsesEveryPanesFileName) {
   EXPECT_EQ(ws->fileList.path(1), a);  // the workspace keeps its files
 }
 
+// Save after Combine: the combination is a new image, so Save asks for its name,
+// proposing one beside the first file; the first file stays whole unless the user picks
+// it and agrees to replace it; what is written carries the combination's own size.
+TEST_F(SaveChangesTest, SavingACombinationAsksForItsNameAndLeavesTheFirstFileAlone) {
+  ws->resetLeads();
+  const QString left = makeImage("left.tif", 200, 300, 1, 100), right = makeImage("right.tif", 150, 300, 1, 100);
+  ASSERT_EQ(loadSet({left, right}), 2);
+  const QByteArray before = readBytes(left);
+  ws->combineFilesSbS();
+  ASSERT_EQ(ws->paneCount(), 1);
+  const QString proposal = dir.file("left_combined.tif");
+  prompts->clear();
+
+  // The first file picked in the dialog: replacing it is asked, and No writes nothing.
+  prompts->planFiles(chosenFile(left, preselectedChoice(FileFormat::TiffG4, 1)));
+  prompts->planAnswer(Answer::No);
+  EXPECT_FALSE(savePane(*ws, 0, paneSaveRequest(*ws, 0, false), *settings).written());
+  ASSERT_EQ(prompts->records().size(), 2);
+  EXPECT_EQ(prompts->records()[0].file.initialName, proposal);
+  EXPECT_EQ(readBytes(left), before);
+  EXPECT_TRUE(ws->fileList.isNewImage(1));
+  EXPECT_TRUE(changed(0));
+
+  // Closing asks; Yes saves through the dialog under the name chosen.
+  prompts->clear();
+  prompts->planAnswer(Answer::Yes);
+  prompts->planFiles(chosenFile(proposal, preselectedChoice(FileFormat::TiffG4, 1)));
+  EXPECT_TRUE(confirmSaveChanges(*ws, 0, *settings));
+  EXPECT_EQ(questions(), QStringList({question("left_combined.tif")}));
+  EXPECT_EQ(readBytes(left), before);
+  EXPECT_EQ(imageio::load(proposal).width(), 350);
+  EXPECT_EQ(imageio::readComments(proposal)[0], "3.50^3.00");
+  EXPECT_EQ(ws->fileList.path(1), proposal);
+  EXPECT_FALSE(ws->fileList.isNewImage(1));
+  EXPECT_FALSE(changed(0));
+  EXPECT_EQ(host.caption, "Tarvek Quorlex : " + proposal);
+
+  // Saved once, Save writes its own file without the dialog.
+  prompts->clear();
+  EXPECT_EQ(savePane(*ws, 0, paneSaveRequest(*ws, 0, false), *settings).path, proposal);
+  EXPECT_TRUE(prompts->records().isEmpty());
+}
+
 }  // namespace
 }  // namespace qx::test

@@ -1,6 +1,6 @@
 // The "Print Preview" window on a real workspace: defaults, field rules, the preview and
-// its large-document question, the print run to a PDF file, black and white with the
-// offer to undo it, printer selection, failures and the stored placement.
+// its large-document question, the print run to a PDF file, black and white from copies,
+// printer selection, failures and the stored placement.
 
 #include "platform/printing/PdfTools.h"
 #include "platform/printing/PrintPreviewPane.h"
@@ -119,23 +119,36 @@ TEST_F(PrintWindowTest, PrintToPdfWithoutQuestion) {
   for (const auto& im : pdfImages(out)) EXPECT_EQ(im.bpc, 1);
 }
 
-TEST_F(PrintWindowTest, BlackAndWhiteConvertsAndOffersToReload) {
+// Black and white prints 1-bit copies: every pane keeps its image, its unsaved edits and
+// its flag, and nothing is loaded again from the files.
+TEST_F(PrintWindowTest, BlackAndWhitePrintsCopiesAndLeavesThePanesAlone) {
   const QString grey = makeImage("grey.tif", 60, 90, 8, 100);
+  const QString colour = makeImage("colour.tif", 60, 90, 24, 100);
   const QString mono = makeImage("mono.tif", 60, 90, 1, 100);
-  for (const Answer answer : {Answer::No, Answer::Yes}) {
-    loadSet({grey, mono});
-    auto w = open(false);
-    tools(*w).setState("ID_BW", 1);
-    w->toolClick("ID_BW");
-    prompts->planFiles(chosenFile(dir.file("bw.pdf")));
-    prompts->planAnswer(answer);
-    w->toolClick("ID_Print");
-    EXPECT_EQ(prompts->titles().last(), "Revert B/W Conversion?");
-    // No: the printed image stays 1-bit and counts as changed. Yes: loaded again from its file.
-    EXPECT_EQ(ws->pane(0)->bitmapBits(), answer == Answer::No ? 1 : 8);
-    EXPECT_EQ(ws->fileList.changed(1), answer == Answer::No);
-    EXPECT_FALSE(ws->fileList.changed(2));
-    EXPECT_TRUE(QFile::exists(dir.file("bw.pdf")));
+  loadSet({grey, colour, mono});
+  // Unsaved edits in two panes, and the files changed behind them: a reload would show.
+  ws->pane(0)->mutableBitmap().fill(qRgb(0, 0, 0));
+  ws->pane(0)->bitmapChanged();
+  ws->fileList.setChanged(1, true);
+  QFile::remove(colour);
+  QList<Raster> before;
+  for (int i = 0; i < 3; ++i) before << ws->pane(i)->bitmap();
+  auto w = open(false);
+  tools(*w).setState("ID_BW", 1);
+  w->toolClick("ID_BW");
+  const QString out = dir.file("bw.pdf");
+  prompts->planFiles(chosenFile(out));
+  w->toolClick("ID_Print");
+  EXPECT_FALSE(prompts->titles().contains("Revert B/W Conversion?"));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(sameImage(ws->pane(i)->bitmap(), before[i])) << "pane " << i;
+    EXPECT_EQ(ws->pane(i)->bitmapBits(), before[i].bits()) << "pane " << i;
+  }
+  EXPECT_EQ(QList<bool>({ws->fileList.changed(1), ws->fileList.changed(2), ws->fileList.changed(3)}),
+            QList<bool>({true, false, false}));
+  ASSERT_TRUE(QFile::exists(out));
+  if (pdfToolsPresent()) {
+    for (const auto& im : pdfImages(out)) EXPECT_EQ(im.bpc, 1);
   }
 }
 

@@ -88,9 +88,33 @@ TEST_F(CombineCommand, JoinsThePanesAsShownIntoPaneZeroAtOneBit) {
   for (int y : {0, 299, 300, 1499})
     for (int x = 0; x < 43; ++x) ASSERT_EQ(out.pixel(161 + x, y), pb.pixel(x, y)) << x << "," << y;
   for (int x = 0; x < 61; ++x) ASSERT_EQ(out.pixel(x, 300 + 5), pa.pixel(x, 5));
-  EXPECT_EQ(ws->fileList.path(1), a);
-  EXPECT_FALSE(ws->fileList.changed(1));
   EXPECT_EQ(prompts->titles().first(), "Please Confirm");
+}
+
+// The combination is a new image: the first file is left alone, the title says the image
+// is not saved, its flag is set so that closing asks, and it keeps neither the logical
+// size nor the depth index of the first file.
+TEST_F(CombineCommand, TheCombinationIsANewUnsavedImageBesideTheFirstFile) {
+  const QString a = makeImage("a.tif", 200, 300, 1, 100), b = makeImage("b.tif", 150, 300, 1, 100);
+  ASSERT_EQ(loadSet({a, b}), 2);
+  ws->pane(0)->setComment(0, "2.00^3.00");
+  ws->pane(0)->setComment(1, "0|1000|299|1300");
+  const QByteArray before = readBytes(a);
+  ws->combineFilesSbS();
+  ASSERT_EQ(ws->paneCount(), 1);
+  EXPECT_TRUE(ws->fileList.isNewImage(1));
+  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_EQ(ws->fileList.path(1), dir.file("a_combined.tif"));
+  EXPECT_EQ(host.caption, "Tarvek Quorlex : Combined image (not saved)");
+  EXPECT_EQ(ws->pane(0)->comment(0), "");
+  EXPECT_EQ(ws->pane(0)->comment(1), "");
+  EXPECT_EQ(readBytes(a), before);
+
+  // Another combination beside a name taken gets a number; a saved name ends the new state.
+  QFile(dir.file("a_combined.tif")).open(QIODevice::WriteOnly);
+  EXPECT_EQ(combinedImageProposal(a), dir.file("a_combined2.tif"));
+  ws->fileList.setPath(1, dir.file("saved.tif"));
+  EXPECT_FALSE(ws->fileList.isNewImage(1));
 }
 
 TEST_F(CombineCommand, DifferentDepthsAskAndNoLeavesEverythingAlone) {

@@ -5,7 +5,9 @@
 #include "platform/imaging/annotations/AnnObject.h"
 #include "platform/settings/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QApplication>
 
@@ -14,9 +16,10 @@ using namespace qx::test;
 
 namespace {
 
-void sendMouse(QWidget* w, QEvent::Type type, int x, Qt::MouseButtons buttons) {
-  const QPointF local(x, 10);
-  QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+// The pointer at a place on the screen, wherever the widget under it has moved to.
+void sendMouseAtScreen(QWidget* w, QEvent::Type type, int screenX, Qt::MouseButtons buttons) {
+  const QPointF global(screenX, w->mapToGlobal(QPoint(0, 10)).y());
+  QMouseEvent e(type, w->mapFromGlobal(global), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                 Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
@@ -88,20 +91,74 @@ TEST_F(Overlay, PaneZeroCurrentOverlaysPaneOneAndOneBitIsNotAsked) {
   off();
 }
 
-TEST_F(Overlay, DraggingSlidesSidewaysWithinTheContainer) {
+// Both images start together, centred when narrower than the container, else from its
+// left edge; the overlay then follows the pointer exactly either way, can be brought back
+// to its start, and stops only with a quarter of it left in view.
+TEST_F(Overlay, DraggingFollowsThePointerFromWhereBothImagesStart) {
+  const struct {
+    const char* name;
+    int width;
+  } cases[] = {{"narrower than the container", 300}, {"wider than the container", 2475}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString a = makeImage("a.tif", c.width, 600), b = makeImage("b.tif", c.width, 600);
+    ASSERT_EQ(loadSet({a, b}), 2);
+    ws->leadCurrent = 1;
+    on();
+    ImagePane* over = ws->pane(1);
+    const QWidget* container = over->parentWidget();
+    const int cw = container->width();
+    const QPoint start = over->pos();
+    EXPECT_EQ(start.x(), qMax(0, (cw - over->width()) / 2));
+    EXPECT_EQ(ws->pane(0)->pos(), start);
+    // A drag is measured from where the button went down; each step is one drag.
+    int at = start.x();
+    const int grab = over->viewport()->mapToGlobal(QPoint(200, 0)).x();
+    for (int dx : {100, 20, 200, -320, -40, 40}) {
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+      sendMouseAtScreen(over->viewport(), QEvent::MouseMove, grab + dx / 2, Qt::LeftButton);
+      EXPECT_EQ(over->x(), at + dx / 2) << "while dragging " << dx;
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonRelease, grab + dx, Qt::NoButton);
+      at += dx;
+      EXPECT_EQ(over->x(), at) << "after a drag of " << dx;
+    }
+    EXPECT_EQ(over->pos(), start);
+    EXPECT_EQ(ws->pane(0)->pos(), start);
+    const int keep = qMin(over->width(), cw) / 4;
+    for (int far : {-100000, 100000}) {
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+      sendMouseAtScreen(over->viewport(), QEvent::MouseButtonRelease, grab + far, Qt::NoButton);
+      EXPECT_EQ(over->x(), far < 0 ? keep - over->width() : cw - keep);
+    }
+    off();
+    ws->resetLeads();
+  }
+}
+
+// The annotations are put aside while the overlay is on; a failed write of that file
+// says so and keeps them.
+TEST_F(Overlay, AnnotationsComeBackWhenTheirFileCannotBeWritten) {
   const QString a = makeImage("a.tif", 60, 400), b = makeImage("b.tif", 60, 400);
   ASSERT_EQ(loadSet({a, b}), 2);
   ws->leadCurrent = 1;
+  AnnObject box;
+  box.kind = AnnKind::Rectangle;
+  box.points = QPolygonF(QRectF(5, 5, 20, 20));
+  ws->pane(1)->annotations().append(box);
+  ws->pane(1)->annotations().append(box);
+  // A folder in the way of the file: it can neither be removed nor replaced.
+  const QString annFile = programFile("overlay.ann");
+  ASSERT_TRUE(QDir().mkpath(annFile + "/in-the-way"));
+  const int asked = int(prompts->records().size());
   on();
-  ImagePane* over = ws->pane(1);
-  const QPoint start = over->pos();
-  sendMouse(over->viewport(), QEvent::MouseButtonPress, 20, Qt::LeftButton);
-  sendMouse(over->viewport(), QEvent::MouseMove, 50, Qt::LeftButton);
-  EXPECT_EQ(over->pos(), start + QPoint(30, 0));
-  sendMouse(over->viewport(), QEvent::MouseMove, -5000, Qt::LeftButton);
-  sendMouse(over->viewport(), QEvent::MouseButtonRelease, -5000, Qt::NoButton);
-  EXPECT_EQ(over->pos(), QPoint(0, start.y()));
+  ASSERT_EQ(int(prompts->records().size()), asked + 1);
+  const QString text = prompts->texts().last();
+  EXPECT_TRUE(text.contains("b.tif") && text.contains(annFile)) << text.toStdString();
+  EXPECT_EQ(prompts->titles().last(), "Overlay Images");
   off();
+  EXPECT_EQ(ws->pane(1)->annotations().count(), 2);
+  EXPECT_TRUE(QFileInfo(annFile).isDir());
+  QDir(annFile).removeRecursively();
 }
 
 TEST_F(Overlay, UnsavedChangesOfTheOverlayImageSurvive) {

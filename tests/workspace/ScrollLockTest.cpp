@@ -115,4 +115,41 @@ TEST_F(ScrollLockFixture, TheEndsAreWhereTheReferencePanesMeetTheView) {
   EXPECT_EQ(ws->lockPosition, before);
 }
 
+// Leaving scroll lock keeps every pane on the image row it shows, also when the wider
+// layout changes the zoom (fit to width); a pane left below its top keeps its first row
+// where it is on the screen.
+TEST_F(ScrollLockFixture, LeavingKeepsEveryPaneWhereItIsShown) {
+  for (const bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fit to width" : "100 %");
+    if (fit) {
+      host.fitToWidth = true;
+      host.scrollLock = true;
+      ws->setScrollLock(true);
+    }
+    run(key(Qt::Key_PageUp, 10));
+    run(key(Qt::Key_Down, 7));
+    ASSERT_GT(ws->pane(0)->dstTop(), 0);  // left below its top by the pane scrolled furthest
+    QVector<int> tops;
+    QVector<double> rows;
+    for (int i = 0; i < 3; ++i) {
+      tops << ws->pane(i)->dstTop();
+      rows << ws->pane(i)->dstTop() * 100.0 / ws->pane(i)->paintZoomFactor();
+    }
+    const double zoomLocked = ws->pane(0)->paintZoomFactor();
+    host.scrollLock = false;
+    ws->setScrollLock(false);
+    if (fit) {
+      EXPECT_NE(ws->pane(0)->paintZoomFactor(), zoomLocked);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const ImagePane* p = ws->pane(i);
+      if (tops[i] > 0)
+        EXPECT_EQ(p->dstTop(), tops[i]) << "pane " << i;
+      else
+        EXPECT_NEAR(p->dstTop() * 100.0 / p->paintZoomFactor(), rows[i], 100.0 / p->paintZoomFactor()) << "pane " << i;
+    }
+    EXPECT_TRUE(tops[0] > 0 && tops[1] <= 0);  // both kinds were seen
+  }
+}
+
 }  // namespace qx::test

@@ -410,11 +410,16 @@ void AdjustWindow::applySizing() {
     for (int i = 0; i < ws_.paneCount(); ++i)
       if (ws_.pane(i)->hasImage()) targets << i;
   }
+  const QSize currentSize(ws_.currentPane()->bitmapWidth(), ws_.currentPane()->bitmapHeight());
   const int flags = resizeFlagsOfQuality(qOpt[1]->isChecked() ? 1 : qOpt[2]->isChecked() ? 2 : 0);
   ws_.beginProgress();
   for (int i : targets) {
     ImagePane* p = ws_.pane(i);
-    const AdjustSizing::Target t = sizing_.targetFor(p->bitmapWidth(), p->bitmapHeight(), p->bitmapXRes(), p->bitmapYRes());
+    // The image being adjusted takes the fields as they stand; the others the same change.
+    const AdjustSizing::Target t =
+        i == ws_.leadCurrent ? sizing_.targetFor(p->bitmapWidth(), p->bitmapHeight(), p->bitmapXRes(), p->bitmapYRes())
+                             : sizing_.targetForOther(p->bitmapWidth(), p->bitmapHeight(), p->bitmapXRes(), p->bitmapYRes(),
+                                                      currentSize.width(), currentSize.height());
     if (!fits(p, t.width, t.height, p->bitmapBits())) break;
     p->setAutoRepaint(false);
     Raster r = resizeImage(p->bitmap(), t.width, t.height, flags, ws_.paneProgress(p));

@@ -1,9 +1,10 @@
-// The print run of the print window: into the preview or to the printer, with the
-// conversion to black and white and the offer to undo it.
+// The print run of the print window: into the preview or to the printer, in black and
+// white from 1-bit copies of the images when asked.
 
 #include "printing/ui/PrintWindow.h"
 
 #include "platform/core/Prompts.h"
+#include "platform/imaging/ColorReduction.h"
 #include "platform/printing/PageFigures.h"
 #include "platform/printing/PdfTarget.h"
 #include "platform/printing/PrintDocument.h"
@@ -66,7 +67,6 @@ bool PrintWindow::PrintImage(int prView) {
   const QList<int> panes = printedPanes();
   if (panes.isEmpty()) return false;
   preview_->setNavigationText(QString());
-  bool converted = false;
   bool ok = false;
   try {
     std::unique_ptr<PageLayout> layout = std::make_unique<PageLayout>(currentLayout());
@@ -89,10 +89,8 @@ bool PrintWindow::PrintImage(int prView) {
     escPressed_ = false;
     abortConfirmed_ = false;
     for (int i : panes) ws_.pane(i)->setAutoRepaint(false);
-    if (tools_->state(QStringLiteral("ID_BW")) == 1) {
-      converted = convertToBlackWhite(panes);
-      if (converted) layout = std::make_unique<PageLayout>(currentLayout());
-    }
+    // Black and white prints from 1-bit copies of the images: the panes keep theirs.
+    if (tools_->state(QStringLiteral("ID_BW")) == 1) layout = std::make_unique<PageLayout>(blackWhiteLayout(*layout));
     if (intoPreview) {
       previewLayout_ = std::move(layout);
       previewPages_ = maxPages;
@@ -120,7 +118,6 @@ bool PrintWindow::PrintImage(int prView) {
       p->setAutoRepaint(true);
       p->forceRepaint();
     }
-  if (converted) offerRevert();
   return ok;
 }
 
@@ -173,38 +170,20 @@ bool PrintWindow::printToPrinter(const PageLayout& layout) {
   return true;
 }
 
-bool PrintWindow::convertToBlackWhite(const QList<int>& panes) {
-  bool any = false;
-  const int current = ws_.leadCurrent;
-  for (int i : panes) {
-    ImagePane* p = ws_.pane(i);
-    if (!p || !p->hasImage() || p->bitmapBits() <= 1) continue;
-    // The workspace's own black and white acts on the current pane.
-    ws_.leadCurrent = i;
-    ws_.doBlackWhite();
-    any = any || p->bitmapBits() == 1;
-  }
-  ws_.leadCurrent = current;
-  return any;
-}
-
-void PrintWindow::offerRevert() {
-  const Answer a = prompts().ask(PrintRules::revertQuestion(), QStringLiteral("Revert B/W Conversion?"), Buttons::YesNo,
-                                 Icon::Question, Answer::No);
-  if (a != Answer::Yes) return;
-  QList<int> tops;
-  for (int i = 0; i < ws_.paneCount(); ++i) tops << (ws_.pane(i) ? ws_.pane(i)->dstTop() : 0);
-  if (tools_->state(QStringLiteral("ID_BW")) == 1) {
-    for (int i = 0; i < ws_.paneCount(); ++i) {
-      ImagePane* p = ws_.pane(i);
-      const QString path = ws_.fileList.path(i + 1);
-      if (!p || path.isEmpty()) continue;
-      // The workspace's own loader reports a file it cannot read again.
-      if (ws_.openThisFile(i) == -1) ws_.fileList.setChanged(i + 1, false);
+PageLayout PrintWindow::blackWhiteLayout(const PageLayout& layout) {
+  QList<PrintedImage> images;
+  for (int p = 0; p < layout.imageCount(); ++p) {
+    PrintedImage img = layout.image(p);
+    if (!img.image.isNull() && img.image.bits() > 1) {
+      // Only the 1-bit copy is allocated, never one at the image's own depth.
+      if (Raster::memoryNeeded(img.image.width(), img.image.height(), 1) > Raster::machineMemoryLimit())
+        throw AppError(ErrorCode::OutOfMemory, QStringLiteral("Not enough memory for a black and white copy of the images"));
+      img.image = toBlackWhite(img.image, [this](int percent) { return printProgress(percent); });
+      img.rows.reset();
     }
+    images << img;
   }
-  for (int i = 0; i < ws_.paneCount() && i < tops.size(); ++i)
-    if (ImagePane* p = ws_.pane(i)) p->setDstTop(tops[i]);
+  return PageLayout(images, layout.options(), layout.page());
 }
 
 void PrintWindow::reportFailure(const AppError& e, bool toPrinter) {

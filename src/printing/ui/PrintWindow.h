@@ -78,8 +78,8 @@ class PrintWindow : public QDialog {
   void paintPreview(QPrinter* printer);
   bool printToPrinter(const PageLayout& layout);
   QList<int> printedPanes() const;
-  bool convertToBlackWhite(const QList<int>& panes);
-  void offerRevert();
+  // The layout with every image of more than 1 bit replaced by a black-and-white copy.
+  PageLayout blackWhiteLayout(const PageLayout& layout);
   void reportFailure(const AppError& error, bool toPrinter);
   void restorePlacement();
   void storePlacement();

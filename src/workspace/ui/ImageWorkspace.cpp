@@ -92,8 +92,10 @@ ImagePane* ImageWorkspace::createPane() {
   connect(p, &ImagingControl::loadEnded, this, [this, p](bool ok) { onPaneLoadEnded(p, ok); });
   connect(p, &ImagingControl::displayPositionChanged, this, [this, p] {
     if (applyingZoom_) return;
+    // Signed: a pane that scrolling in step left below its top (a positive top) keeps
+    // that place through a zoom, rather than being taken as scrolled down as far.
     const int range = p->dstHeight() - p->scaleHeight();
-    p->scrollFraction = range > 0 ? float(qAbs(p->dstTop())) / float(range) : 0.0f;
+    p->scrollFraction = range > 0 ? float(-p->dstTop()) / float(range) : 0.0f;
   });
   connect(p, &ImagingControl::annotationDrawn, this, [this, p] {
     p->setAnnUserMode(1);
@@ -306,7 +308,7 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
   const int c = leadCurrent;
   beginProgress();
   if (mode == 1) {
-    fileList.insert(c + 2, FileList::Entry{path, false});
+    fileList.insert(c + 2, FileList::Entry{path, false, {}});
     ImagePane* p = createPane();
     panes_.removeLast();
     panes_.insert(c + 1, p);
@@ -338,7 +340,12 @@ void ImageWorkspace::makeMeCurrent() {
   viewFile = leadCurrent + 1 < fileList.size() ? fileList.path(leadCurrent + 1) : QString();
   // A pane whose file failed to load shows no path in the title.
   const bool shown = currentPane() && currentPane()->hasImage();
-  host_.setFrameCaption(shown ? QStringLiteral("Tarvek Quorlex : ") + viewFile : QStringLiteral("Tarvek Quorlex"));
+  const int entry = leadCurrent + 1;
+  // A new image names what it is, not the file proposed for it.
+  const QString shownName = fileList.isNewImage(entry)
+                                ? fileList.entry(entry).newImageName + QStringLiteral(" (not saved)")
+                                : viewFile;
+  host_.setFrameCaption(shown ? QStringLiteral("Tarvek Quorlex : ") + shownName : QStringLiteral("Tarvek Quorlex"));
   emit currentPaneChanged(leadCurrent);
   if (host_.overlayChecked()) return;
   if (!host_.scrollLockChecked())

@@ -220,6 +220,13 @@ class ImageWorkspace : public QWidget {
   bool overlayDragging_ = false;
   int overlayAnchorX_ = 0;
   int overlayStartLeft_ = 0;
+  // The overlay pane's annotations while the overlay is on.
+  AnnContainer overlayAnn_;
+  bool overlayAnnHeld_ = false;
 };
+
+// The name proposed for a combination whose first image is firstFile: a TIFF beside it,
+// its base name with "_combined" (and a number when that file exists).
+QString combinedImageProposal(const QString& firstFile);
 
 }  // namespace qx

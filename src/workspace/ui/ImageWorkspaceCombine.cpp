@@ -1,5 +1,6 @@
 #include "workspace/ui/ImageWorkspace.h"
 
+#include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/ColorReduction.h"
@@ -10,11 +11,22 @@
 #include "workspace/WorkspaceHost.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cmath>
 
 // Combining every pane's image side by side into pane 0.
 
 namespace qx {
+
+QString combinedImageProposal(const QString& firstFile) {
+  const QFileInfo info(firstFile);
+  const QString folder = firstFile.isEmpty() ? QString() : info.absolutePath() + QLatin1Char('/');
+  const QString base = (firstFile.isEmpty() ? QStringLiteral("combined") : info.completeBaseName() + QStringLiteral("_combined"));
+  const QString ext = QStringLiteral("tif");
+  QString name = folder + base + QLatin1Char('.') + ext;
+  for (int n = 2; QFileInfo::exists(name); ++n) name = folder + base + QString::number(n) + QLatin1Char('.') + ext;
+  return name;
+}
 
 void ImageWorkspace::combineFilesSbS() {
   if (loadedImageCount() == 0) return;
@@ -125,12 +137,22 @@ void ImageWorkspace::combineFilesSbS() {
 
   // Every pane but the first closes (each may ask to save its changes).
   for (int i = paneCount() - 1; i >= 1; --i) deleteImageFromList(i);
+  // The combination is a new image: the first file stays as it is, and saving asks for a
+  // name, proposing one beside that file.
+  const QString firstFile = fileList.size() > 1 ? fileList.path(1) : QString();
+  while (fileList.size() < 2) fileList.append(QString());
+  fileList.setNewImage(1, combinedImageProposal(firstFile), QStringLiteral("Combined image"));
+  ImagePane* combined = panes_[0];
+  combined->setBitmap(canvas);
+  combined->clearDepthPairs();  // the images side by side share no rows of one log
+  // The first file's depth index and logical size do not fit the combination; its
+  // logical size is that of its pixels when it is saved.
+  combined->setComment(CommentField::DepthIndex, QString());
+  combined->setComment(CommentField::LogicalSize, QString());
+  combined->setUnreadAnnotations({});  // those of the first file belong to that file
   leadCurrent = 0;
   makeMeCurrent();
-  panes_[0]->setBitmap(canvas);
-  panes_[0]->clearDepthPairs();  // the images side by side share no rows of one log
-  panes_[0]->forceRepaint();
-  if (fileList.size() > 1) fileList.setChanged(1, false);
+  combined->forceRepaint();
   computeDST();
   emit paneCountChanged(paneCount());
 }

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <cmath>
 
 // The workspace's layout, zoom, scrolling in step, keys and pan window.
 
@@ -198,11 +199,22 @@ void ImageWorkspace::setScrollLock(bool on) {
     setFocus();
     return;
   }
+  // Every pane stays where it is shown: the image row at its top is kept through the
+  // wider layout (and the zoom that may come with it). A pane that scrolling in step left
+  // below its top keeps its first row where it is on the screen; the current one gets its
+  // scroll bars back only where they can show it.
+  const auto zoomOf = [](const ImagePane* p) { return p->paintZoomFactor() > 0 ? p->paintZoomFactor() : 100.0; };
+  QVector<double> rows;
+  for (ImagePane* p : panes_) rows << (p->dstTop() > 0 ? p->dstTop() : p->dstTop() / zoomOf(p));
+  QVector<bool> below;
+  for (ImagePane* p : panes_) below << (p->dstTop() > 0);
   arrangeLead(0);
-  QVector<int> tops;
-  for (ImagePane* p : panes_) tops << p->dstTop();
-  if (ImagePane* c = currentPane()) c->setAutoScroll(true);
-  for (int i = 0; i < paneCount(); ++i) panes_[i]->setDstTop(tops[i]);
+  for (int i = 0; i < paneCount(); ++i) {
+    ImagePane* p = panes_[i];
+    p->setAutoScroll(false);
+    p->setDstTop(below[i] ? int(rows[i]) : int(std::lround(rows[i] * zoomOf(p))));
+    if (i == leadCurrent && p->dstTop() <= 0) p->setAutoScroll(true);
+  }
 }
 
 bool ImageWorkspace::handleKey(QKeyEvent* event) {

@@ -76,12 +76,21 @@ void ImageWorkspace::makeTransparent(int state) {
                                       "Both Images must have the same DPI X and Y to overlay correctly."),
                        QStringLiteral("Overlay Images are Incompatible"), Icon::Information);
     const QString annFile = programFile(kOverlayAnn);
+    overlayAnn_.clear();
+    overlayAnnHeld_ = false;
     if (!over->annotations().isEmpty()) {
+      // The annotations do not fit the cropped image: they are put aside (in the file and
+      // here) and come back when the overlay ends, also when the file cannot be written.
+      overlayAnn_ = over->annotations();
+      overlayAnnHeld_ = true;
       QFile::remove(annFile);
       try {
         saveAnnotationSideFile(annFile, over->annotations());
-      } catch (const AppError&) {
-        // The annotations stay on the pane's file; only unsaved edits would be lost.
+      } catch (const AppError& e) {
+        prompts().inform(QStringLiteral("The annotations of ") + fileNameOf(fileList.path(leadTrans + 1)) +
+                             QStringLiteral(" could not be written to ") + annFile + QStringLiteral(": ") + e.text() +
+                             QStringLiteral(". They are kept and come back when the overlay is turned off."),
+                         QStringLiteral("Overlay Images"), Icon::Information);
       }
       over->annotations().clear();
     }
@@ -107,10 +116,11 @@ void ImageWorkspace::makeTransparent(int state) {
     over->setTransparentWhite(true);
     over->setFrameShape(QFrame::NoFrame);
     over->raise();
-    const int baseWidth = base->width();
+    // Both images start at the same place: centred when narrower than the container,
+    // else from its left edge, so that no blank band hides the image's right side.
     const QRect c = container_->rect();
-    const QRect target(c.left() + c.width() / 2 - baseWidth / 2, c.top(), qMax(1, over->dstWidth() + 2 * over->frameWidth()),
-                       c.height());
+    const int overWidth = qMax(1, over->dstWidth() + 2 * over->frameWidth());
+    const QRect target(c.left() + qMax(0, (c.width() - overWidth) / 2), c.top(), overWidth, c.height());
     base->setGeometry(target);
     over->setGeometry(target);
     over->setDstTop(0);
@@ -139,14 +149,18 @@ void ImageWorkspace::makeTransparent(int state) {
     over->setAutoScroll(false);
     over->setDstTop(overlayTop_);
     const QString annFile = programFile(kOverlayAnn);
-    if (QFile::exists(annFile)) {
+    if (overlayAnnHeld_) {
+      over->annotations() = overlayAnn_;
+    } else if (QFile::exists(annFile)) {
       try {
         over->annotations() = loadAnnotationFile(annFile);
       } catch (const AppError&) {
       }
-      QFile::remove(annFile);
     }
+    QFile::remove(annFile);
   }
+  overlayAnn_.clear();
+  overlayAnnHeld_ = false;
   if (ImagePane* base = pane(0)) base->setAutoScroll(true);
   leadTrans = -1;
   arrangeLead(0);
@@ -176,11 +190,16 @@ void ImageWorkspace::cropOverlay(ImagePane* over) {
   over->setDstTop(0);
 }
 
+// The overlay slides either way until only a quarter of it (or of the container, when it
+// is wider) is left in view, so that it can be lined up whichever way the images are
+// shifted and can always be brought back.
 void ImageWorkspace::moveOverlayTo(int left) {
   ImagePane* over = pane(leadTrans);
   if (!over) return;
-  const int room = container_->width() - over->width();
-  over->move(qBound(qMin(0, room), left, qMax(0, room)), over->y());
+  const int keep = qMin(over->width(), container_->width()) / 4;
+  const int lowest = keep - over->width();
+  const int highest = container_->width() - keep;
+  over->move(qBound(lowest, left, qMax(lowest, highest)), over->y());
 }
 
 bool ImageWorkspace::overlayMouse(QObject* watched, QEvent* event) {
