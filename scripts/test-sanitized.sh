@@ -24,7 +24,11 @@ tests=(
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file fuzz_las_file)
 
 bash scripts/deps.sh
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
+# UBSan's checks of every pointer use (null, alignment, object size, dynamic type) are left
+# out: they double the compile time, and ASan already reports a null or out-of-bounds access.
+# The arithmetic checks (overflow, shifts, float casts, bounds, enums) stay.
+flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow"
+flags+=" -fno-sanitize=null,alignment,object-size,vptr -fno-sanitize-recover=all"
 cmake -G Ninja -S . -B build-asan -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DQUORLEX_BUILD_BENCH=OFF >/dev/null

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/printing/PrintDocument.h"
 #include "platform/printing/RasterPainting.h"
+#include "printing/PrintFieldRules.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,7 +16,6 @@ namespace qx {
 namespace {
 double xres(const RowSource& r) { return r.xRes() > 0 ? r.xRes() : 96.0; }
 double yres(const RowSource& r) { return r.yRes() > 0 ? r.yRes() : 96.0; }
-QString f2(double v) { return QString::number(v, 'f', 2); }
 }  // namespace
 
 int PageLayout::sizeCode(const PrintOptions& options, double* factor) {
@@ -71,16 +71,16 @@ PageLayout::PageLayout(QList<PrintedImage> images, const PrintOptions& options, 
 }
 
 QString PageLayout::summaryLine() const {
-  return QStringLiteral("(Page: ") + f2(page_.paperWidthIn()) + QStringLiteral("Wx") + f2(page_.paperHeightIn()) +
-         QStringLiteral("H") + QStringLiteral("  Printable: ") + f2(page_.printableWidthIn()) + QStringLiteral("x") +
-         f2(page_.printableHeightIn()) + QStringLiteral(" ") + QStringLiteral("  Image: ") + f2(width_) +
-         QStringLiteral("x") + f2(height_) + QStringLiteral(" - ") + QString::number(rangePages_) +
+  return QStringLiteral("(Page: ") + PrintRules::twoDecimals(page_.paperWidthIn()) + QStringLiteral("Wx") + PrintRules::twoDecimals(page_.paperHeightIn()) +
+         QStringLiteral("H") + QStringLiteral("  Printable: ") + PrintRules::twoDecimals(page_.printableWidthIn()) + QStringLiteral("x") +
+         PrintRules::twoDecimals(page_.printableHeightIn()) + QStringLiteral(" ") + QStringLiteral("  Image: ") + PrintRules::twoDecimals(width_) +
+         QStringLiteral("x") + PrintRules::twoDecimals(height_) + QStringLiteral(" - ") + QString::number(rangePages_) +
          QStringLiteral(" pgs") + QStringLiteral(")");
 }
 
 QString PageLayout::tooWideCaption() const {
   const double e = overflow();
-  return e > 0 ? f2(e) + QStringLiteral(" in. TOO WIDE!") : QStringLiteral(" ");
+  return e > 0 ? PrintRules::twoDecimals(e) + QStringLiteral(" in. TOO WIDE!") : QStringLiteral(" ");
 }
 
 QString PageLayout::captionText(const QString& wellName) { return QStringLiteral("Tarvek Quorlex : ") + wellName; }

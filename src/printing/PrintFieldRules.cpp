@@ -9,8 +9,9 @@ namespace qx::PrintRules {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
-QString f2(double v) { return QString::number(v, 'f', 2); }
 }  // namespace
+
+QString twoDecimals(double v) { return QString::number(v, 'f', 2); }
 
 QString correctedPercent(const QString& text) {
   const double v = leadingNumber(text);
@@ -39,7 +40,7 @@ QString leftMarginWarning(double leftMargin, double pageWidthIn) {
   if (leftMargin <= pageWidthIn) return {};
   return QStringLiteral("The Left Margin setting is greater than current page width. Set the left margin to something "
                         "less than ") +
-         f2(pageWidthIn) + QStringLiteral(" inches.");
+         twoDecimals(pageWidthIn) + QStringLiteral(" inches.");
 }
 
 SetDefaults defaultsFor(int imageCount) {
@@ -84,8 +85,8 @@ QString printerHint() {
 }
 
 QString printerSettingsText(const QString& printerName, double paperWidthIn, double paperHeightIn) {
-  return QStringLiteral("Printer: ") + printerName + kCrLf + kCrLf + QStringLiteral("Paper Size: ") + f2(paperWidthIn) +
-         QStringLiteral("Wx") + f2(paperHeightIn) + QStringLiteral("H") + kCrLf + kCrLf;
+  return QStringLiteral("Printer: ") + printerName + kCrLf + kCrLf + QStringLiteral("Paper Size: ") + twoDecimals(paperWidthIn) +
+         QStringLiteral("Wx") + twoDecimals(paperHeightIn) + QStringLiteral("H") + kCrLf + kCrLf;
 }
 
 }  // namespace qx::PrintRules

@@ -11,6 +11,9 @@ class AppError;
 
 namespace PrintRules {
 
+// A length or size in the print texts: two decimals.
+QString twoDecimals(double v);
+
 // "Scale By (%)" on leaving: a value not above 0 becomes "10", one above 500 "500".
 QString correctedPercent(const QString& text);
 

@@ -24,7 +24,6 @@ namespace {
 const QString kPairField = QStringLiteral("ID_DepthPair");
 const QString kScrollByDepth = QStringLiteral("ID_ScrollByDepth");
 const QString kScrollByDepthKey = QStringLiteral("ScrollByDepth");
-bool is(const QString& id, const QString& name) { return id.compare(name, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
 QStringList DepthPairsCommands::toolIds() { return {kPairField, QStringLiteral("ID_DepthPairs"), kScrollByDepth}; }
@@ -37,16 +36,16 @@ DepthPairsCommands::DepthPairsCommands(ToolCatalogue& tools, ImageWorkspace& wor
   });
   tools_.setVisible(kPairField, false);
   connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString&) {
-    if (is(id, kPairField)) typed_ = true;
+    if (sameToolId(id, kPairField)) typed_ = true;
   });
   connect(&tools_, &ToolCatalogue::fieldLeft, this, [this](const QString& id) {
-    if (is(id, kPairField)) pairFieldLeft();
+    if (sameToolId(id, kPairField)) pairFieldLeft();
   });
   if (QMenu* paneMenu = tools_.menu(QStringLiteral("ID_PopUpImage")))
     connect(paneMenu, &QMenu::aboutToHide, this, [this] { pairFieldLeft(); });
   // The pair field is shown with the two pick fields, while depth indexing is on.
   connect(&tools_, &ToolCatalogue::toolClicked, this, [this](const QString& id) {
-    if (is(id, QStringLiteral("ID_depthIndex"))) tools_.setVisible(kPairField, tools_.state(id) == 1);
+    if (sameToolId(id, QStringLiteral("ID_depthIndex"))) tools_.setVisible(kPairField, tools_.state(id) == 1);
   });
   // Each pane's registration for scrolling by depth: the pairs it holds, else what is
   // stored with its file (pairs or picks, in the file's rows: an image resampled since

@@ -22,7 +22,6 @@ const QString kCurve = QStringLiteral("ID_Curve");
 const QString kLogLin = QStringLiteral("ID_LogLin");
 const QStringList kScaleFields = {QStringLiteral("ID_ScaleLeft"), QStringLiteral("ID_ScaleRight"),
                                   QStringLiteral("ID_LeftPos"), QStringLiteral("ID_RightPos")};
-bool is(const QString& id, const QString& name) { return id.compare(name, Qt::CaseInsensitive) == 0; }
 }  // namespace
 
 QStringList InterpretationCommands::toolIds() {
@@ -38,9 +37,9 @@ InterpretationCommands::InterpretationCommands(ToolCatalogue& tools, ImageWorksp
   };
   for (const QString& id : QStringList{kTopDepth, kBaseDepth} + kScaleFields) tools_.setKeyFilter(id, decimal);
   connect(&tools_, &ToolCatalogue::fieldLeft, this, [this](const QString& id) {
-    if (is(id, kTopDepth)) pickFieldLeft(true);
-    if (is(id, kBaseDepth)) pickFieldLeft(false);
-    if (is(id, kCurve)) showValueTools(true);
+    if (sameToolId(id, kTopDepth)) pickFieldLeft(true);
+    if (sameToolId(id, kBaseDepth)) pickFieldLeft(false);
+    if (sameToolId(id, kCurve)) showValueTools(true);
   });
   // Closing the pane menu ends the editing of its pick fields, however it was closed.
   // The focus leaves them, so that the menu opens again for choosing a command.
@@ -51,16 +50,16 @@ InterpretationCommands::InterpretationCommands(ToolCatalogue& tools, ImageWorksp
       if (QWidget* focus = paneMenu->focusWidget()) focus->clearFocus();
     });
   connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString&) {
-    if (is(id, kTopDepth)) topTyped_ = true;
-    if (is(id, kBaseDepth)) baseTyped_ = true;
+    if (sameToolId(id, kTopDepth)) topTyped_ = true;
+    if (sameToolId(id, kBaseDepth)) baseTyped_ = true;
     for (const QString& f : kScaleFields)
-      if (is(id, f)) recalculate();
+      if (sameToolId(id, f)) recalculate();
   });
   connect(&tools_, &ToolCatalogue::selectionChanged, this, [this](const QString& id, int index) {
-    if (is(id, kCurve)) curveChosen(index);
+    if (sameToolId(id, kCurve)) curveChosen(index);
   });
   connect(&tools_, &ToolCatalogue::toolClicked, this, [this](const QString& id) {
-    if (is(id, kLogLin)) recalculate();
+    if (sameToolId(id, kLogLin)) recalculate();
   });
   if (QToolBar* bar = tools_.toolBar(kCurveValuesToolBar))
     connect(bar, &QToolBar::visibilityChanged, this, [this](bool visible) {

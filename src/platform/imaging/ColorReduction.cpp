@@ -123,10 +123,6 @@ QVector<QRgb> targetPalette(const Raster& src, int bits, int paletteCode) {
   }
 }
 
-void checkProgress(ProgressReporter& reporter, long long done) {
-  if (!reporter.update(done)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Operation cancelled"));
-}
-
 }  // namespace
 
 QVector<QRgb> fixedPalette(int bits) {
@@ -198,7 +194,7 @@ Raster colorRes(const Raster& src, int bits, int paletteCode, int ditherCode, co
         }
       }
     }
-    if ((y & 1023) == 0) checkProgress(reporter, y);
+    if ((y & 1023) == 0) reporter.checkCancelled(y);
   }
   reporter.update(src.height());
   return dst;

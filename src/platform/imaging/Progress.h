@@ -1,4 +1,8 @@
 #pragma once
+#include "platform/core/AppError.h"
+
+#include <QString>
+
 #include <functional>
 
 namespace qx {
@@ -20,6 +24,10 @@ class ProgressReporter {
     return fn_(percent);
   }
   bool start() { return fn_ ? fn_(0) : true; }
+  // Reports and throws AppError(ErrorCode::Cancelled) with the given text when asked to stop.
+  void checkCancelled(long long done, const QString& text = QStringLiteral("Operation cancelled")) {
+    if (!update(done)) throw AppError(ErrorCode::Cancelled, text);
+  }
 
  private:
   const ProgressFn& fn_;

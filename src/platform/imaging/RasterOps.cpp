@@ -12,10 +12,6 @@ namespace {
 // Grey level 0..255 of a palette colour or 24-bit pixel.
 inline int grey(int r, int g, int b) { return (r * 77 + g * 151 + b * 28) >> 8; }
 
-void checkProgress(ProgressReporter& reporter, long long done) {
-  if (!reporter.update(done)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Operation cancelled"));
-}
-
 // Nearest-neighbour copy of one source row into a destination row at the same depth.
 void sampleRow(const Raster& src, int sy, Raster& dst, int dy, const std::vector<int>& xmap) {
   const uchar* s = src.constScanLine(sy);
@@ -103,7 +99,7 @@ Raster resample(const Raster& src, int width, int height, int flags, const Progr
     for (int y = 0; y < height; ++y) {
       const int sy = int(qMin<qint64>(src.height() - 1, (qint64(y) * 2 + 1) * src.height() / (2 * qint64(height))));
       sampleRow(src, sy, dst, y, xmap);
-      if ((y & 1023) == 0) checkProgress(reporter, y);
+      if ((y & 1023) == 0) reporter.checkCancelled(y);
     }
     reporter.update(height);
     return dst;
@@ -147,7 +143,7 @@ Raster resample(const Raster& src, int width, int height, int flags, const Progr
         d[x] = uchar(sums[size_t(x)] / n);
       }
     }
-    if ((y & 255) == 0) checkProgress(reporter, y);
+    if ((y & 255) == 0) reporter.checkCancelled(y);
   }
   reporter.update(height);
   return dst;
@@ -189,7 +185,7 @@ Raster convertDepth(const Raster& src, int bits, const ProgressFn& progress) {
       }
       default: std::memcpy(d, rgb.data(), size_t(w) * 3);
     }
-    if ((y & 1023) == 0) checkProgress(reporter, y);
+    if ((y & 1023) == 0) reporter.checkCancelled(y);
   }
   reporter.update(src.height());
   return dst;
@@ -284,7 +280,7 @@ Raster rotate90(const Raster& src, const ProgressFn& progress) {
       default:
         for (int x = 0; x < w; ++x) dst.setPixelIndex(dx, x, src.pixelIndex(x, y));
     }
-    if ((y & 1023) == 0) checkProgress(reporter, y);
+    if ((y & 1023) == 0) reporter.checkCancelled(y);
   }
   reporter.update(h);
   return dst;

@@ -18,6 +18,10 @@ enum class ToolKind {
   Menu,         // an ordered list of tools and separators
 };
 
+// True when `id` names the tool `name`: tool ids compare without regard to case.
+inline bool sameToolId(const QString& id, const QString& name) { return id.compare(name, Qt::CaseInsensitive) == 0; }
+inline bool sameToolId(const QString& id, const char* name) { return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
 // The placeholder for a separator in menu members and toolbar placements.
 inline constexpr QLatin1String kToolSeparator("-");
 

@@ -23,7 +23,7 @@
 namespace qx {
 
 namespace {
-constexpr int kHelpContext = 1075;
+constexpr int kLinksHelpContext = 1075;
 const QString kPlacementKey = QStringLiteral("link_window");
 
 double screenTwips(const QWidget* w) {
@@ -75,7 +75,7 @@ LinksWindow::LinksWindow(SettingsStore& settings, QWidget* parent) : QDialog(par
   layout->addWidget(lnkTxt_);
   layout->addLayout(buttons);
 
-  HelpContext::setHelpContext(this, kHelpContext);
+  HelpContext::setHelpContext(this, kLinksHelpContext);
 
   // Placement: as stored, else normal and centred on the work area.
   resize(480, 360);

@@ -15,7 +15,7 @@
 namespace qx {
 
 namespace {
-constexpr int kHelpContext = 1042;
+constexpr int kPreferencesHelpContext = 1042;
 }
 
 PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
@@ -45,7 +45,7 @@ PreferencesWindow::PreferencesWindow(SettingsStore& settings, QWidget* parent)
   layout->addWidget(note_);
   layout->addLayout(buttons);
 
-  HelpContext::setHelpContext(this, kHelpContext);
+  HelpContext::setHelpContext(this, kPreferencesHelpContext);
 
   // The rows are made first, so that the view can hide row 8 before the table does:
   // the view then finds itself in step with the table and has nothing to change.

@@ -25,7 +25,7 @@ namespace qx {
 
 namespace {
 
-constexpr int kHelpContext = 1053;
+constexpr int kPreviewHelpContext = 1053;
 const QString kOptionKey = QStringLiteral("segmentSizeOption");
 QPointer<SegmentPreviewWindow> g_current;
 
@@ -62,7 +62,6 @@ CatalogueSpec previewCatalogue() {
   return spec;
 }
 
-bool is(const QString& id, const char* name) { return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -91,18 +90,18 @@ SegmentPreviewWindow::SegmentPreviewWindow(ImageWorkspace& workspace, SettingsSt
 
   connect(tools_, &ToolCatalogue::toolClicked, this, &SegmentPreviewWindow::onTool);
   connect(tools_, &ToolCatalogue::selectionChanged, this, [this](const QString& id, int) {
-    if (is(id, "ID_SegmentSizing")) sizingChosen();
-    if (is(id, "ID_ZoomList")) applyZoom();
+    if (sameToolId(id, "ID_SegmentSizing")) sizingChosen();
+    if (sameToolId(id, "ID_ZoomList")) applyZoom();
   });
   connect(tools_, &ToolCatalogue::fieldLeft, this, [this](const QString& id) {
-    if (is(id, "ID_Width") || is(id, "ID_Height")) sizeBoxLeft(id);
-    if (is(id, "ID_ZoomList")) tools_->setText(id, QString::number(zoomBoxPercent(tools_->text(id))));
+    if (sameToolId(id, "ID_Width") || sameToolId(id, "ID_Height")) sizeBoxLeft(id);
+    if (sameToolId(id, "ID_ZoomList")) tools_->setText(id, QString::number(zoomBoxPercent(tools_->text(id))));
   });
   connect(tools_, &ToolCatalogue::keyPressed, this, [this](const QString& id, int key) {
-    if (is(id, "ID_ZoomList") && key == 13) applyZoom();
+    if (sameToolId(id, "ID_ZoomList") && key == 13) applyZoom();
   });
   connect(tools_, &ToolCatalogue::menuAboutToShow, this, [this](const QString& id) {
-    if (is(id, "ID_Editmn")) tools_->setEnabled(QStringLiteral("ID_Copy"), preview_->hasImage());
+    if (sameToolId(id, "ID_Editmn")) tools_->setEnabled(QStringLiteral("ID_Copy"), preview_->hasImage());
   });
   tools_->setKeyFilter(QStringLiteral("ID_Width"), [](const QString& t, int k) { return rejectSecondDot(t, filterKey(k, KeyMode::UnsignedDecimal)); });
   tools_->setKeyFilter(QStringLiteral("ID_Height"), [](const QString& t, int k) { return rejectSecondDot(t, filterKey(k, KeyMode::UnsignedDecimal)); });
@@ -113,7 +112,7 @@ SegmentPreviewWindow::SegmentPreviewWindow(ImageWorkspace& workspace, SettingsSt
   });
   connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
-  HelpContext::setHelpContext(this, kHelpContext);
+  HelpContext::setHelpContext(this, kPreviewHelpContext);
   hiddenMode_ = settings_.get(QStringLiteral("segmentOption"), QStringLiteral("Preview, Don't Add")) ==
                 QLatin1String("No Preview, Just Add");
   if (!hiddenMode_) restorePlacement(this, settings_, QStringLiteral("prev_window"));
@@ -180,7 +179,7 @@ void SegmentPreviewWindow::storeOptions() {
 
 void SegmentPreviewWindow::sizeBoxLeft(const QString& id) {
   storeOptions();
-  const bool width = is(id, "ID_Width");
+  const bool width = sameToolId(id, "ID_Width");
   const Raster* image = preview_->hasImage() ? &preview_->bitmap() : nullptr;
   const QString corrected = correctedSizeBox(tools_->text(id), image, width);
   if (!corrected.isEmpty()) tools_->setText(id, corrected);
@@ -282,17 +281,17 @@ void SegmentPreviewWindow::copyImage() {
 QString SegmentPreviewWindow::labelText() const { return label_->text(); }
 
 void SegmentPreviewWindow::onTool(const QString& id) {
-  if (is(id, "ID_AddImageSegment")) {
+  if (sameToolId(id, "ID_AddImageSegment")) {
     doSegmentApply(ApplyMode::AddToSegmentList);
     close();
-  } else if (is(id, "ID_AddImage")) {
+  } else if (sameToolId(id, "ID_AddImage")) {
     doSegmentApply(ApplyMode::OpenAsNewImage);
     close();
-  } else if (is(id, "ID_Print")) {
+  } else if (sameToolId(id, "ID_Print")) {
     if (preview_->hasImage() && printSegment) printSegment(preview_->bitmap());
-  } else if (is(id, "ID_Exit")) {
+  } else if (sameToolId(id, "ID_Exit")) {
     close();
-  } else if (is(id, "ID_Copy")) {
+  } else if (sameToolId(id, "ID_Copy")) {
     copyImage();
   }
 }

@@ -32,13 +32,12 @@ namespace qx {
 
 namespace {
 
-constexpr int kHelpContext = 1021;
+constexpr int kSegmentWindowHelpContext = 1021;
 constexpr int kCols = 13;
 constexpr int kImageBackColor = 0 + 51 * 256 + 102 * 65536;  // RGB(0, 51, 102)
 const QStringList kHeaders{"#",    "Use",   "File Name", "File Size", "Height",       "Width",     "Bits",
                            "DPI X", "DPI Y", "Type",      "Align Marker", "Well Name", "Comment"};
 
-bool is(const QString& id, const char* name) { return id.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 // Twips to pixels at the screen's resolution.
 int twips(int t) { return qRound(t / 15.0); }
@@ -73,21 +72,21 @@ SegmentWindow::SegmentWindow(ImageWorkspace& workspace, SettingsStore& settings,
 
   connect(tools_, &ToolCatalogue::toolClicked, this, &SegmentWindow::onTool);
   connect(tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString& text) {
-    if (is(id, "ID_SegmentGap")) settings_.save(QStringLiteral("Splicegap"), text);
+    if (sameToolId(id, "ID_SegmentGap")) settings_.save(QStringLiteral("Splicegap"), text);
   });
   connect(tools_, &ToolCatalogue::selectionChanged, this, [this](const QString& id, int) {
-    if (is(id, "ID_ZoomList") && image_->hasImage())
+    if (sameToolId(id, "ID_ZoomList") && image_->hasImage())
       image_->setPaintZoomFactor(zoomBoxPercent(tools_->text(id)));
   });
   connect(tools_, &ToolCatalogue::keyPressed, this, [this](const QString& id, int key) {
-    if (is(id, "ID_ZoomList") && key == 13 && image_->hasImage())
+    if (sameToolId(id, "ID_ZoomList") && key == 13 && image_->hasImage())
       image_->setPaintZoomFactor(zoomBoxPercent(tools_->text(id)));
   });
   connect(tools_, &ToolCatalogue::fieldLeft, this, [this](const QString& id) {
-    if (is(id, "ID_ZoomList")) tools_->setText(id, QString::number(zoomBoxPercent(tools_->text(id))));
+    if (sameToolId(id, "ID_ZoomList")) tools_->setText(id, QString::number(zoomBoxPercent(tools_->text(id))));
   });
   connect(tools_, &ToolCatalogue::menuAboutToShow, this, [this](const QString& id) {
-    if (is(id, "ID_FileMN"))
+    if (sameToolId(id, "ID_FileMN"))
       tools_->setMenuCaption(QStringLiteral("ID_FileMN"), QStringLiteral("ID_AddImage"),
                              selectedRows().size() < 2 ? QStringLiteral("Add Image ") : QStringLiteral("Add Images"));
   });
@@ -116,7 +115,7 @@ SegmentWindow::SegmentWindow(ImageWorkspace& workspace, SettingsStore& settings,
 
   // Opening (senderActivate).
   restorePlacement(this, settings_, QStringLiteral("sender_window"));
-  HelpContext::setHelpContext(this, kHelpContext);
+  HelpContext::setHelpContext(this, kSegmentWindowHelpContext);
   if (parent) setWindowIcon(parent->windowIcon());
   tools_->setText(QStringLiteral("ID_SegmentGap"), settings_.get(QStringLiteral("splicegap"), QStringLiteral("0")));
   tools_->setVisible(QStringLiteral("ID_PopUp"), false);
@@ -326,29 +325,29 @@ void SegmentWindow::saveOrder(const QStringList& dropped) {
 // --- commands ------------------------------------------------------------------------
 
 void SegmentWindow::onTool(const QString& id) {
-  if (is(id, "ID_AddImage")) {
+  if (sameToolId(id, "ID_AddImage")) {
     doSenderPopUp(8);
-  } else if (is(id, "ID_Open")) {
+  } else if (sameToolId(id, "ID_Open")) {
     openImageAsSegment();
-  } else if (is(id, "ID_Save")) {
+  } else if (sameToolId(id, "ID_Save")) {
     renameSelected();
-  } else if (is(id, "ID_Print")) {
+  } else if (sameToolId(id, "ID_Print")) {
     if (image_->hasImage() && printSegment) printSegment(image_->bitmap());
-  } else if (is(id, "ID_Copy")) {
+  } else if (sameToolId(id, "ID_Copy")) {
     if (image_->hasImage()) copyRasterToClipboard(image_->bitmap());
-  } else if (is(id, "ID_Exit")) {
+  } else if (sameToolId(id, "ID_Exit")) {
     reject();
-  } else if (is(id, "ID_Splice")) {
+  } else if (sameToolId(id, "ID_Splice")) {
     doSpliceBut();
-  } else if (is(id, "ID_KeepSplice")) {
+  } else if (sameToolId(id, "ID_KeepSplice")) {
     keepSplice();
-  } else if (is(id, "ID_ShowThumb")) {
+  } else if (sameToolId(id, "ID_ShowThumb")) {
     fillGrids();
-  } else if (is(id, "ID_DeleteFile")) {
+  } else if (sameToolId(id, "ID_DeleteFile")) {
     doSenderPopUp(2);
-  } else if (is(id, "ID_DeleteAllofType")) {
+  } else if (sameToolId(id, "ID_DeleteAllofType")) {
     doSenderPopUp(3);
-  } else if (is(id, "ID_PROP")) {
+  } else if (sameToolId(id, "ID_PROP")) {
     doSenderPopUp(5);
   }
 }
