@@ -119,12 +119,17 @@ void HelpViewer::standOn(QWidget* owner) {
   if (parentWidget() == owner) return;
   if (QWidget* old = parentWidget()) old->removeEventFilter(this);
   const bool wasShown = isVisible();
-  const QRect place = geometry();
-  // A window of the modal window is not blocked by it and stays above it.
-  setParent(owner, windowFlags() | Qt::Window);
+  const QPoint at = pos();  // the frame's corner, kept through the change
+  const QSize size = this->size();
+  // A window of the modal window is not blocked by it; as a dialog of that window the
+  // window manager keeps it above it too.
+  Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | (owner ? Qt::Dialog : Qt::Window);
+  flags |= Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  setParent(owner, flags);
   if (owner) owner->installEventFilter(this);
   if (wasShown) {
-    setGeometry(place);
+    resize(size);
+    move(at);
     show();
   }
 }
