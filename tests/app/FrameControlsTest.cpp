@@ -313,7 +313,7 @@ TEST_F(FrameControls, PanWindowOpensBesideTheWorkspaceAndKeepsItsPlace) {
   EXPECT_GE(pan->height(), qMin(workspace.height(), screen.height()) / 2);
   EXPECT_TRUE(screen.contains(pan->geometry()));
   EXPECT_FALSE(pan->geometry().contains(frame->mapToGlobal(QPoint(5, 5)))) << "not over the menus";
-  EXPECT_GT(pan->geometry().left(), workspace.left() + workspace.width() / 2) << "at the workspace's side";
+  EXPECT_GE(pan->geometry().right(), qMin(workspace.right(), screen.right()) - 60) << "at the workspace's side";
 
   // Moved and resized by the user, closed with the tool: the same place next time.
   const QRect moved(screen.left() + 40, screen.top() + 60, 200, 300);

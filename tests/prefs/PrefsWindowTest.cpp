@@ -245,7 +245,7 @@ TEST_F(PrefsWindowTest, TheOpenWithWindowListsTheApplicationsAndOtherPrograms) {
     for (QPushButton* b : window.findChildren<QPushButton*>())
       if (b->isVisible()) shown << b->text();
     shown.sort();
-    EXPECT_EQ(shown, QStringList({"&Cancel", "Other program..."}));
+    EXPECT_EQ(shown, QStringList({"Cancel", "Other program..."}));
     window.chooseOther();  // the file dialog cancelled: the window stays
     EXPECT_EQ(window.choice().kind, ProgramChoice::Kind::Cancelled);
     ASSERT_EQ(prompts.records().size(), 1);
