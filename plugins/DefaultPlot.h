@@ -47,8 +47,8 @@ class DefaultPlot {
   static QStringList titleLines(const LasFile& las, double scale);
 
   static constexpr double kWidthInches = 8.25;
-  // The curve value tool measures a pointer two pixels right of where it is.
-  static constexpr double kReadoutShiftPixels = -2;
+  // Curves are drawn where their values lie: the curve value tool reads a pointer where it is.
+  static constexpr double kReadoutShiftPixels = 0;
 };
 
 }  // namespace qx

@@ -17,7 +17,7 @@ QList<ToolBarSpec> toolBars() {
        {"ID_New", "ID_Open", "ID_SaveAs", "-", "ID_Print", "-", "ID_Combine", "-", "ID_SendTo", "ID_SegWide",
         "ID_SegHigh", "ID_SegRect", "ID_SegFree", "-", "ID_Values", "ID_ViewMagnifier", "ID_ViewPanWindow",
         "ID_PROP", "-", "ID_Refresh", "ID_Rotate", "ID_ColorBW", "-", "ID_DPIComp", "ID_ZoomList",
-        "ID_ZoomQuality", "-", "ID_ScrollLock", "ID_ScrollByDepth", "-", "ID_Transparent"}},
+        "-", "ID_ScrollLock", "ID_ScrollByDepth", "-", "ID_Transparent"}},
       {kAnnotationsToolBar,
        {"ID_AnnSelect", "-", "ID_annLine", "ID_annArrow", "ID_annRect", "ID_annText", "ID_annCircle",
         "ID_annPolyO", "ID_annPolyC", "ID_annDoodle", "ID_annStamp", "ID_annSticky", "ID_annhilite", "-",

@@ -4,11 +4,6 @@
 
 namespace qx::digitize {
 
-namespace {
-// The read-out measures a pointer two pixels right of the pixel under it.
-constexpr double kPointerShift = 2;
-}  // namespace
-
 TrackScale TrackScale::fromCurveScale(const CurveScale& scale) {
   TrackScale t;
   t.left = scale.leftValue.toDouble();
@@ -26,7 +21,7 @@ double TrackScale::valueAtColumn(double column, double dpi) const {
   return r.shown ? r.value : NAN;
 }
 
-double TrackScale::columnOfInches(double inches, double dpi) { return inches * dpi - kPointerShift - 0.5; }
+double TrackScale::columnOfInches(double inches, double dpi) { return inches * dpi - 0.5; }
 
 QString TrackScale::problem(int imageWidth, double dpi) const {
   if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(leftPos) || !std::isfinite(rightPos))

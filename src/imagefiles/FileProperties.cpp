@@ -131,7 +131,7 @@ bool FileProperties::edited(int row) const {
 QString FileProperties::listFor(int row, int col) {
   if (col != 1) return {};
   switch (row) {
-    case PropRow::Depth: return QStringLiteral("1|4|8|16|24");
+    case PropRow::Depth: return QStringLiteral("1|4|8|24");  // the depths an image can be converted to
     case PropRow::DpiX: return QStringLiteral("|72|75|150|203|300");
     case PropRow::DpiY: return QStringLiteral("|72|75|150|203|196|300");
     default: return {};

@@ -2,6 +2,7 @@
 
 #include "platform/settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx {
@@ -28,6 +29,8 @@ ScaleLine calcValMB(double left, double right, double leftPos, double rightPos, 
   if (span == 0 || !std::isfinite(span)) return {kUnset, kUnset};
   line.slope = (r - l) / span;
   line.intercept = l - line.slope * leftPos;
+  line.trackLeft = std::min(leftPos, rightPos);
+  line.trackRight = std::max(leftPos, rightPos);
   if (!std::isfinite(line.slope) || !std::isfinite(line.intercept)) return {kUnset, kUnset};
   return line;
 }
@@ -42,12 +45,14 @@ CurveReadout curveReadout(const ScaleLine& line, bool logarithmic, const QString
                           double xDpi) {
   CurveReadout r;
   if (!line.active() || !(xDpi > 0)) return r;
-  r.inches = (pointerX + 2) / xDpi;
+  r.inches = pointerX / xDpi;
   double v = line.intercept + line.slope * r.inches;
   if (logarithmic) v = antiLog10(v);
   r.shown = true;
   r.value = v;
-  r.valueCaption = (curveName.isEmpty() ? QStringLiteral("Val") : curveName) + QStringLiteral(" =") + twoPlaces(v);
+  r.outside = !line.inTrack(r.inches);
+  const QString name = curveName.isEmpty() ? QStringLiteral("Val") : curveName;
+  r.valueCaption = name + QStringLiteral(" =") + (r.outside ? QStringLiteral(" ") + kOutsideScale : twoPlaces(v));
   r.inchCaption = kInchToolCaption + twoPlaces(r.inches) + QStringLiteral(" in");
   return r;
 }

@@ -11,7 +11,11 @@ namespace qx {
 struct ScaleLine {
   double slope = 0;
   double intercept = 0;
+  // The track's edges in inches (left <= right); the read-out names a pointer beyond them.
+  double trackLeft = 0;
+  double trackRight = 0;
   bool active() const { return slope != intercept; }
+  bool inTrack(double inches) const { return inches >= trackLeft - 1e-9 && inches <= trackRight + 1e-9; }
 };
 
 // Base-10 logarithm of v for v > 0, else 0.
@@ -27,16 +31,19 @@ ScaleLine calcValMB(double left, double right, double leftPos, double rightPos, 
 ScaleLine calcValMB(const QString& left, const QString& right, const QString& leftPos, const QString& rightPos,
                     bool logarithmic);
 
-// The captions of the value and position labels for a pointer at pixel x of an image of
-// the given horizontal resolution: x + 2 pixels from the left edge, in inches (zoom and
-// scrolling are not taken into account). Both empty while the read-out is off.
+// The captions of the value and position labels for a pointer at image x (pixels from
+// the image's left edge) of an image of the given horizontal resolution, in inches (zoom
+// and scrolling are not taken into account). Both empty while the read-out is off. Beyond
+// the track's edges the value caption says so instead of extending the scale.
 struct CurveReadout {
   bool shown = false;
+  bool outside = false;  // the pointer is beyond the track's edges
   double inches = 0;
   double value = 0;
-  QString valueCaption;  // curve name (or "Val") + " =" + value "0.00"
+  QString valueCaption;  // curve name (or "Val") + " =" + value "0.00", or kOutsideScale
   QString inchCaption;   // "Mouse @=" + inches "0.00" + " in"
 };
+inline const QString kOutsideScale = QStringLiteral("outside the scale");
 CurveReadout curveReadout(const ScaleLine& line, bool logarithmic, const QString& curveName, double pointerX,
                           double xDpi);
 

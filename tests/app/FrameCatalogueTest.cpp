@@ -75,7 +75,7 @@ TEST_F(FrameCatalogueTest, ToolbarsListTheirToolsInOrder) {
             QStringList({"ID_New", "ID_Open", "ID_SaveAs", "-", "ID_Print", "-", "ID_Combine", "-", "ID_SendTo",
                          "ID_SegWide", "ID_SegHigh", "ID_SegRect", "ID_SegFree", "-", "ID_Values",
                          "ID_ViewMagnifier", "ID_ViewPanWindow", "ID_PROP", "-", "ID_Refresh", "ID_Rotate",
-                         "ID_ColorBW", "-", "ID_DPIComp", "ID_ZoomList", "ID_ZoomQuality", "-", "ID_ScrollLock",
+                         "ID_ColorBW", "-", "ID_DPIComp", "ID_ZoomList", "-", "ID_ScrollLock",
                          "ID_ScrollByDepth", "-", "ID_Transparent"}));
   EXPECT_EQ(placements(tools.toolBar("Annotations")->actions()),
             QStringList({"ID_AnnSelect", "-", "ID_annLine", "ID_annArrow", "ID_annRect", "ID_annText",

@@ -167,13 +167,17 @@ TEST_F(CommandsFixture, FitToWidthAndTheZoomField) {
   EXPECT_EQ(tools().tooltip("ID_DPIComp"), "Show Images at Native Width");
   const double fit = 100.0 * (p->width() - frame->menuBarHeight()) / 2550.0;
   EXPECT_NEAR(p->paintZoomFactor(), fit, 0.01);
+  EXPECT_EQ(tools().text("ID_ZoomList"), QString::number(qRound(fit))) << "the box says what is shown";
+  // A zoom typed into the box is shown as it is: fitting ends.
   tools().setText("ID_ZoomList", "0");
   emit tools().keyPressed("ID_ZoomList", 13);
   EXPECT_EQ(tools().text("ID_ZoomList"), "10");
-  EXPECT_NEAR(p->paintZoomFactor(), fit / 10, 0.01);
+  EXPECT_NEAR(p->paintZoomFactor(), 10, 0.01);
+  EXPECT_EQ(tools().state("ID_DPIComp"), 0);
+  // A value left in the box unapplied gives way to the zoom shown.
   tools().setText("ID_ZoomList", "5");
   emit tools().fieldLeft("ID_ZoomList");
-  EXPECT_EQ(tools().text("ID_ZoomList"), "100");
+  EXPECT_EQ(tools().text("ID_ZoomList"), "10");
 }
 
 TEST_F(CommandsFixture, ScrollLockHintOnceAndImagesStayInPlace) {
@@ -346,9 +350,16 @@ TEST_F(CommandsFixture, CurveValueReadOut) {
   InterpretationCommands& interp = frame->commands().interpretation();
   ImagePane* p = ws().pane(0);
   p->setDstTop(0);
-  interp.valueReadout(*p, 248);
+  // The middle line of the 0..150 track reads 75, its left edge line 0; past its right
+  // edge the read-out says the pointer is outside the scale.
+  interp.valueReadout(*p, 250);
   EXPECT_EQ(tools().caption("ID_Value"), "Gamma Ray =75.00");
   EXPECT_EQ(tools().caption("ID_Inch"), "Mouse @=1.25 in");
+  interp.valueReadout(*p, 0);
+  EXPECT_EQ(tools().caption("ID_Value"), "Gamma Ray =0.00");
+  interp.valueReadout(*p, 598);
+  EXPECT_EQ(tools().caption("ID_Value"), "Gamma Ray = outside the scale");
+  EXPECT_EQ(tools().caption("ID_Inch"), "Mouse @=2.99 in");
 
   // Equal track positions switch the read-out off.
   tools().setText("ID_RightPos", "0");
@@ -384,15 +395,15 @@ TEST_F(CommandsFixture, LasFileOpensConvertedAndTheValueToolReadsItsCurve) {
   ASSERT_EQ(names(), QStringList({"well.tif"}));
   EXPECT_EQ(prompts.records()[1].title, "Save Converted TIFF File As");
 
-  // Gamma Ray 66 lies 1.10 in from the left edge: the tool reads it at pixel 218.
+  // Gamma Ray 66 lies 1.10 in from the left edge: the tool reads it at pixel 220.
   ImagePane* p = ws().pane(0);
   const Raster& image = p->bitmap();
   const int row = image.height() / 2;
-  EXPECT_LT(qGray(image.pixel(218, row)), 128);
+  EXPECT_LT(qGray(image.pixel(220, row)), 128);
   tools().action("ID_Values")->trigger();
   tools().setText("ID_Curve", "Gamma Ray");
   emit tools().selectionChanged("ID_Curve", 0);
-  frame->commands().interpretation().valueReadout(*p, 218);
+  frame->commands().interpretation().valueReadout(*p, 220);
   EXPECT_EQ(tools().caption("ID_Value"), "Gamma Ray =66.00");
 }
 
@@ -524,6 +535,61 @@ TEST_F(CommandsFixture, MarkupDrawnInTheWindowIsSavedIntoTheFileAndReadBackAtIts
   EXPECT_GE(dark, 295);
   EXPECT_EQ(saved.pixel(350, 1000), qRgb(255, 255, 255)) << "right of the track";
   for (int y = 1010; y < 2000; y += 7) ASSERT_EQ(saved.pixel(150, y), qRgb(255, 255, 255)) << y;
+}
+
+// The zoom box and the fit tool say what the current pane shows, whoever changed it.
+TEST_F(CommandsFixture, ZoomBoxAndFitToolSayWhatIsShown) {
+  const QString path = dir.file("log.tif");
+  Raster white(2550, 2000, 1);
+  white.setResolution(200, 200);
+  white.fill(qRgb(255, 255, 255));
+  imageio::SaveOptions options;
+  options.comments[1] = "100.00^0.00^1900.00^180.00";
+  imageio::save(white, path, FileFormat::TiffG4, 1, options);
+  test::writeBytes(dir.file("log.lmu"),
+                   "~Header\r\nUse|Type|Shallow Depth|Deep Depth|Remark|LineStyle|LineColor|LineThickness|FillStyle|"
+                   "FillColor|Left|Right|Font Properties|Remark Position|Font Color\r\n~Markup Data\r\n"
+                   "1|Top|90||Top A|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n");
+  openThroughDialog({path});
+  ImagePane* p = ws().currentPane();
+  auto shown = [p] { return QString::number(qRound(p->paintZoomFactor())); };
+  EXPECT_EQ(tools().text("ID_ZoomList"), "100");
+
+  // Fit to Width: the box gives the fitted zoom.
+  click("ID_DPIComp");
+  ASSERT_EQ(tools().state("ID_DPIComp"), 1);
+  ASSERT_LT(p->paintZoomFactor(), 60);
+  EXPECT_EQ(tools().text("ID_ZoomList"), shown());
+  EXPECT_TRUE(ws().fitToWidth());
+
+  // A zoom chosen in the box ends fitting.
+  tools().setText("ID_ZoomList", "50");
+  emit tools().selectionChanged("ID_ZoomList", 2);
+  EXPECT_EQ(tools().state("ID_DPIComp"), 0);
+  EXPECT_DOUBLE_EQ(p->paintZoomFactor(), 50);
+  EXPECT_EQ(tools().text("ID_ZoomList"), "50");
+
+  // Draw in the markup window shows the image at 100 %: the tools say so.
+  click("ID_DPIComp");
+  ASSERT_EQ(tools().state("ID_DPIComp"), 1);
+  click("ID_index");
+  MarkupWindow* window = frame->commands().markupCommands().window();
+  ASSERT_TRUE(window);
+  window->toolClick("ID_DrawMarkupItems");
+  EXPECT_DOUBLE_EQ(p->paintZoomFactor(), 100);
+  EXPECT_EQ(tools().state("ID_DPIComp"), 0);
+  EXPECT_EQ(tools().text("ID_ZoomList"), "100");
+  EXPECT_EQ(tools().tooltip("ID_DPIComp"), "Fit Images to Full Screen Width");
+  // And fitting again works from there.
+  click("ID_DPIComp");
+  EXPECT_EQ(tools().text("ID_ZoomList"), shown());
+  EXPECT_LT(p->paintZoomFactor(), 60);
+
+  // A text that is no zoom gives way to what is shown.
+  tools().setText("ID_ZoomList", "abc");
+  emit tools().keyPressed("ID_ZoomList", 13);
+  EXPECT_EQ(tools().text("ID_ZoomList"), shown());
+  EXPECT_EQ(tools().state("ID_DPIComp"), 1);
 }
 
 TEST_F(CommandsFixture, VerticalSegmentationCapturesABandIntoTheSegmentFolder) {

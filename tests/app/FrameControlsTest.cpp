@@ -24,6 +24,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWindow>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -270,4 +274,125 @@ TEST_F(FrameControls, AFailedLoadLeavesNoPathInTheTitleAndNoEscHintUnderTheBox) 
   ASSERT_EQ(prompts.titles().size(), 1);
   EXPECT_FALSE(prompts.statusWhileShown[0].contains("ESC"));
   EXPECT_EQ(frame->windowTitle(), "Tarvek Quorlex");
+}
+
+// Without an image nothing offers what needs one: saving all images and scrolling by depth
+// wait for two images; Zoom Quality, which does nothing, is not on the toolbar.
+TEST_F(FrameControls, ToolsThatNeedImagesWaitForThem) {
+  ScopedScriptedPrompts prompts;
+  start();
+  auto offered = [this](const char* id) { return tools().isVisible(id) && tools().isEnabled(id); };
+  for (const char* id : {"ID_SaveAllAs", "ID_ScrollByDepth", "ID_ScrollLock"}) EXPECT_FALSE(offered(id)) << id;
+  for (const QString& name : tools().toolBarNames())
+    for (QAction* a : tools().toolBar(name)->actions())
+      if (a->isVisible() && !a->isSeparator()) EXPECT_TRUE(FrameCommands::isWired(a->objectName())) << a->objectName().toStdString();
+  // The menu entry, were it reached, asks nothing and writes nothing.
+  click("ID_SaveAllAs");
+  EXPECT_TRUE(prompts.records().isEmpty());
+
+  openFiles({makeImage("a.tif")});
+  for (const char* id : {"ID_SaveAllAs", "ID_ScrollByDepth"}) EXPECT_FALSE(offered(id)) << id;
+  openFiles({makeImage("a.tif"), makeImage("b.tif")});
+  for (const char* id : {"ID_SaveAllAs", "ID_ScrollByDepth", "ID_ScrollLock"}) EXPECT_TRUE(offered(id)) << id;
+  click("ID_New");
+  for (const char* id : {"ID_SaveAllAs", "ID_ScrollByDepth", "ID_ScrollLock"}) EXPECT_FALSE(offered(id)) << id;
+}
+
+// The pan window opens beside the workspace, not over the menus and tools, at a size the
+// image can be seen in; its place and size are kept for the next time.
+TEST_F(FrameControls, PanWindowOpensBesideTheWorkspaceAndKeepsItsPlace) {
+  ScopedScriptedPrompts prompts;
+  start();
+  openFiles({makeImage("a.tif", 300, 6000)});
+  click("ID_ViewPanWindow");
+  PanWindow* pan = ws().currentPane()->panWindow();
+  ASSERT_TRUE(pan && pan->isVisible());
+  const QRect workspace(ws().mapToGlobal(QPoint(0, 0)), ws().size());
+  const QRect screen = frame->screen()->availableGeometry();
+  EXPECT_GE(pan->width(), 160);
+  EXPECT_GE(pan->height(), qMin(workspace.height(), screen.height()) / 2);
+  EXPECT_TRUE(screen.contains(pan->geometry()));
+  EXPECT_FALSE(pan->geometry().contains(frame->mapToGlobal(QPoint(5, 5)))) << "not over the menus";
+  EXPECT_GE(pan->geometry().right(), qMin(workspace.right(), screen.right()) - 60) << "at the workspace's side";
+
+  // Moved and resized by the user, closed with the tool: the same place next time.
+  const QRect moved(screen.left() + 40, screen.top() + 60, 200, 300);
+  pan->setGeometry(moved);
+  click("ID_ViewPanWindow");
+  EXPECT_FALSE(pan->isVisible());
+  EXPECT_FALSE(settings->getSetting(Section::WindowSize, "pan_window").isEmpty());
+  click("ID_ViewPanWindow");
+  pan = ws().currentPane()->panWindow();
+  EXPECT_EQ(pan->geometry(), moved);
+  // Closed with its close box: kept as well, in a new session too.
+  const QRect again(screen.left() + 70, screen.top() + 80, 180, 320);
+  pan->setGeometry(again);
+  pan->close();
+  frame.reset();
+  start();
+  openFiles({makeImage("b.tif", 300, 6000)});
+  click("ID_ViewPanWindow");
+  EXPECT_EQ(ws().currentPane()->panWindow()->geometry(), again);
+}
+
+// F1 in a modal window of the frame brings its topic up above that window, usable while
+// it is open, and still open after it closed.
+TEST_F(FrameControls, HelpFromAModalWindowComesUpAboveIt) {
+  ScopedScriptedPrompts prompts;
+  start();
+  openFiles({makeImage("a.tif")});
+  const struct {
+    const char* tool;
+    int topic;
+  } cases[] = {{"ID_Preferences", 1042}, {"ID_PROP", 1013}};
+  for (const auto& c : cases) {
+    HelpViewer::quit();
+    QWidget* modal = nullptr;
+    QWidget* standsOn = nullptr;
+    bool blocked = true;
+    QTimer::singleShot(0, [&] {
+      modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+      QTest::keyClick(target, Qt::Key_F1);
+      if (HelpViewer::isRunning()) {
+        HelpViewer* viewer = HelpViewer::instance();
+        standsOn = viewer->parentWidget();
+        // Not blocked by the modal window: a window of it.
+        blocked = !(viewer->windowHandle() && modal->windowHandle() &&
+                    viewer->windowHandle()->transientParent() == modal->windowHandle());
+      }
+      modal->close();
+    });
+    click(c.tool);
+    ASSERT_NE(modal, nullptr) << c.tool;
+    ASSERT_TRUE(HelpViewer::isRunning()) << c.tool;
+    EXPECT_EQ(HelpViewer::instance()->currentUrl(), HelpTopics::topicUrl(c.topic)) << c.tool;
+    EXPECT_EQ(standsOn, modal) << c.tool;
+    EXPECT_FALSE(blocked) << c.tool;
+    EXPECT_TRUE(HelpViewer::instance()->isVisible()) << c.tool << ": stays open after the window closed";
+    EXPECT_EQ(HelpViewer::instance()->parentWidget(), nullptr) << c.tool;
+  }
+}
+
+// F1 in the Digitize Curve window gives its own topic.
+TEST_F(FrameControls, DigitizeCurveHasItsOwnHelpTopic) {
+  ScopedScriptedPrompts prompts;
+  start();
+  const QString path = dir.file("log.tif");
+  imageio::SaveOptions options;
+  options.comments[1] = "100.00^0.00^1900.00^180.00";
+  imageio::save(test::patternRaster(300, 2000, 1, 200), path, FileFormat::TiffG4, 1, options);
+  openFiles({path});
+  click("ID_Digitize");
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == "Digitize Curve") window = w;
+  ASSERT_NE(window, nullptr) << prompts.texts().join("; ").toStdString();
+  QWidget* field = window->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  QTest::keyClick(field, Qt::Key_F1);
+  ASSERT_TRUE(HelpViewer::isRunning());
+  EXPECT_EQ(HelpViewer::instance()->currentUrl(), HelpTopics::topicUrl(HelpId::Digitize));
+  window->close();
 }

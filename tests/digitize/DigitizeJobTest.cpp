@@ -21,7 +21,7 @@ constexpr double kTopRow = 100, kTopDepth = 1000, kRowsPerFoot = 10;
 double rowOf(double depth) { return kTopRow + (depth - kTopDepth) * kRowsPerFoot; }
 double gammaAt(double depth) { return 75 + 50 * std::sin(depth / 7.0) + 10 * std::sin(depth / 1.3); }
 // The Gamma Ray scale: 0..150 over 0..2.5 in; the read-out adds two pixels.
-double columnOf(double value) { return value / 150 * 2.5 * 200 - 2; }
+double columnOf(double value) { return value / 150 * 2.5 * 200; }
 
 QString depthIndexText(double topRow, double topDepth, double baseRow, double baseDepth) {
   return QStringLiteral("%1^%2^%3^%4").arg(topRow, 0, 'f', 2).arg(topDepth, 0, 'f', 2).arg(baseRow, 0, 'f', 2).arg(baseDepth, 0, 'f', 2);
@@ -67,7 +67,7 @@ TEST(DigitizeJob, TracesTheLogIntoALasFile) {
   writeLog(image, depthIndexText(rowOf(1000), 1000, rowOf(1180), 1180));
   for (bool automatic : {false, true}) {
     DigitizeRequest req = gammaRequest(image, out);
-    if (!automatic) req.startX = (columnOf(gammaAt(1010)) + 2) / 200;
+    if (!automatic) req.startX = columnOf(gammaAt(1010)) / 200;
     const DigitizeResult r = digitizeToLas(req, scales());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.samples, 321);

@@ -80,12 +80,19 @@ TEST(CurveValues, ReadOutFollowsLinearAndLogarithmicScales) {
     const char* inchCaption;
   };
   const Case cases[] = {
-      {"Gamma Ray", 0, 150, 0, 2.5, false, 248, 200, "Gamma Ray =75.00", "Mouse @=1.25 in"},
-      {"Resistivity Log", 0.2, 2000, 3.25, 8.25, true, 1148, 200, "Resistivity Log =20.00", "Mouse @=5.75 in"},
-      {"Resistivity Log", 0.2, 2000, 3.25, 8.25, true, 648, 200, "Resistivity Log =0.20", "Mouse @=3.25 in"},
-      {"Delta T 1", 500, 100, 3.25, 8.25, false, 1148, 200, "Delta T 1 =300.00", "Mouse @=5.75 in"},
-      {"", 0, 150, 0, 2.5, false, 98, 100, "Val =60.00", "Mouse @=1.00 in"},
-      {"Zero left", 0, 100, 0, 1, true, 98, 100, "Zero left =100.00", "Mouse @=1.00 in"},  // log of 0 reads 0
+      // The pointer is read where it is: the track's edge lines and middle line read their values.
+      {"Gamma Ray", 0, 150, 0, 2.5, false, 250, 200, "Gamma Ray =75.00", "Mouse @=1.25 in"},
+      {"Gamma Ray", 0, 150, 0, 2.5, false, 0, 200, "Gamma Ray =0.00", "Mouse @=0.00 in"},
+      {"Gamma Ray", 0, 150, 0, 2.5, false, 500, 200, "Gamma Ray =150.00", "Mouse @=2.50 in"},
+      {"Resistivity Log", 0.2, 2000, 3.25, 8.25, true, 1150, 200, "Resistivity Log =20.00", "Mouse @=5.75 in"},
+      {"Resistivity Log", 0.2, 2000, 3.25, 8.25, true, 650, 200, "Resistivity Log =0.20", "Mouse @=3.25 in"},
+      {"Delta T 1", 500, 100, 3.25, 8.25, false, 1150, 200, "Delta T 1 =300.00", "Mouse @=5.75 in"},
+      {"", 0, 150, 0, 2.5, false, 100, 100, "Val =60.00", "Mouse @=1.00 in"},
+      {"Zero left", 0, 100, 0, 1, true, 100, 100, "Zero left =100.00", "Mouse @=1.00 in"},  // log of 0 reads 0
+      // Beyond the track the value is not made up from the scale's line.
+      {"Gamma Ray", 0, 150, 0, 2.5, false, 598, 200, "Gamma Ray = outside the scale", "Mouse @=2.99 in"},
+      {"Gamma Ray", 0, 150, 0, 2.5, false, 501, 200, "Gamma Ray = outside the scale", "Mouse @=2.50 in"},
+      {"Delta T 1", 500, 100, 3.25, 8.25, false, 640, 200, "Delta T 1 = outside the scale", "Mouse @=3.20 in"},
   };
   for (const Case& c : cases) {
     const ScaleLine line = calcValMB(c.left, c.right, c.leftPos, c.rightPos, c.log);

@@ -141,9 +141,9 @@ TEST(ConverterLibrary, CurvesSitWhereTheValueToolReadsTheirValues) {
   for (int i = 2; i <= 18; i += 4) {
     const double y = *index.rowOfDepth(100 + i * 0.5);
     // Gamma Ray: 0..150 over 0..2.50 in; Resistivity Log: 0.2..2000 over 3.25..8.25 in;
-    // the tool reads pixel x at (x + 2) / dpi inches.
-    const double grX = (i * 7.5 / 150 * 2.5) * 200 - 2;
-    const double ildX = (3.25 + std::log10(std::pow(10.0, i / 5.0)) / 4 * 5) * 200 - 2;
+    // the tool reads pixel x at x / dpi inches.
+    const double grX = (i * 7.5 / 150 * 2.5) * 200;
+    const double ildX = (3.25 + std::log10(std::pow(10.0, i / 5.0)) / 4 * 5) * 200;
     EXPECT_TRUE(blackNear(grX, y)) << "GR at step " << i;
     EXPECT_TRUE(blackNear(ildX, y)) << "ILD at step " << i;
   }

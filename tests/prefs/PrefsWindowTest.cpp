@@ -11,6 +11,8 @@
 #include "prefs/ui/LinkOpener.h"
 #include "prefs/ui/LinksWindow.h"
 #include "prefs/ui/OpenWithDialog.h"
+
+#include <QPushButton>
 #include "prefs/ui/PreferencesWindow.h"
 #include "support/TestSupport.h"
 
@@ -223,14 +225,27 @@ TEST_F(PrefsWindowTest, TheOpenWithWindowListsTheApplicationsAndOtherPrograms) {
     OpenWithDialog window(QUrl("http://example.com"), {a, b});
     EXPECT_EQ(window.windowTitle(), "Open With");
     ASSERT_EQ(window.list()->count(), 2);
+    ASSERT_NE(window.openButton(), nullptr);
+    EXPECT_TRUE(window.openButton()->isEnabled());
+    window.list()->setCurrentRow(-1);
+    EXPECT_FALSE(window.openButton()->isEnabled());
     window.list()->setCurrentRow(1);
-    window.acceptApplication();
+    EXPECT_TRUE(window.openButton()->isEnabled());
+    window.openButton()->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.choice().kind, ProgramChoice::Kind::Application);
     EXPECT_EQ(window.choice().index, 1);
   }
   {
     OpenWithDialog window(QUrl("gopher://example.com"), {});
+    // Nothing listed: no Open button that could do nothing, only another program or Cancel.
+    EXPECT_EQ(window.openButton(), nullptr);
+    window.show();
+    QStringList shown;
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+      if (b->isVisible()) shown << b->text();
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"Cancel", "Other program..."}));
     window.chooseOther();  // the file dialog cancelled: the window stays
     EXPECT_EQ(window.choice().kind, ProgramChoice::Kind::Cancelled);
     ASSERT_EQ(prompts.records().size(), 1);

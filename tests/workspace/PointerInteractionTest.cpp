@@ -99,7 +99,7 @@ class PointerTest : public ::testing::Test {
     prompts->clear();
   }
   void zoom(int percent) {
-    host.zoomText = QString::number(percent);
+    ws->setZoomText(QString::number(percent));
     ws->applyZoom();
   }
   ImagePane* pane(int i) { return ws->pane(i); }

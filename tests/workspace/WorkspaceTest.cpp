@@ -334,7 +334,7 @@ TEST_F(WorkspaceFixture, CloseRequestIsRefusedWhileBusy) {
 }
 
 TEST_F(WorkspaceFixture, FitToWidthScalesEachPaneToItsWidth) {
-  host.fitToWidth = true;
+  ws->setFitToWidth(true);
   loadSet({makeImage("a.tif", 2550, 300)});
   const double expected = 100.0 * (ws->pane(0)->width() - 19) / 2550.0;
   EXPECT_NEAR(ws->pane(0)->paintZoomFactor(), expected, 0.01);

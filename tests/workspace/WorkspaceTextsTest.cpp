@@ -1,5 +1,6 @@
 #include "platform/imaging/Raster.h"
 #include "workspace/MemoryCheck.h"
+#include "workspace/PanWindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -38,4 +39,33 @@ TEST(WorkspaceTexts, PaneGap) {
   EXPECT_EQ(paneGapTwips(1024), 40);
   EXPECT_EQ(paneGapTwips(1280), 50);
   EXPECT_EQ(paneGapTwips(1600), 64);
+}
+
+TEST(WorkspaceTexts, PanWindowOpensBesideTheWorkspace) {
+  const QRect screen(0, 0, 1600, 1000);
+  const struct {
+    QRect frame, workspace;
+    double aspect;
+    QRect expected;
+  } cases[] = {
+      // A maximised frame: along the workspace's right edge, below the toolbars, full height.
+      {QRect(0, 0, 1600, 1000), QRect(0, 120, 1600, 860), 0.02, QRect(1599 - 16 - 160 - 4, 148, 160, 832)},
+      // Room right of the frame: beside it.
+      {QRect(0, 0, 1000, 900), QRect(0, 120, 1000, 760), 0.02, QRect(1007, 148, 160, 732)},
+      // A wide image gets a wider window, within bounds.
+      {QRect(0, 0, 1000, 900), QRect(0, 120, 1000, 760), 0.3, QRect(1007, 148, 220, 732)},
+      {QRect(0, 0, 1000, 900), QRect(0, 120, 1000, 760), 5.0, QRect(1007, 148, 320, 732)},
+      // A workspace taller than the screen stays on it.
+      {QRect(0, 0, 1000, 1400), QRect(0, 120, 1000, 1260), 0.02, QRect(1007, 28, 160, 972)},
+  };
+  for (const auto& c : cases) {
+    const QRect r = defaultPanWindowRect(c.workspace, c.frame, screen, c.aspect, 16);
+    EXPECT_EQ(r, c.expected) << c.aspect << " " << c.frame.width();
+    EXPECT_TRUE(screen.contains(r));
+  }
+  // A stored placement comes back; one off the screen or unusable gives way to the default.
+  EXPECT_EQ(storedPanWindowRect("0|15000|3000|3000|9000", screen, 15), QRect(1000, 200, 200, 600));
+  EXPECT_EQ(storedPanWindowRect("", screen, 15), QRect());
+  EXPECT_EQ(storedPanWindowRect("0|15000|3000|300|9000", screen, 15), QRect()) << "too narrow";
+  EXPECT_EQ(storedPanWindowRect("2|15000|3000|3000|9000", screen, 15), QRect()) << "maximised is no place";
 }

@@ -5,6 +5,8 @@
 #include "digitize/ui/DigitizeWindow.h"
 #include "interpretation/CurveScale.h"
 #include "platform/core/Prompts.h"
+#include "platform/help/HelpContext.h"
+#include "platform/help/HelpTopics.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "workspace/ui/ImageWorkspace.h"
 
@@ -64,6 +66,8 @@ void DigitizeCommands::openDigitizer() {
   }
   window_ = new digitize::DigitizeWindow(pane, registration, loadCurveScales(curveScalesPath()), currentPath(),
                                          pane->comment(3), ws_.window());
+  // F1 anywhere in the window gives its own topic, not the frame's.
+  HelpContext::setHelpContext(window_, HelpId::Digitize);
   window_->show();
 }
 

@@ -123,8 +123,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
   });
   connect(&tools_, &ToolCatalogue::fieldLeft, this, [this](const QString& id) {
     if (id.compare(QLatin1String("ID_ZoomList"), Qt::CaseInsensitive) != 0) return;
+    // A value left unapplied gives way to the zoom that is shown.
     const double v = tools_.text(id).trimmed().toDouble();
-    if (v < 10 || v > 400) tools_.setText(id, QStringLiteral("100"));
+    if (v < 10 || v > 400) tools_.setText(id, ws_.zoomText());
   });
   connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString& text) {
     if (id.compare(QLatin1String("ID_SegmentGap"), Qt::CaseInsensitive) == 0) settings_.save(QStringLiteral("Segmentgap"), text);
@@ -217,7 +218,7 @@ void FrameCommands::runAction(const QString& id) {
     ws_.applyZoom();
     emit imagePropertiesChanged();
   } else if (id == QLatin1String("id_dpicomp")) {
-    tools_.setTooltip(id, state == 1 ? QStringLiteral("Show Images at Native Width") : QStringLiteral("Fit Images to Full Screen Width"));
+    ws_.setFitToWidth(state == 1);
     settings_.save(QStringLiteral("DPIComp"), QString::number(state));
     if (ws_.currentPane() && ws_.currentPane()->hasImage()) ws_.applyZoom();
   } else if (id == QLatin1String("id_showstatusline")) {
@@ -253,6 +254,7 @@ void FrameCommands::runAction(const QString& id) {
 }
 
 void FrameCommands::applyZoomField() {
+  ws_.setZoomText(tools_.text(QStringLiteral("ID_ZoomList")));
   if (ws_.currentPane() && ws_.currentPane()->hasImage()) ws_.applyZoom();
 }
 
@@ -377,8 +379,9 @@ void FrameCommands::applyStartupStates() {
   for (const QString& id : tools_.ids())
     if (!isWired(id)) tools_.setEnabled(id, false);
   enableImageCommands(false);
-  for (const char* id : {"ID_PopUpImage", "ID_ScrollLock", "ID_Combine", "ID_Interpretation", "ID_Transparent",
-                         "ID_TopDepth", "ID_BaseDepth"})
+  // Tools for two or more images wait for them; so does saving them all.
+  for (const char* id : {"ID_PopUpImage", "ID_ScrollLock", "ID_ScrollByDepth", "ID_Combine", "ID_Interpretation",
+                         "ID_Transparent", "ID_TopDepth", "ID_BaseDepth", "ID_SaveAllAs"})
     tools_.setVisible(QString::fromLatin1(id), false);
   tools_.setEnabled(QStringLiteral("ID_Copy"), false);
   tools_.setVisible(QStringLiteral("ID_Values"), true);

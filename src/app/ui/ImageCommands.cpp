@@ -93,6 +93,8 @@ void ImageCommands::save(bool saveAs) {
 
 void ImageCommands::saveAll() {
   tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
+  // Without an image there is nothing to save: no dialog.
+  if (ws_.loadedImageCount() == 0) return;
   save_RasterAll(ws_, settings_);
 }
 

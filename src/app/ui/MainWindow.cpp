@@ -52,6 +52,16 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     const ImagePane* p = workspace_->currentPane();
     status_->setCaption(p && p->hasImage() ? imagePropertiesText(p->bitmap()) : QString());
   });
+  // The workspace owns the zoom mode: the fit tool and the zoom box show it, and the fit
+  // tool, pressed or released by anyone, sets it.
+  connect(workspace_, &ImageWorkspace::zoomModeChanged, this, [this](bool fit, const QString& zoom) {
+    const QString fitId = QStringLiteral("ID_DPIComp");
+    tools_->setState(fitId, fit ? 1 : 0);
+    tools_->setTooltip(fitId, fit ? QStringLiteral("Show Images at Native Width") : QStringLiteral("Fit Images to Full Screen Width"));
+    if (tools_->text(QStringLiteral("ID_ZoomList")) != zoom) tools_->setText(QStringLiteral("ID_ZoomList"), zoom);
+  });
+  if (QAction* fit = tools_->action(QStringLiteral("ID_DPIComp")))
+    connect(fit, &QAction::toggled, workspace_, &ImageWorkspace::setFitToWidth);
   // F1 in the workspace gives the pan window's topic while the pan window tool is pressed.
   if (QAction* pan = tools_->action(QStringLiteral("ID_ViewPanWindow")))
     connect(pan, &QAction::toggled, workspace_, [this](bool on) {
@@ -86,11 +96,11 @@ void MainWindow::clearSegmentationModes() { commands_->clearSegmentationModes();
 
 void MainWindow::setSaveAllVisible(bool visible) { tools_->setVisible(QStringLiteral("ID_SaveAllAs"), visible); }
 
-bool MainWindow::fitToWidthChecked() const { return tools_->state(QStringLiteral("ID_DPIComp")) == 1; }
+bool MainWindow::fitToWidthChecked() const { return workspace_->fitToWidth(); }
 
-QString MainWindow::zoomListText() const { return tools_->text(QStringLiteral("ID_ZoomList")); }
+QString MainWindow::zoomListText() const { return workspace_->zoomText(); }
 
-void MainWindow::setZoomListText(const QString& text) { tools_->setText(QStringLiteral("ID_ZoomList"), text); }
+void MainWindow::setZoomListText(const QString& text) { workspace_->setZoomText(text); }
 
 void MainWindow::releaseZoomQualityAndScrollLock() {
   tools_->setState(QStringLiteral("ID_ZoomQuality"), 0);
@@ -102,7 +112,8 @@ bool MainWindow::overlayChecked() const { return tools_->state(QStringLiteral("I
 bool MainWindow::scrollLockChecked() const { return tools_->state(QStringLiteral("ID_ScrollLock")) == 1; }
 
 void MainWindow::setMultiImageToolsVisible(bool visible) {
-  for (const char* id : {"ID_ScrollLock", "ID_Transparent", "ID_Combine"}) tools_->setVisible(QString::fromLatin1(id), visible);
+  for (const char* id : {"ID_ScrollLock", "ID_ScrollByDepth", "ID_Transparent", "ID_Combine"})
+    tools_->setVisible(QString::fromLatin1(id), visible);
 }
 
 int MainWindow::toolState(const QString& id) const { return tools_->state(id); }

@@ -15,7 +15,7 @@ struct Topic {
   const char* anchor;  // empty: the top of the page
 };
 
-constexpr std::array<Topic, 21> kTopics{{
+constexpr std::array<Topic, 22> kTopics{{
     {HelpId::HelpOnHelp, "using-help.html", ""},
     {HelpId::StatusPanel, "workspace.html", "status-panel"},
     {HelpId::Frame, "frame.html", ""},
@@ -36,6 +36,7 @@ constexpr std::array<Topic, 21> kTopics{{
     {HelpId::TextToImage, "text-to-image.html", ""},
     {HelpId::Workspace, "workspace.html", ""},
     {HelpId::Links, "links.html", ""},
+    {HelpId::Digitize, "digitize.html", ""},
     {HelpId::LargeImage, "large-images.html", ""},
 }};
 
@@ -44,7 +45,7 @@ struct Page {
   const char* page;
 };
 
-constexpr std::array<Page, 19> kContents{{
+constexpr std::array<Page, 20> kContents{{
     {"Contents", "index.html"},
     {"The Quorlex window", "frame.html"},
     {"Opening image files", "opening-files.html"},
@@ -55,6 +56,7 @@ constexpr std::array<Page, 19> kContents{{
     {"File properties", "properties.html"},
     {"Depth indexing", "depth-indexing.html"},
     {"Markup data table", "markup.html"},
+    {"Digitizing a curve", "digitize.html"},
     {"Segments", "segments.html"},
     {"Image adjustment", "adjust.html"},
     {"PDS to TIFF conversion", "conversion.html"},

@@ -30,6 +30,7 @@ constexpr int TechnicalSupport = 1060;
 constexpr int TextToImage = 1061;
 constexpr int Workspace = 1073;      // the image workspace
 constexpr int Links = 1075;          // web links
+constexpr int Digitize = 1080;       // digitizing a curve
 constexpr int LargeImage = 1111;     // the large-image question
 }  // namespace HelpId
 

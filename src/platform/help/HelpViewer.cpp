@@ -115,7 +115,50 @@ void HelpViewer::showTopic(int contextId) {
   showUrl(url.isEmpty() ? HelpTopics::contentsUrl() : url);
 }
 
+void HelpViewer::standOn(QWidget* owner) {
+  if (parentWidget() == owner) return;
+  if (QWidget* old = parentWidget()) old->removeEventFilter(this);
+  const bool wasShown = isVisible();
+  const QPoint at = pos();  // the frame's corner, kept through the change
+  const QSize size = this->size();
+  // A window of the modal window is not blocked by it; as a dialog of that window the
+  // window manager keeps it above it too.
+  Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | (owner ? Qt::Dialog : Qt::Window);
+  flags |= Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  setParent(owner, flags);
+  if (owner) owner->installEventFilter(this);
+  if (wasShown) {
+    resize(size);
+    move(at);
+    show();
+  }
+}
+
+bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
+  // The window the viewer stands on is hidden (closed, or deleted: a dialog hides first):
+  // the viewer stays, on the next modal window still up or on its own.
+  if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+    QWidget* next = nullptr;
+    for (QWidget* w = parentWidget()->parentWidget(); w && !next; w = w->parentWidget())
+      if (w->isWindow() && w->windowModality() != Qt::NonModal && w->isVisible()) next = w->window();
+    if (!next) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal != watched && modal->isVisible()) next = modal;
+    }
+    standOn(next);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void HelpViewer::showUrl(const QUrl& url) {
+  // The window that asked: a modal window blocks every other window, and a window kept on
+  // top would cover the viewer; either way the viewer stands on it.
+  QWidget* asker = QApplication::activeModalWidget();
+  if (!asker) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this && (active->windowFlags() & Qt::WindowStaysOnTopHint)) asker = active;
+  }
+  if (asker && asker != this) standOn(asker);
   if (browser_->source() == url) {
     // Same page and anchor: scroll back to it, the user may have moved away.
     if (url.hasFragment()) browser_->scrollToAnchor(url.fragment());

@@ -28,7 +28,9 @@ class HelpViewer : public QWidget {
   static QList<int> knownContextIds() { return HelpTopics::knownContextIds(); }
 
   // Show the contents page, or the topic of a context id (the contents for an id without
-  // a topic), and bring the window to the front.
+  // a topic), and bring the window to the front. While a modal window is up the viewer
+  // stands on it (above it, and not blocked by it); when that window goes, the viewer
+  // stays open on its own.
   void showContents();
   void showTopic(int contextId);
   void showUrl(const QUrl& url);
@@ -38,8 +40,12 @@ class HelpViewer : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Makes the viewer a window of its own or of the given window, keeping it shown where
+  // it was.
+  void standOn(QWidget* owner);
   explicit HelpViewer(QWidget* parent = nullptr);
   ~HelpViewer() override;
   void pageChanged(const QUrl& url);

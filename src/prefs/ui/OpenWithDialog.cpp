@@ -38,12 +38,17 @@ OpenWithDialog::OpenWithDialog(const QUrl& url, const QList<DesktopApp>& apps, Q
   if (!apps.isEmpty()) list_->setCurrentRow(0);
   layout->addWidget(list_);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* open = buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
-  open->setVisible(!apps.isEmpty());
+  // Open is there only with programs to choose from, and usable while one is selected.
+  if (!apps.isEmpty()) {
+    open_ = buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
+    open_->setObjectName(QStringLiteral("openButton"));
+    connect(open_, &QPushButton::clicked, this, &OpenWithDialog::acceptApplication);
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { open_->setEnabled(row >= 0); });
+    open_->setEnabled(list_->currentRow() >= 0);
+  }
   QPushButton* other = buttons->addButton(QStringLiteral("Other program..."), QDialogButtonBox::ActionRole);
   buttons->addButton(QDialogButtonBox::Cancel);
   layout->addWidget(buttons);
-  connect(open, &QPushButton::clicked, this, &OpenWithDialog::acceptApplication);
   connect(other, &QPushButton::clicked, this, &OpenWithDialog::chooseOther);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(list_, &QListWidget::itemDoubleClicked, this, &OpenWithDialog::acceptApplication);

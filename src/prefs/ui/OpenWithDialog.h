@@ -9,6 +9,7 @@
 
 class QListWidget;
 class QLabel;
+class QPushButton;
 
 namespace qx {
 
@@ -22,12 +23,15 @@ class OpenWithDialog : public QDialog {
 
   ProgramChoice choice() const { return choice_; }
   QListWidget* list() const { return list_; }
+  // The "&Open" button; none when no program is listed.
+  QPushButton* openButton() const { return open_; }
 
   void acceptApplication();  // "&Open": the application selected in the list
   void chooseOther();        // "Other program...": the file dialog, then done
 
  private:
   QListWidget* list_ = nullptr;
+  QPushButton* open_ = nullptr;
   ProgramChoice choice_;
 };
 

@@ -97,6 +97,7 @@ ImagePane* ImageWorkspace::createPane() {
     const int range = p->dstHeight() - p->scaleHeight();
     p->scrollFraction = range > 0 ? float(-p->dstTop()) / float(range) : 0.0f;
   });
+  connect(p, &ImagingControl::zoomChanged, this, [this, p] { paneZoomed(p); });
   connect(p, &ImagingControl::annotationDrawn, this, [this, p] {
     p->setAnnUserMode(1);
     host_.showAnnSelectChecked();
@@ -127,6 +128,7 @@ ImagePane* ImageWorkspace::createPane() {
       // Still marked shown: the user closed it with its close box. That is the same as
       // releasing the tool, so the commands the pan window disabled come back.
       const bool closedByUser = state_.panWindowShown;
+      if (closedByUser) storePanWindowPlacement(p);
       state_.panWindowShown = false;
       host_.setPanWindowChecked(false);
       if (!closedByUser) return;
@@ -155,8 +157,12 @@ void ImageWorkspace::fillCrd() {
   try {
     updateSaveAllVisibility();
     if (!fileList.folder().endsWith(QLatin1Char('/'))) fileList.setFolder(fileList.folder() + QLatin1Char('/'));
-    host_.setZoomListText(QStringLiteral("100"));
+    // A new set starts at 100 % (of the width, while fitting to width).
+    zoomPercent_ = 100;
+    emitZoomMode();
+    applyingZoom_ = true;
     panes_[0]->setPaintZoomFactor(100.0 * fitToWidthFactor(*panes_[0]));
+    applyingZoom_ = false;
     host_.releaseZoomQualityAndScrollLock();
     host_.enableImageCommands(false);
     combineFiles();
@@ -347,6 +353,7 @@ void ImageWorkspace::makeMeCurrent() {
                                 : viewFile;
   host_.setFrameCaption(shown ? QStringLiteral("Tarvek Quorlex : ") + shownName : QStringLiteral("Tarvek Quorlex"));
   emit currentPaneChanged(leadCurrent);
+  emitZoomMode();
   if (host_.overlayChecked()) return;
   if (!host_.scrollLockChecked())
     for (int i = 0; i < paneCount(); ++i) panes_[i]->setAutoScroll(i == leadCurrent);

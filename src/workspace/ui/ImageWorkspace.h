@@ -82,7 +82,22 @@ class ImageWorkspace : public QWidget {
 
   // --- layout and zoom ---------------------------------------------------------------
   void arrangeLead(int scrollLock);
+  // Draws every pane at the zoom mode's zoom and reports what the current pane shows.
   void applyZoom();
+  // The zoom mode, owned here: the panes fitted to their width, or at the chosen zoom.
+  // Changing it applies nothing (applyZoom does); every change of the mode or of what
+  // the current pane shows is reported by zoomModeChanged, which the zoom box and the
+  // fit tool follow. A zoom set on the current pane from outside (a window that moves
+  // the image to a depth at 100 %) becomes the mode.
+  bool fitToWidth() const { return fitToWidth_; }
+  void setFitToWidth(bool on);
+  // The chosen zoom from the zoom box's text, by the box's rule (zoomListPercent);
+  // choosing a zoom ends fitting to width. A text that is no number changes nothing.
+  void setZoomText(const QString& text);
+  double zoomPercent() const { return zoomPercent_; }
+  // What the zoom box shows: the current pane's zoom in whole percent while fitting to
+  // width, else the chosen zoom.
+  QString zoomText() const;
   double fitToWidthFactor(const ImagingControl& control) const;
   int paneGapPixels() const;
 
@@ -131,8 +146,12 @@ class ImageWorkspace : public QWidget {
   int overlayStartTop() const { return overlayTop_; }
 
   // --- pan window ----------------------------------------------------------------------
+  // Opens the current pane's pan window at its stored placement, or beside the workspace.
   void ShowPanWindow();
+  // Closes every pane's pan window, keeping the shown one's placement.
   void hidePanWindows();
+  // Stores the placement of pane p's shown pan window (section "windowSize").
+  void storePanWindowPlacement(const ImagePane* p);
 
   // The close request of the application: false refuses (busy, or the user cancelled
   // the question about unsaved changes).
@@ -150,6 +169,8 @@ class ImageWorkspace : public QWidget {
   void setLoadEnded(int result);
   void currentPaneChanged(int index);
   void paneCountChanged(int count);
+  // The zoom mode or the zoom the current pane shows changed.
+  void zoomModeChanged(bool fitToWidth, const QString& zoomText);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -200,6 +221,10 @@ class ImageWorkspace : public QWidget {
   bool scrollByDepth_ = false;
   QList<DepthRegistration> depthRegs_;  // the panes' registrations while scrolling by depth
   bool applyingZoom_ = false;
+  bool fitToWidth_ = false;
+  double zoomPercent_ = 100;
+  void emitZoomMode();
+  void paneZoomed(ImagePane* p);
   bool inProgress_ = false;
   // The set being decoded in the background.
   bool setLoading_ = false;

@@ -69,14 +69,46 @@ void ImageWorkspace::arrangeLead(int scrollLock) {
 }
 
 double ImageWorkspace::fitToWidthFactor(const ImagingControl& control) const {
-  if (!control.hasImage() || !host_.fitToWidthChecked()) return 1.0;
+  if (!control.hasImage() || !fitToWidth_) return 1.0;
   return double(control.width() - host_.menuBarHeight()) / double(control.bitmapWidth());
 }
 
+void ImageWorkspace::setFitToWidth(bool on) {
+  if (fitToWidth_ == on) return;
+  fitToWidth_ = on;
+  emitZoomMode();
+}
+
+void ImageWorkspace::setZoomText(const QString& text) {
+  const double z = zoomListPercent(text);
+  if (z > 0) {
+    zoomPercent_ = z;
+    fitToWidth_ = false;
+  }
+  emitZoomMode();  // a text that is no number gives way to what is shown
+}
+
+QString ImageWorkspace::zoomText() const {
+  const ImagePane* c = currentPane();
+  const double shown = fitToWidth_ && c && c->hasImage() ? c->paintZoomFactor() : zoomPercent_;
+  return QString::number(qRound(shown));
+}
+
+void ImageWorkspace::emitZoomMode() { emit zoomModeChanged(fitToWidth_, zoomText()); }
+
+void ImageWorkspace::paneZoomed(ImagePane* p) {
+  if (applyingZoom_ || p != currentPane() || !p->hasImage()) return;
+  const double z = p->paintZoomFactor();
+  const double expected = (fitToWidth_ ? 100.0 : zoomPercent_) * fitToWidthFactor(*p);
+  if (qAbs(z - expected) < 0.005) return;
+  // Zoomed from outside: that zoom is now the one shown and chosen.
+  fitToWidth_ = false;
+  zoomPercent_ = z;
+  emitZoomMode();
+}
+
 void ImageWorkspace::applyZoom() {
-  QString fixedText;
-  const double z = zoomListPercent(host_.zoomListText(), &fixedText);
-  if (!fixedText.isEmpty()) host_.setZoomListText(fixedText);
+  const double z = fitToWidth_ ? 100.0 : zoomPercent_;
   applyingZoom_ = true;
   for (int i = 0; i < paneCount(); ++i) {
     ImagePane* p = panes_[i];
@@ -86,6 +118,7 @@ void ImageWorkspace::applyZoom() {
     if (i == leadCurrent && !host_.scrollLockChecked()) p->setAutoScroll(true);
   }
   applyingZoom_ = false;
+  emitZoomMode();
   ImagePane* c = currentPane();
   if (c && c->isVisible() && c->isEnabled()) c->setFocus();
 }
@@ -264,35 +297,6 @@ bool ImageWorkspace::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
   if (leadTrans >= 0 && overlayMouse(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
-}
-
-// --- pan window ----------------------------------------------------------------------
-
-void ImageWorkspace::ShowPanWindow() {
-  ImagePane* p = currentPane();
-  if (!p || !p->hasImage()) return;
-  const QStringList stored = settings_.get(QStringLiteral("PanWinPosition"), QStringLiteral("-1|-1")).split(QLatin1Char('|'));
-  const QRect frame = host_.frameRect();
-  const int storedX = stored.isEmpty() ? -1 : int(leadingNumber(stored[0]));
-  int x = storedX != -1 ? storedX : frame.left() + qAbs(mapTo(window(), QPoint(0, 0)).x());
-  int y = frame.top();
-  host_.enableImageCommands(false);
-  host_.setToolEnabled(QStringLiteral("ID_ViewPanWindow"), true);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int scrollBarHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  p->setPanWinHeight(qMax(100, frame.height() - 2 * scrollBarHeight));
-  if (x > frame.width()) x = frame.left();
-  if (y > frame.height()) y = frame.top();
-  p->setPanWinPosition(QPoint(x, y));
-  p->showPanWin(true);
-  QApplication::restoreOverrideCursor();
-  state_.panWindowShown = true;
-}
-
-void ImageWorkspace::hidePanWindows() {
-  state_.panWindowShown = false;
-  for (ImagePane* p : panes_) p->showPanWin(false);
-  host_.enableImageCommands(true);
 }
 
 }  // namespace qx

@@ -93,8 +93,8 @@ TEST(DigitizeWindow, TracesPinsKeepsAndSavesTwoCurves) {
   ASSERT_EQ(las.rows.size(), 201u);
   for (const auto& row : las.rows) {
     const double r = 100 + (row[0] - 1000) * 10;
-    // GR: 0..150 over 0..2.5 in; SP 1: -120..30. The read-out adds two pixels.
-    const double gr = (curveA(r + 0.5) + 2) / 500 * 150, sp = -120 + (curveB(r + 0.5) + 2) / 500 * 150;
+    // GR: 0..150 over 0..2.5 in; SP 1: -120..30, read where the line was drawn.
+    const double gr = curveA(r + 0.5) / 500 * 150, sp = -120 + curveB(r + 0.5) / 500 * 150;
     if (std::fabs(r - 600) > 40) {
       EXPECT_NEAR(row[1], gr, 1.5) << row[0];
     }

@@ -85,7 +85,7 @@ TEST(FileProperties, EditsClampRecomputeAndCompareWithoutCase) {
 }
 
 TEST(FileProperties, EditorListsAndKeys) {
-  EXPECT_EQ(FileProperties::listFor(PropRow::Depth, 1), QStringLiteral("1|4|8|16|24"));
+  EXPECT_EQ(FileProperties::listFor(PropRow::Depth, 1), QStringLiteral("1|4|8|24"));
   EXPECT_EQ(FileProperties::listFor(PropRow::DpiY, 1), QStringLiteral("|72|75|150|203|196|300"));
   EXPECT_EQ(FileProperties::listFor(PropRow::WellName, 1), QString());
   const struct {

@@ -2,12 +2,14 @@
 // window, edit cells, Apply or OK, and read the file back.
 
 #include "imagefiles/ui/PropertiesWindow.h"
+#include "platform/core/ScriptedPrompts.h"
 #include "platform/grid/GridControl.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "workspace/WorkspaceFixture.h"
 #include "workspace/ui/ImagePane.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 namespace qx::test {
@@ -109,6 +111,34 @@ TEST_F(PropertiesWindowTest, FourBitsConvertTheImageInMemoryOnly) {
   EXPECT_EQ(ws->currentPane()->bitmap().bits(), 4);
   EXPECT_EQ(readBytes(path), bytes);
   EXPECT_TRUE(ws->fileList.changed(1));
+}
+
+// The colour depth editor offers only depths the image can be converted to, and each of
+// them applies without an error.
+TEST_F(PropertiesWindowTest, EveryOfferedColourDepthApplies) {
+  const QString path = makeImage(QStringLiteral("grey.tif"), 40, 60, 8, 200);
+  ASSERT_EQ(loadSet({path}), 1);
+  QStringList offered;
+  {
+    auto w = open();
+    w->prd().select(PropRow::Depth, 1);
+    w->prd().editCell();
+    ASSERT_TRUE(w->prd().isEditing());
+    auto* box = qobject_cast<QComboBox*>(w->prd().editorWidget());
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+    w->prd().finishEdit(false);
+  }
+  EXPECT_EQ(offered, QStringList({"1", "4", "8", "24"}));
+  for (const QString& bits : offered) {
+    ASSERT_EQ(loadSet({path}), 1);
+    ScopedScriptedPrompts answers;
+    auto w = open();
+    edit(*w, PropRow::Depth, bits);
+    w->applyButton()->click();
+    EXPECT_TRUE(answers.records().isEmpty()) << bits.toStdString() << " " << answers.texts().join("; ").toStdString();
+    EXPECT_EQ(ws->currentPane()->bitmap().bits(), bits.toInt());
+  }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::string checkUrl(const QUrl& url) {
 
 TEST(HelpPages, EveryContextIdOfTheProgramHasATopic) {
   const QList<int> ids{1006, 1007, 1008, 1010, 1013, 1020, 1021, 1028, 1036, 1040,
-                       1042, 1044, 1045, 1050, 1053, 1060, 1061, 1073, 1075, 1111};
+                       1042, 1044, 1045, 1050, 1053, 1060, 1061, 1073, 1075, 1080, 1111};
   EXPECT_EQ(HelpTopics::knownContextIds(), ids);
   for (int id : ids) {
     const QUrl url = HelpTopics::topicUrl(id);

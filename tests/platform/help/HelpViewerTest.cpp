@@ -2,6 +2,8 @@
 #include "platform/help/HelpViewer.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
@@ -99,4 +101,65 @@ TEST_F(HelpViewerTest, F1OpensTheContextOfTheNearestWindow) {
   pressF1(&other);
   EXPECT_FALSE(HelpViewer::isRunning());
   EXPECT_EQ(HelpContext::contextIdOf(&other), 0);
+}
+
+// Help asked for from a modal window comes up on that window: a window of it, so above it
+// and not blocked by it. When the modal window closes (or goes away) the viewer stays
+// open on its own, or on the modal window under it.
+TEST_F(HelpViewerTest, HelpFromAModalWindowStandsOnItAndOutlivesIt) {
+  HelpContext::installF1Handler();
+  QWidget frame;
+  HelpContext::setHelpContext(&frame, 1007);
+  frame.show();
+  pressF1(&frame);  // a viewer already open on its own
+  HelpViewer* viewer = HelpViewer::instance();
+  EXPECT_EQ(viewer->parentWidget(), nullptr);
+
+  auto* outer = new QDialog(&frame);
+  HelpContext::setHelpContext(outer, 1042);
+  outer->setWindowModality(Qt::ApplicationModal);
+  outer->show();
+  auto* inner = new QDialog(outer);
+  HelpContext::setHelpContext(inner, 1013);
+  inner->setWindowModality(Qt::ApplicationModal);
+  inner->show();
+  ASSERT_EQ(QApplication::activeModalWidget(), inner);
+  pressF1(inner);
+  ASSERT_TRUE(HelpViewer::isRunning());
+  EXPECT_EQ(HelpViewer::instance(), viewer);
+  EXPECT_EQ(viewer->currentUrl(), HelpViewer::topicUrl(1013));
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_TRUE(viewer->isWindow());
+  EXPECT_EQ(viewer->parentWidget(), inner);
+  ASSERT_NE(viewer->windowHandle(), nullptr);
+  EXPECT_EQ(viewer->windowHandle()->transientParent(), inner->windowHandle());
+
+  // The inner dialog is deleted: the viewer moves to the dialog under it.
+  delete inner;
+  ASSERT_TRUE(HelpViewer::isRunning());
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->parentWidget(), outer);
+  EXPECT_EQ(viewer->currentUrl(), HelpViewer::topicUrl(1013));
+
+  // The last dialog closes: the viewer stays, a window of its own.
+  outer->close();
+  ASSERT_TRUE(HelpViewer::isRunning());
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->parentWidget(), nullptr);
+  delete outer;
+  EXPECT_TRUE(HelpViewer::isRunning());
+
+  // A window kept on top that asks for help gets the viewer above it too.
+  QWidget onTop(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  HelpContext::setHelpContext(&onTop, 1028);
+  onTop.show();
+  onTop.activateWindow();
+  for (int i = 0; i < 200 && QApplication::activeWindow() != &onTop; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(QApplication::activeWindow(), &onTop);
+  pressF1(&onTop);
+  EXPECT_EQ(viewer->currentUrl(), HelpViewer::topicUrl(1028));
+  EXPECT_EQ(viewer->parentWidget(), &onTop);
+  onTop.hide();
+  EXPECT_EQ(viewer->parentWidget(), nullptr);
+  EXPECT_TRUE(viewer->isVisible());
 }

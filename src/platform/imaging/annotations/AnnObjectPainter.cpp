@@ -1,5 +1,7 @@
 #include "platform/imaging/annotations/AnnObjectPainter.h"
 
+#include <QFontMetricsF>
+
 #include <QBuffer>
 #include <QCache>
 #include <QImage>
@@ -81,6 +83,19 @@ QFont AnnObjectPainter::imageFont(const QFont& font, double imageDpi) {
   return f;
 }
 
+QRectF AnnObjectPainter::boundsFittingText(const AnnObject& o, double imageDpi, double margin) {
+  const QRectF box = o.bounds();
+  if ((o.kind != AnnKind::Text && o.kind != AnnKind::Note) || o.text.isEmpty()) return box;
+  const QFontMetricsF metrics(imageFont(o.font, imageDpi));
+  const double inner = std::max(1.0, box.width() - 2 * margin);
+  const QRectF needed =
+      metrics.boundingRect(QRectF(0, 0, inner, 1e9), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, o.text);
+  // A line's leading below the last line, so that descenders are not cut.
+  const double height = std::ceil(needed.height() + metrics.descent() + 2 * margin);
+  const double width = std::ceil(std::max(inner, needed.width()) + 2 * margin);
+  return QRectF(box.topLeft(), QSizeF(std::max(box.width(), width), std::max(box.height(), height)));
+}
+
 void AnnObjectPainter::paint(QPainter& p, const AnnObject& o, const QTransform& imageToView, double imageDpi) {
   const int n = int(o.points.size());
   const bool twoPoint = o.kind == AnnKind::Line || o.kind == AnnKind::Arrow || o.kind == AnnKind::Polyline ||
@@ -131,7 +146,7 @@ void AnnObjectPainter::paint(QPainter& p, const AnnObject& o, const QTransform& 
       p.setPen(QPen(noteColour().darker(160), 1.0 / scale));
       p.setBrush(o.fill.alpha() != 0 ? o.fill : noteColour());
       p.drawRect(box);
-      drawTextBox(p, o, box, 4 / scale, imageDpi);
+      drawTextBox(p, o, box, noteMargin(scale), imageDpi);
       break;
     }
     case AnnKind::Highlighter: {

@@ -34,6 +34,13 @@ class AnnObjectPainter {
   // text is 1/6 inch high on the log. A font stored with a pixel size keeps it.
   static QFont imageFont(const QFont& font, double imageDpi);
 
+  // The bounds of a text or note, grown downwards (never shrunk) so that its text, wrapped
+  // at the box's width less `margin` each side (image pixels), shows whole; a word wider
+  // than the box widens it. Other kinds keep their bounds.
+  static QRectF boundsFittingText(const AnnObject& object, double imageDpi, double margin);
+  // The margin inside a note at the given view scale (view pixels per image pixel).
+  static double noteMargin(double scale) { return 4 / (scale > 0 ? scale : 1); }
+
   // The colours used when the object's own fill is transparent.
   static QColor noteColour() { return QColor(255, 255, 140); }
   static QColor highlighterColour() { return QColor(255, 255, 0, 96); }

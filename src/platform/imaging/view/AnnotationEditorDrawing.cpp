@@ -9,7 +9,9 @@
 #include "platform/imaging/view/ImagingControl.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineF>
+#include <QTextDocument>
 #include <cmath>
 
 namespace qx {
@@ -173,6 +175,8 @@ void AnnotationEditor::openTextEditor(int index, bool isNew) {
   textEdit_ = new AnnotationTextEditor(o->text, control_.viewport());
   connect(textEdit_, &AnnotationTextEditor::done, this, &AnnotationEditor::closeTextEditor);
   connect(&control_, &ImagingControl::displayPositionChanged, textEdit_, [this] { placeTextEditor(); });
+  // The box grows with the text typed into it.
+  connect(textEdit_, &QPlainTextEdit::textChanged, this, [this] { placeTextEditor(); });
   placeTextEditor();
   textEdit_->show();
   textEdit_->setFocus(Qt::OtherFocusReason);
@@ -185,7 +189,12 @@ void AnnotationEditor::placeTextEditor() {
   font.setPixelSize(std::max(6, int(std::lround(font.pixelSize() * control_.paintZoomFactor() / 100.0))));
   textEdit_->setFont(font);
   const QRect box = imageToView().mapRect(o->bounds()).toAlignedRect();
-  textEdit_->setGeometry(QRect(box.topLeft(), box.size().expandedTo(QSize(120, 40))));
+  // Tall enough for every line typed so far, with the editor's own frame and margins.
+  const QTextDocument* doc = textEdit_->document();
+  const int lines = std::max(1, doc->lineCount());
+  const int textHeight = lines * QFontMetrics(font).lineSpacing() + 2 * int(std::ceil(doc->documentMargin())) +
+                         2 * textEdit_->frameWidth() + 4;
+  textEdit_->setGeometry(QRect(box.topLeft(), box.size().expandedTo(QSize(120, std::max(40, textHeight)))));
 }
 
 void AnnotationEditor::closeTextEditor(bool keep) {
@@ -206,9 +215,15 @@ void AnnotationEditor::closeTextEditor(bool keep) {
   if (textIsNew_ && o->kind == AnnKind::Text && text.isEmpty()) return dropObject(index);
   const bool differs = o->text != text;
   o->text = text;
+  // The box grows to show its whole text (a second line is not cut off).
+  const double scale = control_.paintZoomFactor() / 100.0;
+  const QRectF fitted =
+      AnnObjectPainter::boundsFittingText(*o, control_.bitmap().yRes(), o->kind == AnnKind::Note ? AnnObjectPainter::noteMargin(scale) : 0);
+  const bool grown = fitted != o->bounds();
+  if (grown) o->points = QPolygonF{fitted.topLeft(), fitted.bottomRight()};
   if (textIsNew_)
     completeNewObject(index);
-  else if (differs)
+  else if (differs || grown)
     changed();
 }
 

@@ -273,6 +273,7 @@ void ImagingControl::setPaintZoomFactor(double percent) {
   updateScrollBars();
   applyDisplay(left, top);
   requestRepaint();
+  emit zoomChanged();
 }
 
 int ImagingControl::dstWidth() const { return hasImage() ? TileScaler::zoomedLength(bitmap_.width(), zoom_) : 0; }
@@ -553,6 +554,8 @@ QPoint ImagingControl::panWinPosition() const { return panWin_ ? panWin_->pos() 
 void ImagingControl::setPanWinPosition(const QPoint& pos) { ensurePanWin().move(pos); }
 int ImagingControl::panWinHeight() const { return panWin_ ? panWin_->drawingHeight() : PanWindow::kDefaultHeight; }
 void ImagingControl::setPanWinHeight(int height) { ensurePanWin().setDrawingHeight(height); }
+QRect ImagingControl::panWinGeometry() const { return panWin_ ? panWin_->geometry() : QRect(); }
+void ImagingControl::setPanWinGeometry(const QRect& geometry) { ensurePanWin().setPlacement(geometry); }
 void ImagingControl::setPanWinTitle(const QString& title) { ensurePanWin().setWindowTitle(title); }
 void ImagingControl::setPanWinIcon(const QIcon& icon) { ensurePanWin().setWindowIcon(icon); }
 void ImagingControl::setPanWinCursor(const QCursor& cursor) { ensurePanWin().setCursor(cursor); }

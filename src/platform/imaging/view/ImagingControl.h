@@ -182,6 +182,10 @@ class ImagingControl : public QAbstractScrollArea {
   void setPanWinPosition(const QPoint& pos);
   int panWinHeight() const;
   void setPanWinHeight(int height);  // pixels of the drawing area; the width follows the image
+  // The pan window's place and size on the screen (pixels, without its frame); a place
+  // set here is kept whatever image is shown.
+  QRect panWinGeometry() const;
+  void setPanWinGeometry(const QRect& geometry);
   void setPanWinTitle(const QString& title);
   void setPanWinIcon(const QIcon& icon);
   void setPanWinCursor(const QCursor& cursor);
@@ -203,6 +207,8 @@ class ImagingControl : public QAbstractScrollArea {
   // control's own thread, after its result was taken in.
   void loadEnded(bool ok);
   void displayPositionChanged();
+  // The zoom (paint zoom factor) changed.
+  void zoomChanged();
   void mouseDown(int button, int shift, int x, int y);
   void mouseMove(int button, int shift, int x, int y);
   void mouseUp(int button, int shift, int x, int y);

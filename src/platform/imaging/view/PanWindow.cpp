@@ -23,10 +23,18 @@ PanWindow::PanWindow(ImagingControl& control)
 
 void PanWindow::setDrawingHeight(int height) {
   height_ = qMax(1, height);
+  placed_ = false;
   fitToImage();
 }
 
+void PanWindow::setPlacement(const QRect& geometry) {
+  placed_ = true;
+  height_ = qMax(1, geometry.height());
+  setGeometry(geometry);
+}
+
 void PanWindow::fitToImage() {
+  if (placed_) return;
   int w = kMinWidth;
   if (control_.hasImage()) {
     const double aspect = double(control_.bitmapWidth()) / double(control_.bitmapHeight());

@@ -33,6 +33,10 @@ class PanWindow : public QWidget {
   // within kMinWidth..kMaxWidth.
   int drawingHeight() const { return height_; }
   void setDrawingHeight(int height);
+  // Puts the window at a placement (screen pixels, without the window frame) that it then
+  // keeps: another image no longer resizes it. setDrawingHeight goes back to fitting.
+  void setPlacement(const QRect& geometry);
+  bool placed() const { return placed_; }
 
   // Zoom in percent at which the whole image fits the window.
   double scalePercent() const;
@@ -68,6 +72,7 @@ class PanWindow : public QWidget {
   ImagingControl& control_;
   ScaledTileCache tiles_{qint64(8) << 20};
   int height_ = kDefaultHeight;
+  bool placed_ = false;
   bool dragging_ = false;
   QPointF grabOffset_;  // pointer position within the outline when the drag began
 };

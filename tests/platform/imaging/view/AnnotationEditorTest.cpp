@@ -1,4 +1,5 @@
 #include "platform/core/ScriptedPrompts.h"
+#include "platform/imaging/annotations/AnnObjectPainter.h"
 #include "platform/imaging/annotations/AnnotationClipboard.h"
 #include "platform/imaging/view/AnnotationEditor.h"
 #include "platform/imaging/view/AnnotationTextEditor.h"
@@ -261,6 +262,35 @@ TEST_F(AnnotationEditorTest, TextAndNotesAreWrittenInPlace) {
   EXPECT_EQ(objects()[0].text, QStringLiteral("Base"));
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(drawn.count(), 1);
+}
+
+// A text box drawn one line high grows with its text: the editor while typing, the box
+// when the text is kept, so that the second line shows whole.
+TEST_F(AnnotationEditorTest, ATextBoxGrowsWithItsText) {
+  for (int tool : {Text, Sticky}) {
+    control.annotations().clear();
+    control.setAnnTool(tool);
+    drag({40, 40}, {240, 58});
+    QPlainTextEdit* editor = control.annotationEditor()->textEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("Top"));
+    const int oneLine = editor->height();
+    for (const char* line : {"Brent", "Ness", "Etive"}) {
+      QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+      QTest::keyClicks(editor, QString::fromLatin1(line));
+    }
+    EXPECT_GT(editor->height(), oneLine) << tool;
+    const QFontMetricsF metrics(editor->font());
+    EXPECT_GE(editor->viewport()->height(), 4 * metrics.lineSpacing() - 1) << tool << ": the editor shows every line";
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(objects().size(), 1);
+    const AnnObject& o = objects()[0];
+    EXPECT_EQ(o.text, QStringLiteral("Top\nBrent\nNess\nEtive"));
+    const QFontMetricsF image(AnnObjectPainter::imageFont(o.font, control.bitmap().yRes()));
+    EXPECT_GE(o.bounds().height(), 4 * image.lineSpacing()) << tool << ": the box holds every line";
+    EXPECT_DOUBLE_EQ(o.bounds().width(), 200) << tool << ": the width drawn stays";
+    EXPECT_EQ(o.bounds().topLeft(), QPointF(40, 40)) << tool;
+  }
 }
 
 TEST_F(AnnotationEditorTest, PictureComesFromTheOpenPromptScaledDown) {
