@@ -113,8 +113,16 @@ bool usePairs(const DepthIndex& index, const DepthRegistration& pairs) {
   return pairs.isUsable() && (pairs.isPiecewise() || !depthIndexProblem(index).isEmpty());
 }
 
+QString skippedItemsText(int skipped) {
+  if (skipped <= 0) return {};
+  return skipped == 1 ? QStringLiteral("1 ticked markup item was not drawn: its depth is not a number (NaN or text).")
+                      : QStringLiteral("%1 ticked markup items were not drawn: their depths are not numbers (NaN or text).")
+                            .arg(skipped);
+}
+
 MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& index, const MarkupTable& table,
-                                            MarkupUndo* undo, const DepthRegistration& pairs) const {
+                                            MarkupUndo* undo, const DepthRegistration& pairs,
+                                            const ProgressFn& progress) const {
   MarkupDrawResult result;
   if (image.isNull()) {
     result.error = QStringLiteral("There is no image to draw on.");
@@ -125,18 +133,32 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
   if (!result.ok()) return result;
 
   try {
-    const MarkupGeometry geometry = byPairs ? MarkupGeometry(pairs, image.xRes(), image.width(), image.height())
-                                            : MarkupGeometry(index, image.xRes(), image.width(), image.height());
+    const MarkupGeometry geometry =
+        byPairs ? MarkupGeometry(pairs, image.xRes(), image.yRes(), image.width(), image.height())
+                : MarkupGeometry(index, image.xRes(), image.yRes(), image.width(), image.height());
     MarkupPlanner planner(geometry, settings_);
     BandWriter writer(image, undo);
     const int height = image.height();
     // One buffer for every band: a band is as wide as the item's columns and at most
     // bandRows_ rows high.
-    QImage buffer(image.width(), qMin(bandRows_, height), QImage::Format_ARGB32_Premultiplied);
+    // A band is painted with kPad rows more above and below than it writes: Qt places the
+    // pixels of a thin line near where the painter clips it a little differently from the
+    // line drawn whole, so the rows written lie away from the clip and come out as when
+    // the item is drawn at once.
+    constexpr int kPad = 8;
+    QImage buffer(image.width(), qMin(bandRows_, height) + 2 * kPad, QImage::Format_ARGB32_Premultiplied);
     if (buffer.isNull()) throw std::bad_alloc();
     uchar* const bufferBits = buffer.bits();
 
+    ProgressReporter reporter(progress, table.size());
+    if (!reporter.start()) throw AppError(ErrorCode::Cancelled, QStringLiteral("Cancelled"));
+    long long done = 0;
     for (const MarkupItem& item : table) {
+      if (!reporter.update(done++)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Cancelled"));
+      if (hasBadDepth(item)) {
+        ++result.itemsSkipped;
+        continue;
+      }
       const ItemPlan plan = planner.plan(item);
       if (plan.ops.empty()) continue;
       ++result.itemsDrawn;
@@ -146,21 +168,23 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
       const int right = qMin(image.width() - 1, int(std::ceil(plan.right)));
       if (left > right) continue;
       const int cols = right - left + 1;
-      for (int top = first; top <= last; top += buffer.height()) {
-        const int rows = qMin(buffer.height(), last - top + 1);
-        QImage band(bufferBits, cols, rows, buffer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-        for (int r = 0; r < rows; ++r) std::memset(band.scanLine(r), 0, size_t(cols) * 4);
+      const int step = buffer.height() - 2 * kPad;
+      for (int top = first; top <= last; top += step) {
+        const int rows = qMin(step, last - top + 1);
+        const int painted = rows + 2 * kPad;
+        QImage band(bufferBits, cols, painted, buffer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        for (int r = 0; r < painted; ++r) std::memset(band.scanLine(r), 0, size_t(cols) * 4);
         {
           QPainter p(&band);
           p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
                            false);
-          p.setClipRect(0, 0, cols, rows);
-          p.translate(-left, -top);
+          p.setClipRect(0, 0, cols, painted);
+          p.translate(-left, -(top - kPad));
           p.setPen(plan.pen);
           p.setBrush(plan.brush);
           p.setFont(plan.font);
           for (const DrawOp& op : plan.ops) {
-            if (op.bottom < top || op.top >= top + rows) continue;
+            if (op.bottom < top - kPad || op.top >= top + rows + kPad) continue;
             if (op.kind == DrawOp::Kind::Text) {
               p.save();
               p.setPen(plan.textColor);
@@ -171,11 +195,17 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
             }
           }
         }
-        result.rowsChanged += writer.write(band, left, top, rows);
+        const QImage written(bufferBits + qsizetype(kPad) * buffer.bytesPerLine(), cols, rows, buffer.bytesPerLine(),
+                             QImage::Format_ARGB32_Premultiplied);
+        result.rowsChanged += writer.write(written, left, top, rows);
       }
     }
+    reporter.update(done);
   } catch (const AppError& e) {
-    result.error = e.text();
+    if (e.number() == ErrorCode::Cancelled)
+      result.cancelled = true;
+    else
+      result.error = e.text();
   } catch (const std::bad_alloc&) {
     result.error = QStringLiteral("Not enough memory to draw the markup.");
   }

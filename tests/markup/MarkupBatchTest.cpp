@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace qx;
@@ -19,10 +20,11 @@ namespace {
 
 const DepthIndex kIndex{100, 1000, 1100, 2000};
 
-void writeLog(const QString& path, int format, int bits, const DepthIndex& index, const QByteArray& annotations = {}) {
+void writeLog(const QString& path, int format, int bits, const DepthIndex& index, const QByteArray& annotations = {},
+              double dpi = 100) {
   Raster r(900, 1400, bits);
   r.fill(qRgb(255, 255, 255));
-  r.setResolution(100, 100);
+  r.setResolution(dpi, dpi);
   imageio::CommentFields fields;
   ImageComments values;
   values.wellName = "Well A-1";
@@ -133,4 +135,40 @@ TEST(MarkupBatch, FailuresWriteNothing) {
     EXPECT_TRUE(r.message.contains(c.expected)) << r.message.toStdString();
     EXPECT_EQ(test::readBytes(out), "an older file");
   }
+}
+
+TEST(MarkupBatch, RemarkTextIsSizedInPointsOfTheImage) {
+  // A 10 pt remark is 10 pt tall on paper whatever the scan's resolution: three times as
+  // many rows at 300 dots per inch as at 100, about 0.7 x 10 / 72 inch for a capital.
+  test::TempFolder dir;
+  MarkupItem other = MarkupItem::ofType("Other");
+  other.shallowDepth = "1200";
+  other.deepDepth = "1300";
+  other.lineStyle = "None";
+  other.fillStyle = "Transparent";
+  other.left = "0.5";
+  other.right = "1";
+  other.remark = "HHHH";
+  other.fontProperties = "Arial, 10 pt, Normal";
+  other.remarkPosition = "Right Top";
+  const QString lmu = dir.file("remark.lmu");
+  writeLmuFile(lmu, {other});
+  QMap<int, int> capRows;
+  for (const int dpi : {100, 300}) {
+    const QString in = dir.file(QString("log%1.tif").arg(dpi)), out = dir.file(QString("out%1.tif").arg(dpi));
+    writeLog(in, FileFormat::TiffG4, 1, kIndex, {}, dpi);
+    const MarkupBatchResult r = drawMarkupIntoFile(lmu, in, out);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const Raster img = imageio::load(out);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+      if (darkInRow(img, y) > 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GE(top, 0) << dpi;
+    capRows[dpi] = bottom - top + 1;
+    EXPECT_NEAR(capRows[dpi], 0.7 * 10 / 72 * dpi, 0.2 * 0.7 * 10 / 72 * dpi) << dpi << " dpi";
+  }
+  EXPECT_NEAR(double(capRows[300]) / capRows[100], 3.0, 0.45);
 }
