@@ -26,6 +26,8 @@ void addOp(ItemPlan& plan, DrawOp op, const QRectF& area) {
   const QRectF a = area.normalized().adjusted(-half - kMargin, -half - kMargin, half + kMargin, half + kMargin);
   op.top = a.top();
   op.bottom = a.bottom();
+  op.left = a.left();
+  op.right = a.right();
   if (plan.ops.empty()) {
     plan.top = a.top();
     plan.bottom = a.bottom();

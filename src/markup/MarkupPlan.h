@@ -48,6 +48,7 @@ struct DrawOp {
   bool rotated = false;  // Text: turned by 90 degrees, reading upwards, from (left, top)
   bool wordWrap = false;
   double top = 0, bottom = 0;  // rows the operation may touch, pen and glyphs included
+  double left = 0, right = 0;  // and columns
 
   void paint(QPainter& painter) const;
 };

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace qx::markup {
 
@@ -18,21 +20,25 @@ class BandWriter {
  public:
   BandWriter(Raster& image, MarkupUndo* undo) : image_(image), undo_(undo), bits_(image.bits()) {}
 
-  // Writes a band whose column 0 is image column left and row 0 image row top. Returns the
+  // Writes a band whose column 0 is image column left and row 0 image row top, each row
+  // only within its span of columns (what the operations on it cover). Returns the
   // number of image rows changed.
-  int write(const QImage& band, int left, int top, int rows) {
+  int write(const QImage& band, int left, int top, int rows, const std::pair<int, int>* spans) {
     int changed = 0;
-    const int cols = band.width();
     for (int r = 0; r < rows; ++r) {
+      if (spans[r].first > spans[r].second) continue;
+      const int cols = spans[r].second + 1;
       const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(r));
-      int x = 0;
+      int x = spans[r].first;
+      // Pixels never painted are 0 (the band is cleared): skipped two at a time.
+      while (x + 1 < cols && (quint64(src[x]) | quint64(src[x + 1])) == 0) x += 2;
       while (x < cols && qAlpha(src[x]) < 128) ++x;
       if (x == cols) continue;
       const int y = top + r;
       if (undo_) undo_->saveRow(image_, y);
       uchar* dst = image_.scanLine(y);
       for (; x < cols; ++x) {
-        if (qAlpha(src[x]) < 128) continue;
+        if (src[x] == 0 || qAlpha(src[x]) < 128) continue;
         put(dst, left + x, qUnpremultiply(src[x]));
       }
       ++changed;
@@ -149,6 +155,7 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
     QImage buffer(image.width(), qMin(bandRows_, height) + 2 * kPad, QImage::Format_ARGB32_Premultiplied);
     if (buffer.isNull()) throw std::bad_alloc();
     uchar* const bufferBits = buffer.bits();
+    std::vector<std::pair<int, int>> spans;  // per band row: the first and last column painted
 
     ProgressReporter reporter(progress, table.size());
     if (!reporter.start()) throw AppError(ErrorCode::Cancelled, QStringLiteral("Cancelled"));
@@ -173,7 +180,25 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
         const int rows = qMin(step, last - top + 1);
         const int painted = rows + 2 * kPad;
         QImage band(bufferBits, cols, painted, buffer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-        for (int r = 0; r < painted; ++r) std::memset(band.scanLine(r), 0, size_t(cols) * 4);
+        // Only what the operations cover is cleared, painted and read back: a line across
+        // the log and its remark beside it are not a whole band of pixels. Whatever falls
+        // outside the spans is never written.
+        spans.assign(size_t(painted), {cols, -1});
+        for (const DrawOp& op : plan.ops) {
+          const int r0 = qMax(0, int(std::floor(op.top)) - (top - kPad));
+          const int r1 = qMin(painted - 1, int(std::ceil(op.bottom)) - (top - kPad));
+          const int c0 = qMax(0, int(std::floor(op.left)) - left);
+          const int c1 = qMin(cols - 1, int(std::ceil(op.right)) - left);
+          if (c0 > c1) continue;
+          for (int r = r0; r <= r1; ++r) {
+            spans[size_t(r)].first = qMin(spans[size_t(r)].first, c0);
+            spans[size_t(r)].second = qMax(spans[size_t(r)].second, c1);
+          }
+        }
+        for (int r = 0; r < painted; ++r)
+          if (spans[size_t(r)].first <= spans[size_t(r)].second)
+            std::memset(band.scanLine(r) + size_t(spans[size_t(r)].first) * 4, 0,
+                        size_t(spans[size_t(r)].second - spans[size_t(r)].first + 1) * 4);
         {
           QPainter p(&band);
           p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
@@ -197,7 +222,7 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
         }
         const QImage written(bufferBits + qsizetype(kPad) * buffer.bytesPerLine(), cols, rows, buffer.bytesPerLine(),
                              QImage::Format_ARGB32_Premultiplied);
-        result.rowsChanged += writer.write(written, left, top, rows);
+        result.rowsChanged += writer.write(written, left, top, rows, spans.data() + kPad);
       }
     }
     reporter.update(done);
