@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace qx;
@@ -171,4 +172,32 @@ TEST(MarkupBatch, RemarkTextIsSizedInPointsOfTheImage) {
     EXPECT_NEAR(capRows[dpi], 0.7 * 10 / 72 * dpi, 0.2 * 0.7 * 10 / 72 * dpi) << dpi << " dpi";
   }
   EXPECT_NEAR(double(capRows[300]) / capRows[100], 3.0, 0.45);
+}
+
+TEST(MarkupBatch, ItemsWithDepthsThatAreNoNumbersAreCountedAndProgressIsPrinted) {
+  test::TempFolder dir;
+  const QString in = dir.file("log.tif"), out = dir.file("out.tif"), lmu = dir.file("t.lmu");
+  writeLog(in, FileFormat::TiffG4, 1, kIndex);
+  MarkupTable t;
+  for (int i = 0; i < 200; ++i) {
+    MarkupItem top = MarkupItem::ofType("Top");
+    top.shallowDepth = QString::number(1010 + i * 4);
+    t << top;
+  }
+  t[3].shallowDepth = "NaN";
+  t[7].deepDepth = "deep";
+  t[9].shallowDepth = "-";
+  t[11].shallowDepth = "abc";
+  t[11].use = UseState::NotTicked;  // not ticked: never drawn, not counted
+  writeLmuFile(lmu, t);
+  QString progress;
+  QTextStream stream(&progress);
+  const MarkupBatchResult r = drawMarkupIntoFile(lmu, in, out, nullptr, batchProgress(stream));
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.itemsDrawn, 196);
+  EXPECT_EQ(r.itemsSkipped, 3);
+  EXPECT_EQ(r.warning, lmu + ": 3 ticked markup items were not drawn: their depths are not numbers (NaN or text).");
+  QStringList expected;
+  for (int p = 0; p <= 100; p += 10) expected << QString("quorlex: drawing markup items %1 %").arg(p);
+  EXPECT_EQ(progress.trimmed().split('\n'), expected);
 }
