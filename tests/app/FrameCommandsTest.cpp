@@ -502,13 +502,19 @@ TEST_F(CommandsFixture, MarkupDrawnInTheWindowIsSavedIntoTheFileAndReadBackAtIts
   test::writeBytes(dir.file("log.lmu"),
                    "~Header\r\nUse|Type|Shallow Depth|Deep Depth|Remark|LineStyle|LineColor|LineThickness|FillStyle|"
                    "FillColor|Left|Right|Font Properties|Remark Position|Font Color\r\n~Markup Data\r\n"
-                   "1|Top|90||Top A|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n");
+                   "1|Top|90||Top A|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n"
+                   "1|Top|NaN||Top B|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n");
 
   openThroughDialog({path});
   click("ID_index");
   MarkupWindow* window = frame->commands().markupCommands().window();
   ASSERT_TRUE(window);
+  prompts.clear();
   window->toolClick("ID_DrawMarkupItems");
+  // The item whose depth is no number is not drawn, and the window says so, over itself.
+  ASSERT_EQ(prompts.records().size(), 1);
+  EXPECT_EQ(prompts.texts().first(), "1 ticked markup item was not drawn: its depth is not a number (NaN or text).");
+  EXPECT_EQ(prompts.records().first().message.owner, window);
   prompts.clear();
   prompts.planAnswer(Answer::Yes);
   window->ok();
