@@ -1,5 +1,5 @@
 // Markup: drawing 200 items onto a 2550 x 120000 1-bit log, with the undo copy the markup
-// window keeps, and loading and saving a 10,000-row .lmu table.
+// window keeps, drawing 10,000 items onto it, and loading and saving a 10,000-row .lmu table.
 //
 //   quorlex_markup_bench [benchmark flags]
 //
@@ -53,13 +53,13 @@ Raster makeLog() {
   return log;
 }
 
-MarkupTable markupTable(int items) {
+MarkupTable markupTable(int items, double spacing = 14.5) {
   static const char* types[] = {"Top", "Perf1", "Perf2", "DST", "Core", "Tubular", "Packer", "Other",
                                 "Top (Unconformity)"};
   MarkupTable table;
   for (int i = 0; i < items; ++i) {
     MarkupItem item = MarkupItem::ofType(types[i % 9]);
-    const double shallow = 1010 + i * 14.5;
+    const double shallow = 1010 + i * spacing;
     item.shallowDepth = QString::number(shallow, 'f', 1);
     if (!item.type.contains("Top")) item.deepDepth = QString::number(shallow + 6, 'f', 1);
     item.remark = QStringLiteral("Item %1\nremark").arg(i);
@@ -96,6 +96,17 @@ void BM_DrawMarkup200(benchmark::State& state) {
   state.counters["growth_x_packed"] = double(growth) / double(packed);
 }
 
+// A table as long as a whole field's tops and perforations: 10,000 items over the log,
+// drawn as the batch form draws them (no undo copy).
+void BM_DrawMarkup10000(benchmark::State& state) {
+  Raster log = makeLog();
+  const MarkupTable table = markupTable(10000, 0.29);
+  MarkupRenderer renderer;
+  int drawn = 0;
+  for (auto _ : state) drawn = renderer.drawMarkup(log, kIndex, table).itemsDrawn;
+  state.counters["items"] = drawn;
+}
+
 QString g_tableFile;
 
 void BM_SaveLmu10000(benchmark::State& state) {
@@ -112,6 +123,7 @@ void BM_LoadLmu10000(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DrawMarkup200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawMarkup10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLmu10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLmu10000)->Unit(benchmark::kMillisecond);
 

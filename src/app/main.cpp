@@ -50,8 +50,9 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
       rc = qx::writeInfoReport(command.files, out, &err);
       break;
     case qx::BatchCommand::Form::Markup: {
-      const qx::markup::MarkupBatchResult r =
-          qx::markup::drawMarkupIntoFile(command.files[0], command.files[1], command.output, &settings);
+      const qx::markup::MarkupBatchResult r = qx::markup::drawMarkupIntoFile(
+          command.files[0], command.files[1], command.output, &settings, qx::markup::batchProgress(err));
+      if (!r.warning.isEmpty()) err << "quorlex: " << r.warning << '\n';
       (r.ok ? out : err) << (r.ok ? "" : "quorlex: ") << r.message << '\n';
       rc = r.ok ? 0 : 1;
       break;

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -32,17 +33,42 @@ QFont imageFont(const FontSpec& font, const TextCanvas& canvas) {
 
 int lineHeightOf(const QFont& font) { return qMax(1, int(std::ceil(QFontMetricsF(font).lineSpacing()))); }
 
+// Text laid out in columns by TAB: the cells before the n-th TAB of every line form a
+// column, and the n-th tab stop lies past the widest cell of that column (plus two blanks),
+// so that columns line up under their headers in any font and at any size. An empty cell
+// (two TABs in a row) adds only the gap.
+QList<QTextOption::Tab> columnTabs(const QStringList& lines, const QFont& font) {
+  std::vector<double> widest;
+  const QFontMetricsF metrics(font);
+  for (const QString& line : lines) {
+    if (!line.contains(QLatin1Char('\t'))) continue;
+    const QStringList cells = line.split(QLatin1Char('\t'));
+    if (widest.size() < size_t(cells.size() - 1)) widest.resize(size_t(cells.size() - 1), 0.0);
+    for (qsizetype c = 0; c + 1 < cells.size(); ++c)
+      if (!cells[c].isEmpty()) widest[size_t(c)] = std::max(widest[size_t(c)], metrics.horizontalAdvance(cells[c]));
+  }
+  QList<QTextOption::Tab> tabs;
+  const double gap = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+  double x = 0;
+  for (const double w : widest) {
+    x += w + gap;
+    tabs.append(QTextOption::Tab(std::ceil(x), QTextOption::LeftTab));
+  }
+  return tabs;
+}
+
 std::vector<Paragraph> layOut(const QString& text, const QFont& font, int width, int lineHeight) {
   std::vector<Paragraph> paragraphs;
   int line = 0;
   const QStringList parts = text.split(QLatin1Char('\n'));
   paragraphs.reserve(parts.size());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  if (text.contains(QLatin1Char('\t'))) option.setTabs(columnTabs(parts, font));
   for (const QString& part : parts) {
     Paragraph p;
     p.top = line * lineHeight;
     p.layout = std::make_unique<QTextLayout>(part, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     p.layout->setTextOption(option);
     p.layout->beginLayout();
     for (;;) {

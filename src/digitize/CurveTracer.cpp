@@ -1229,6 +1229,42 @@ class SampleFit {
   std::vector<char> pinned_;
 };
 
+// The first and the last depth of a plotted curve often lie under a line across the track
+// (the plot's frame or a depth line drawn at the curve's first and last sample), which
+// hides the curve there, or between two rows at the tip of its ink. Between two rows with
+// the curve such rows are bridged; at the ends of the range there is nothing beyond to
+// bridge to. The rows hidden that way at either end (up to a short gap), or a row or two
+// at the tip, are read off the straight line through the nearest rows where the curve was
+// placed, as a plotted curve runs straight into its end sample.
+void extendEnds(TrackRows& rows, const TraceRequest& req, double dpi, Trace& out) {
+  const int maxGap = int(std::max(4.0, 0.15 * dpi));
+  std::vector<Run> runs;
+  const auto hidden = [&](int row) {
+    bool wall = false;
+    rows.runs(row, 1, runs, wall);
+    return wall;
+  };
+  for (const int dir : {1, -1}) {
+    const int end = dir > 0 ? req.row0 : req.row1;  // walking inwards from it by dir
+    // Rows from the end inwards: the first placed row and one a little further in.
+    int first = end;
+    while (std::isnan(out.at(first)) && std::abs(first - end) <= maxGap && first >= req.row0 && first <= req.row1)
+      first += dir;
+    if (first == end || std::isnan(out.at(first)) || std::abs(first - end) > maxGap) continue;
+    // A row or two: the end sample falls between rows, at the tip of the curve's ink.
+    bool allHidden = std::abs(first - end) <= 2;
+    if (!allHidden) {
+      allHidden = true;
+      for (int row = end; row != first && allHidden; row += dir) allHidden = hidden(row);
+    }
+    if (!allHidden) continue;
+    int second = first + 2 * dir;
+    if (std::isnan(out.at(second))) second = first + dir;
+    const double slope = std::isnan(out.at(second)) ? 0 : (out.at(second) - out.at(first)) / (second - first);
+    for (int row = end; row != first; row += dir) out.set(row, float(out.at(first) + slope * (row - first)));
+  }
+}
+
 }  // namespace
 
 Trace traceCurve(const InkRows& image, const TraceRequest& request, const ProgressFn& progress) {
@@ -1295,6 +1331,7 @@ Trace traceCurve(const InkRows& image, const TraceRequest& request, const Progre
   };
   const auto [pen, broken] = walk(req.row1, 1);
   if (req.startRow > req.row0) walk(req.row0, -1);
+  extendEnds(rows, req, dpi, out);
   if (!req.sampleRows.empty()) SampleFit(seen, req.row0, pen, broken).fit(req.sampleRows, req.anchors, out);
   if (drifted)
     for (int row = req.row0; row <= req.row1; ++row) out.setDrift(row, float(rows.drift(row)));

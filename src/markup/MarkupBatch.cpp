@@ -8,6 +8,9 @@
 #include "platform/core/AppError.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 
+#include <QTextStream>
+#include <memory>
+
 namespace qx::markup {
 
 namespace {
@@ -18,13 +21,25 @@ MarkupBatchResult failure(const QString& text) {
 }
 }  // namespace
 
+ProgressFn batchProgress(QTextStream& stream) {
+  auto last = std::make_shared<int>(-1);
+  return [&stream, last](int percent) {
+    const int tenth = percent / 10;
+    if (tenth == *last) return true;
+    *last = tenth;
+    stream << "quorlex: drawing markup items " << tenth * 10 << " %\n";
+    stream.flush();
+    return true;
+  };
+}
+
 QString invalidMarkupFileText(const QString& path) {
   return path + QStringLiteral(" is not a valid Quorlex Log Markup data file. \r\n\r\n"
                                "Select only '.lmu' files saved from the Quorlex Markup window.");
 }
 
 MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& imagePath, const QString& outPath,
-                                     const SettingsStore* settings) {
+                                     const SettingsStore* settings, const ProgressFn& progress) {
   const LmuReadResult table = readLmuFile(tablePath);
   if (table.status != LmuReadResult::Status::Loaded) {
     QString text = invalidMarkupFileText(tablePath);
@@ -53,8 +68,10 @@ MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& im
   if (const QString problem = depthIndexProblem(index); !problem.isEmpty() && !usePairs(index, pairs))
     return failure(imagePath + QStringLiteral(": ") + problem);
 
-  const MarkupDrawResult drawn = MarkupRenderer(settings).drawMarkup(image, index, table.table, nullptr, pairs);
+  const MarkupDrawResult drawn =
+      MarkupRenderer(settings).drawMarkup(image, index, table.table, nullptr, pairs, progress);
   if (!drawn.ok()) return failure(imagePath + QStringLiteral(": ") + drawn.error);
+  if (drawn.cancelled) return failure(QStringLiteral("Drawing the markup was stopped; nothing was written."));
 
   try {
     imageio::SaveOptions options;
@@ -71,6 +88,8 @@ MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& im
   MarkupBatchResult r;
   r.ok = true;
   r.itemsDrawn = drawn.itemsDrawn;
+  r.itemsSkipped = drawn.itemsSkipped;
+  if (drawn.itemsSkipped > 0) r.warning = tablePath + QStringLiteral(": ") + skippedItemsText(drawn.itemsSkipped);
   r.message = QStringLiteral("%1: %2 markup items drawn from %3").arg(outPath).arg(drawn.itemsDrawn).arg(tablePath);
   return r;
 }

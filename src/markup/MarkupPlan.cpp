@@ -26,6 +26,8 @@ void addOp(ItemPlan& plan, DrawOp op, const QRectF& area) {
   const QRectF a = area.normalized().adjusted(-half - kMargin, -half - kMargin, half + kMargin, half + kMargin);
   op.top = a.top();
   op.bottom = a.bottom();
+  op.left = a.left();
+  op.right = a.right();
   if (plan.ops.empty()) {
     plan.top = a.top();
     plan.bottom = a.bottom();
@@ -70,18 +72,26 @@ bool depthValue(const QString& text, double* value) {
   return std::isfinite(*value);
 }
 
-MarkupGeometry::MarkupGeometry(const DepthIndex& index, double xRes, int imageWidth, int imageHeight)
+bool hasBadDepth(const MarkupItem& item) {
+  if (item.use != UseState::Ticked) return false;
+  double v = 0;
+  return !depthValue(item.shallowDepth, &v) || !depthValue(item.deepDepth, &v);
+}
+
+MarkupGeometry::MarkupGeometry(const DepthIndex& index, double xRes, double yRes, int imageWidth, int imageHeight)
     : index_(index), width_(imageWidth), height_(imageHeight) {
   k_ = index.rowsPerDepth().value_or(1.0);
   xRes_ = xRes > 0 ? xRes : 96.0;
+  yRes_ = yRes > 0 ? yRes : xRes_;
 }
 
-MarkupGeometry::MarkupGeometry(const DepthRegistration& pairs, double xRes, int imageWidth, int imageHeight)
+MarkupGeometry::MarkupGeometry(const DepthRegistration& pairs, double xRes, double yRes, int imageWidth, int imageHeight)
     : pairs_(pairs), width_(imageWidth), height_(imageHeight) {
   k_ = 0;
   for (const DepthPair& p : pairs.pairs()) k_ = std::max(k_, pairs.rowsPerDepthAt(p.depth).value_or(0.0));
   if (!(k_ > 0)) k_ = 1;
   xRes_ = xRes > 0 ? xRes : 96.0;
+  yRes_ = yRes > 0 ? yRes : xRes_;
 }
 
 double MarkupGeometry::x(double inches) const { return snap(held(inches * xRes_, width_)); }
@@ -165,14 +175,22 @@ void strokeDashed(QPainter& p, const QPainterPath& path) {
         s0 = std::max(0.0, t0) * length;
         s1 = std::min(1.0, t1) * length;
       }
-      for (double pos = s0; pos < s1;) {
-        double phase = std::fmod(distance + pos, period);
-        int element = 0;
-        while (element + 1 < pattern.size() && phase >= pattern[element]) phase -= pattern[element++];
-        const double step = std::max(1e-9, std::min(pattern[element] - phase, s1 - pos));
-        if (element % 2 == 0)
-          p.drawLine(QLineF(a + (b - a) * (pos / length), a + (b - a) * ((pos + step) / length)));
-        pos += step;
+      // The dashes that reach the rows are drawn whole, each from where the pattern puts
+      // it along the subpath (clamped to the segment only): the same lines in any band,
+      // so that a band's rows come out as when the outline is drawn at once.
+      if (s1 > s0) {
+        const double startU = distance + s0, endU = distance + s1;
+        for (double k = std::floor(startU / period);; ++k) {
+          double u = k * period;
+          if (u >= endU) break;
+          for (int e = 0; e < pattern.size(); ++e) {
+            const double u0 = u, u1 = u + pattern[e];
+            u = u1;
+            if (e % 2 != 0 || u1 <= startU || u0 >= endU) continue;
+            const double p0 = std::max(0.0, u0 - distance), p1 = std::min(length, u1 - distance);
+            if (p1 > p0) p.drawLine(QLineF(a + (b - a) * (p0 / length), a + (b - a) * (p1 / length)));
+          }
+        }
       }
       distance += length;
     }
@@ -220,7 +238,7 @@ ItemPlan MarkupPlanner::plan(const MarkupItem& item) {
   double shallow = 0, deep = 0;
   if (!depthValue(item.shallowDepth, &shallow) || !depthValue(item.deepDepth, &deep)) return plan;
 
-  plan.font = remarkFont(readFontSetting(item.fontProperties, settings_));
+  plan.font = remarkFont(readFontSetting(item.fontProperties, settings_), g_.textDpi());
   plan.textColor = colorOf(item.fontColor);
   plan.pen = markupPen(lineStyleCode(item.lineStyle), lineWidthPixels(item.lineThickness), item.lineColor);
   plan.brush = markupBrush(fillStyleCode(item.fillStyle), item.fillColor);

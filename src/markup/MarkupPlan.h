@@ -48,6 +48,7 @@ struct DrawOp {
   bool rotated = false;  // Text: turned by 90 degrees, reading upwards, from (left, top)
   bool wordWrap = false;
   double top = 0, bottom = 0;  // rows the operation may touch, pen and glyphs included
+  double left = 0, right = 0;  // and columns
 
   void paint(QPainter& painter) const;
 };
@@ -65,16 +66,18 @@ struct ItemPlan {
 // The mapping from inches and depths to image pixels.
 class MarkupGeometry {
  public:
-  // index must be usable (depthIndexProblem() empty).
-  MarkupGeometry(const DepthIndex& index, double xRes, int imageWidth, int imageHeight);
+  // index must be usable (depthIndexProblem() empty). yRes sizes the remark text.
+  MarkupGeometry(const DepthIndex& index, double xRes, double yRes, int imageWidth, int imageHeight);
   // Rows from depth pairs: piecewise between them, the nearest piece extended outside.
   // pairs must be usable (problem() empty).
-  MarkupGeometry(const DepthRegistration& pairs, double xRes, int imageWidth, int imageHeight);
+  MarkupGeometry(const DepthRegistration& pairs, double xRes, double yRes, int imageWidth, int imageHeight);
   double x(double inches) const;
   double y(double depth) const;
   // Rows per depth unit; with pairs, that of the steepest piece.
   double rowsPerDepth() const { return k_; }
   double depthOfRow(double row) const;
+  // Dots per inch of the image's rows: remark points become pixels with it.
+  double textDpi() const { return yRes_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -83,6 +86,7 @@ class MarkupGeometry {
   std::optional<DepthRegistration> pairs_;
   double k_ = 1;
   double xRes_ = 96;
+  double yRes_ = 96;
   int width_ = 0, height_ = 0;
 };
 
@@ -107,5 +111,8 @@ class MarkupPlanner {
 // The depth value of a depth cell: its leading number; an empty text counts as 0. False
 // for a text with no leading number at all.
 bool depthValue(const QString& text, double* value);
+// A ticked item that is not drawn because a depth of it is filled but no number (NaN,
+// text, out of range): the drawing says how many there were.
+bool hasBadDepth(const MarkupItem& item);
 
 }  // namespace qx::markup

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace qx::markup {
 
@@ -18,21 +20,25 @@ class BandWriter {
  public:
   BandWriter(Raster& image, MarkupUndo* undo) : image_(image), undo_(undo), bits_(image.bits()) {}
 
-  // Writes a band whose column 0 is image column left and row 0 image row top. Returns the
+  // Writes a band whose column 0 is image column left and row 0 image row top, each row
+  // only within its span of columns (what the operations on it cover). Returns the
   // number of image rows changed.
-  int write(const QImage& band, int left, int top, int rows) {
+  int write(const QImage& band, int left, int top, int rows, const std::pair<int, int>* spans) {
     int changed = 0;
-    const int cols = band.width();
     for (int r = 0; r < rows; ++r) {
+      if (spans[r].first > spans[r].second) continue;
+      const int cols = spans[r].second + 1;
       const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(r));
-      int x = 0;
+      int x = spans[r].first;
+      // Pixels never painted are 0 (the band is cleared): skipped two at a time.
+      while (x + 1 < cols && (quint64(src[x]) | quint64(src[x + 1])) == 0) x += 2;
       while (x < cols && qAlpha(src[x]) < 128) ++x;
       if (x == cols) continue;
       const int y = top + r;
       if (undo_) undo_->saveRow(image_, y);
       uchar* dst = image_.scanLine(y);
       for (; x < cols; ++x) {
-        if (qAlpha(src[x]) < 128) continue;
+        if (src[x] == 0 || qAlpha(src[x]) < 128) continue;
         put(dst, left + x, qUnpremultiply(src[x]));
       }
       ++changed;
@@ -113,8 +119,16 @@ bool usePairs(const DepthIndex& index, const DepthRegistration& pairs) {
   return pairs.isUsable() && (pairs.isPiecewise() || !depthIndexProblem(index).isEmpty());
 }
 
+QString skippedItemsText(int skipped) {
+  if (skipped <= 0) return {};
+  return skipped == 1 ? QStringLiteral("1 ticked markup item was not drawn: its depth is not a number (NaN or text).")
+                      : QStringLiteral("%1 ticked markup items were not drawn: their depths are not numbers (NaN or text).")
+                            .arg(skipped);
+}
+
 MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& index, const MarkupTable& table,
-                                            MarkupUndo* undo, const DepthRegistration& pairs) const {
+                                            MarkupUndo* undo, const DepthRegistration& pairs,
+                                            const ProgressFn& progress) const {
   MarkupDrawResult result;
   if (image.isNull()) {
     result.error = QStringLiteral("There is no image to draw on.");
@@ -125,18 +139,33 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
   if (!result.ok()) return result;
 
   try {
-    const MarkupGeometry geometry = byPairs ? MarkupGeometry(pairs, image.xRes(), image.width(), image.height())
-                                            : MarkupGeometry(index, image.xRes(), image.width(), image.height());
+    const MarkupGeometry geometry =
+        byPairs ? MarkupGeometry(pairs, image.xRes(), image.yRes(), image.width(), image.height())
+                : MarkupGeometry(index, image.xRes(), image.yRes(), image.width(), image.height());
     MarkupPlanner planner(geometry, settings_);
     BandWriter writer(image, undo);
     const int height = image.height();
     // One buffer for every band: a band is as wide as the item's columns and at most
     // bandRows_ rows high.
-    QImage buffer(image.width(), qMin(bandRows_, height), QImage::Format_ARGB32_Premultiplied);
+    // A band is painted with kPad rows more above and below than it writes: Qt places the
+    // pixels of a thin line near where the painter clips it a little differently from the
+    // line drawn whole, so the rows written lie away from the clip and come out as when
+    // the item is drawn at once.
+    constexpr int kPad = 8;
+    QImage buffer(image.width(), qMin(bandRows_, height) + 2 * kPad, QImage::Format_ARGB32_Premultiplied);
     if (buffer.isNull()) throw std::bad_alloc();
     uchar* const bufferBits = buffer.bits();
+    std::vector<std::pair<int, int>> spans;  // per band row: the first and last column painted
 
+    ProgressReporter reporter(progress, table.size());
+    if (!reporter.start()) throw AppError(ErrorCode::Cancelled, QStringLiteral("Cancelled"));
+    long long done = 0;
     for (const MarkupItem& item : table) {
+      if (!reporter.update(done++)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Cancelled"));
+      if (hasBadDepth(item)) {
+        ++result.itemsSkipped;
+        continue;
+      }
       const ItemPlan plan = planner.plan(item);
       if (plan.ops.empty()) continue;
       ++result.itemsDrawn;
@@ -146,21 +175,41 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
       const int right = qMin(image.width() - 1, int(std::ceil(plan.right)));
       if (left > right) continue;
       const int cols = right - left + 1;
-      for (int top = first; top <= last; top += buffer.height()) {
-        const int rows = qMin(buffer.height(), last - top + 1);
-        QImage band(bufferBits, cols, rows, buffer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-        for (int r = 0; r < rows; ++r) std::memset(band.scanLine(r), 0, size_t(cols) * 4);
+      const int step = buffer.height() - 2 * kPad;
+      for (int top = first; top <= last; top += step) {
+        const int rows = qMin(step, last - top + 1);
+        const int painted = rows + 2 * kPad;
+        QImage band(bufferBits, cols, painted, buffer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+        // Only what the operations cover is cleared, painted and read back: a line across
+        // the log and its remark beside it are not a whole band of pixels. Whatever falls
+        // outside the spans is never written.
+        spans.assign(size_t(painted), {cols, -1});
+        for (const DrawOp& op : plan.ops) {
+          const int r0 = qMax(0, int(std::floor(op.top)) - (top - kPad));
+          const int r1 = qMin(painted - 1, int(std::ceil(op.bottom)) - (top - kPad));
+          const int c0 = qMax(0, int(std::floor(op.left)) - left);
+          const int c1 = qMin(cols - 1, int(std::ceil(op.right)) - left);
+          if (c0 > c1) continue;
+          for (int r = r0; r <= r1; ++r) {
+            spans[size_t(r)].first = qMin(spans[size_t(r)].first, c0);
+            spans[size_t(r)].second = qMax(spans[size_t(r)].second, c1);
+          }
+        }
+        for (int r = 0; r < painted; ++r)
+          if (spans[size_t(r)].first <= spans[size_t(r)].second)
+            std::memset(band.scanLine(r) + size_t(spans[size_t(r)].first) * 4, 0,
+                        size_t(spans[size_t(r)].second - spans[size_t(r)].first + 1) * 4);
         {
           QPainter p(&band);
           p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
                            false);
-          p.setClipRect(0, 0, cols, rows);
-          p.translate(-left, -top);
+          p.setClipRect(0, 0, cols, painted);
+          p.translate(-left, -(top - kPad));
           p.setPen(plan.pen);
           p.setBrush(plan.brush);
           p.setFont(plan.font);
           for (const DrawOp& op : plan.ops) {
-            if (op.bottom < top || op.top >= top + rows) continue;
+            if (op.bottom < top - kPad || op.top >= top + rows + kPad) continue;
             if (op.kind == DrawOp::Kind::Text) {
               p.save();
               p.setPen(plan.textColor);
@@ -171,11 +220,17 @@ MarkupDrawResult MarkupRenderer::drawMarkup(Raster& image, const DepthIndex& ind
             }
           }
         }
-        result.rowsChanged += writer.write(band, left, top, rows);
+        const QImage written(bufferBits + qsizetype(kPad) * buffer.bytesPerLine(), cols, rows, buffer.bytesPerLine(),
+                             QImage::Format_ARGB32_Premultiplied);
+        result.rowsChanged += writer.write(written, left, top, rows, spans.data() + kPad);
       }
     }
+    reporter.update(done);
   } catch (const AppError& e) {
-    result.error = e.text();
+    if (e.number() == ErrorCode::Cancelled)
+      result.cancelled = true;
+    else
+      result.error = e.text();
   } catch (const std::bad_alloc&) {
     result.error = QStringLiteral("Not enough memory to draw the markup.");
   }

@@ -14,6 +14,7 @@
 #include "interpretation/DepthRegistration.h"
 #include "markup/MarkupItem.h"
 #include "markup/MarkupUndo.h"
+#include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 
 #include <QString>
@@ -43,9 +44,15 @@ bool usePairs(const DepthIndex& index, const DepthRegistration& pairs);
 struct MarkupDrawResult {
   int itemsDrawn = 0;  // items that painted at least one operation (on or off the image)
   int rowsChanged = 0; // rows of the image whose pixels changed
+  int itemsSkipped = 0;  // ticked items not drawn because a depth of theirs is no number
+  bool cancelled = false;  // the progress callback asked to stop; items drawn before stay
   QString error;       // why drawing did not start or stopped; items drawn before stay
   bool ok() const { return error.isEmpty(); }
 };
+
+// Why ticked items were not drawn: "3 ticked markup items were not drawn: their depths are
+// not numbers (NaN or text)."; empty for none.
+QString skippedItemsText(int skipped);
 
 class MarkupRenderer {
  public:
@@ -61,8 +68,10 @@ class MarkupRenderer {
   // pixels are shared with a copy is detached, that is copied whole, on its first change,
   // which is exactly the copy of the log the undo rows avoid.
   // With depth pairs (usePairs), rows come from their piecewise mapping.
+  // progress: percent of the items done; returning false stops the drawing (cancelled).
   MarkupDrawResult drawMarkup(Raster& image, const DepthIndex& index, const MarkupTable& table,
-                              MarkupUndo* undo = nullptr, const DepthRegistration& pairs = {}) const;
+                              MarkupUndo* undo = nullptr, const DepthRegistration& pairs = {},
+                              const ProgressFn& progress = {}) const;
 
  private:
   const SettingsStore* settings_;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace qx::markup {
@@ -58,9 +59,12 @@ QBrush markupBrush(int fillCode, int color) {
   return QBrush(colorOf(color), styles[qBound(0, fillCode, 7)]);
 }
 
-QFont remarkFont(const FontSpec& spec) {
+QFont remarkFont(const FontSpec& spec, double dpi) {
   QFont font(spec.name);
-  font.setPixelSize(qMax(1, int(std::lround(spec.size * kRemarkDpi / 72.0))));
+  if (!(dpi > 0) || !std::isfinite(dpi)) dpi = kRemarkDpi;
+  // A damaged resolution never asks for a font larger than any log.
+  const double pixels = std::min(spec.size * dpi / 72.0, 32767.0);
+  font.setPixelSize(qMax(1, int(std::lround(pixels))));
   font.setBold(spec.bold);
   font.setStyleStrategy(QFont::NoAntialias);
   font.setHintingPreference(QFont::PreferFullHinting);

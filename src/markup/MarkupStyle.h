@@ -31,11 +31,12 @@ QPen markupPen(int styleCode, int width, int color);
 QBrush markupBrush(int fillCode, int color);
 QColor colorOf(int packedRgb);
 
-// Screen dots per inch the remark fonts are sized for: a point is 96 / 72 image pixels at
-// 100 % zoom, as on the screen the markup is drawn from. Drawn without smoothing, so that
-// a 1-bit log gets crisp text.
+// The remark font sized in points of the image it is drawn into, as text annotations are:
+// a point is dpi / 72 image pixels (the image's vertical resolution; kRemarkDpi when the
+// image states none), so that a 10 pt remark prints 10 pt tall whatever the scan's
+// resolution. Drawn without smoothing, so that a 1-bit log gets crisp text.
 constexpr double kRemarkDpi = 96.0;
-QFont remarkFont(const FontSpec& spec);
+QFont remarkFont(const FontSpec& spec, double dpi = kRemarkDpi);
 
 struct TextSize {
   int width = 0;  // the widest line, pixels

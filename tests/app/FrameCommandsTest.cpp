@@ -19,6 +19,8 @@
 #include "workspace/ui/PointerInteraction.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QFileInfo>
 #include <QScrollBar>
 #include "platform/core/AppError.h"
@@ -511,13 +513,19 @@ TEST_F(CommandsFixture, MarkupDrawnInTheWindowIsSavedIntoTheFileAndReadBackAtIts
   test::writeBytes(dir.file("log.lmu"),
                    "~Header\r\nUse|Type|Shallow Depth|Deep Depth|Remark|LineStyle|LineColor|LineThickness|FillStyle|"
                    "FillColor|Left|Right|Font Properties|Remark Position|Font Color\r\n~Markup Data\r\n"
-                   "1|Top|90||Top A|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n");
+                   "1|Top|90||Top A|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n"
+                   "1|Top|NaN||Top B|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n");
 
   openThroughDialog({path});
   click("ID_index");
   MarkupWindow* window = frame->commands().markupCommands().window();
   ASSERT_TRUE(window);
+  prompts.clear();
   window->toolClick("ID_DrawMarkupItems");
+  // The item whose depth is no number is not drawn, and the window says so, over itself.
+  ASSERT_EQ(prompts.records().size(), 1);
+  EXPECT_EQ(prompts.texts().first(), "1 ticked markup item was not drawn: its depth is not a number (NaN or text).");
+  EXPECT_EQ(prompts.records().first().message.owner, window);
   prompts.clear();
   prompts.planAnswer(Answer::Yes);
   window->ok();
@@ -688,4 +696,63 @@ TEST_F(CommandsFixture, DigitizeCurveNeedsADepthIndexAndFollowsTheImage) {
   click("ID_New");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window);
+}
+
+// Another current image ends Digitize Curve only after its unsaved traces were offered for
+// saving: Cancel keeps the window on its own image, No lets it close.
+TEST_F(CommandsFixture, DigitizeCurveAsksBeforeAnotherImageEndsItsTraces) {
+  // A 1-bit log of 200 dots per inch with one curve in the gamma ray track (0 to 2.5 in),
+  // 10 rows a foot from 1000 ft at row 100.
+  QImage img(600, 1200, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  img.setDotsPerMeterX(7874);
+  img.setDotsPerMeterY(7874);
+  {
+    QPainter p(&img);
+    p.setPen(QPen(Qt::black, 3));
+    QPolygonF line;
+    for (int y = 0; y <= 1200; y += 2) line << QPointF(150 + 60 * std::sin(y / 80.0), y);
+    p.drawPolyline(line);
+  }
+  const QString a = dir.file("curve.tif");
+  imageio::save(Raster::fromImage(img.convertToFormat(QImage::Format_Mono), 1), a, FileFormat::TiffG4, 1);
+  imageio::CommentFields fields = imageio::readComments(a);
+  fields[1] = QStringLiteral("100.00^1000.00^1100.00^1100.00");
+  imageio::writeComments(a, fields);
+  openThroughDialog({a});
+  prompts.clear();
+  click("ID_Digitize");
+  QPointer<digitize::DigitizeWindow> window = frame->commands().digitizeCommands().window();
+  ASSERT_TRUE(window) << prompts.texts().join("; ").toStdString();
+  window->fromField()->setText("1000");
+  window->toField()->setText("1100");
+  ASSERT_EQ(window->startAt(QPointF(150 + 60 * std::sin(400.5 / 80.0) + 0.5, 400.5)), QString());
+  ASSERT_TRUE(window->hasUnsavedCurves());
+
+  // Another image added beside it becomes the current one.
+  prompts.clear();
+  prompts.planAnswer(Answer::Cancel);
+  prompts.planFiles(test::chosenFile(makeImage("b.tif", 600, 1200)));
+  click("ID_AddImage");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(ws().paneCount(), 2);
+  EXPECT_EQ(prompts.texts().count("Save the traced curves?"), 1) << "asked once for the whole change";
+  ASSERT_TRUE(window) << "Cancel keeps the window";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->session().curves().size(), 1);
+  QCoreApplication::processEvents();
+
+  // Its own image made current again asks nothing; another one asks again, and No lets the
+  // window close.
+  prompts.clear();
+  prompts.planAnswer(Answer::No);
+  ws().pointer().mouseDown(ws().pane(0), 1, 0, 20, 40);
+  ws().pointer().mouseUp(ws().pane(0), 1, 0, 20, 40);
+  EXPECT_TRUE(prompts.texts().isEmpty());
+  ASSERT_TRUE(window);
+  ws().pointer().mouseDown(ws().pane(1), 1, 0, 20, 40);
+  ws().pointer().mouseUp(ws().pane(1), 1, 0, 20, 40);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(prompts.texts(), QStringList({"Save the traced curves?"}));
+  EXPECT_FALSE(window) << "No drops the traces with the window";
 }

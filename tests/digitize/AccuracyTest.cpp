@@ -247,6 +247,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"scorpio_halffoot_dotted_1bit", "6038187_v1.2.las", "GAMN", Kind::OneBit, 0.98, 1.0, 10, Place::Last, "FT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The curve is drawn from the file's first depth to its last: read from the one to the
+// other, the first and the last depths hold values as the steps between do, through the
+// command line's job and through the window's session alike.
+TEST(RenderedLogs, FirstAndLastDepthsOfThePlotAreRead) {
+  test::TempFolder dir;
+  const QString lasPath = dir.file(QStringLiteral("synthetic.las")), image = dir.file(QStringLiteral("log.tif"));
+  for (const double top : {2000.0, 2000.25}) {
+    test::writeBytes(lasPath, test::generatedWellLas(top, 801, 11));
+    const LasFile las = LasFile::read(lasPath);
+    convertLas({lasPath, image, 200, 4, 0});
+    DigitizeRequest req;
+    req.image = image;
+    req.scaleName = QStringLiteral("Gamma Ray");
+    req.from = las.value(0, 0);
+    req.to = las.value(las.rowCount() - 1, 0);
+    req.step = 0.5;
+    req.startX = las.value(0, 1) / 150 * 2.5;
+    req.output = dir.file(QStringLiteral("out.las"));
+    const DigitizeResult r = digitizeToLas(req, parseCurveScales(defaultCurveScalesText()));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const test::LasRead read = test::readLas(test::readBytes(req.output));
+    ASSERT_EQ(read.rows.size(), size_t(las.rowCount())) << top;
+    for (const size_t k : {size_t(0), size_t(1), read.rows.size() - 2, read.rows.size() - 1}) {
+      EXPECT_NE(read.rows[k][1], -999.25) << top << ": depth " << read.rows[k][0];
+      EXPECT_NEAR(read.rows[k][1], las.value(int(k), 1), 3.0) << top << ": depth " << read.rows[k][0];
+    }
+  }
+}
+
 // A plot whose gamma ray track holds only its grid (the file has a resistivity curve
 // alone): the dotted grid lines and the solid one down the middle are not a curve.
 TEST(RenderedLogs, TrackWithoutItsCurveIsRefused) {

@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QMap>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace qx;
@@ -19,10 +21,11 @@ namespace {
 
 const DepthIndex kIndex{100, 1000, 1100, 2000};
 
-void writeLog(const QString& path, int format, int bits, const DepthIndex& index, const QByteArray& annotations = {}) {
+void writeLog(const QString& path, int format, int bits, const DepthIndex& index, const QByteArray& annotations = {},
+              double dpi = 100) {
   Raster r(900, 1400, bits);
   r.fill(qRgb(255, 255, 255));
-  r.setResolution(100, 100);
+  r.setResolution(dpi, dpi);
   imageio::CommentFields fields;
   ImageComments values;
   values.wellName = "Well A-1";
@@ -133,4 +136,68 @@ TEST(MarkupBatch, FailuresWriteNothing) {
     EXPECT_TRUE(r.message.contains(c.expected)) << r.message.toStdString();
     EXPECT_EQ(test::readBytes(out), "an older file");
   }
+}
+
+TEST(MarkupBatch, RemarkTextIsSizedInPointsOfTheImage) {
+  // A 10 pt remark is 10 pt tall on paper whatever the scan's resolution: three times as
+  // many rows at 300 dots per inch as at 100, about 0.7 x 10 / 72 inch for a capital.
+  test::TempFolder dir;
+  MarkupItem other = MarkupItem::ofType("Other");
+  other.shallowDepth = "1200";
+  other.deepDepth = "1300";
+  other.lineStyle = "None";
+  other.fillStyle = "Transparent";
+  other.left = "0.5";
+  other.right = "1";
+  other.remark = "HHHH";
+  other.fontProperties = "Arial, 10 pt, Normal";
+  other.remarkPosition = "Right Top";
+  const QString lmu = dir.file("remark.lmu");
+  writeLmuFile(lmu, {other});
+  QMap<int, int> capRows;
+  for (const int dpi : {100, 300}) {
+    const QString in = dir.file(QString("log%1.tif").arg(dpi)), out = dir.file(QString("out%1.tif").arg(dpi));
+    writeLog(in, FileFormat::TiffG4, 1, kIndex, {}, dpi);
+    const MarkupBatchResult r = drawMarkupIntoFile(lmu, in, out);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const Raster img = imageio::load(out);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+      if (darkInRow(img, y) > 0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GE(top, 0) << dpi;
+    capRows[dpi] = bottom - top + 1;
+    EXPECT_NEAR(capRows[dpi], 0.7 * 10 / 72 * dpi, 0.2 * 0.7 * 10 / 72 * dpi) << dpi << " dpi";
+  }
+  EXPECT_NEAR(double(capRows[300]) / capRows[100], 3.0, 0.45);
+}
+
+TEST(MarkupBatch, ItemsWithDepthsThatAreNoNumbersAreCountedAndProgressIsPrinted) {
+  test::TempFolder dir;
+  const QString in = dir.file("log.tif"), out = dir.file("out.tif"), lmu = dir.file("t.lmu");
+  writeLog(in, FileFormat::TiffG4, 1, kIndex);
+  MarkupTable t;
+  for (int i = 0; i < 200; ++i) {
+    MarkupItem top = MarkupItem::ofType("Top");
+    top.shallowDepth = QString::number(1010 + i * 4);
+    t << top;
+  }
+  t[3].shallowDepth = "NaN";
+  t[7].deepDepth = "deep";
+  t[9].shallowDepth = "-";
+  t[11].shallowDepth = "abc";
+  t[11].use = UseState::NotTicked;  // not ticked: never drawn, not counted
+  writeLmuFile(lmu, t);
+  QString progress;
+  QTextStream stream(&progress);
+  const MarkupBatchResult r = drawMarkupIntoFile(lmu, in, out, nullptr, batchProgress(stream));
+  ASSERT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(r.itemsDrawn, 196);
+  EXPECT_EQ(r.itemsSkipped, 3);
+  EXPECT_EQ(r.warning, lmu + ": 3 ticked markup items were not drawn: their depths are not numbers (NaN or text).");
+  QStringList expected;
+  for (int p = 0; p <= 100; p += 10) expected << QString("quorlex: drawing markup items %1 %").arg(p);
+  EXPECT_EQ(progress.trimmed().split('\n'), expected);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The frame's "Digitize Curve" tool: opens the digitizing window over the current pane,
 // with that image's depth registration and the curve scales table, and closes it when the
-// current image changes or the frame closes.
+// current image changes or the frame closes (offering to save unsaved traces first).
 
 #include "interpretation/DepthRegistration.h"
 
@@ -36,13 +36,19 @@ class DigitizeCommands : public QObject {
   void openDigitizer();
   digitize::DigitizeWindow* window() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QString currentPath() const;
+  // Closes the window as the workspace changes (it may ask and be kept open).
+  void endWindow();
 
   ToolCatalogue& tools_;
   ImageWorkspace& ws_;
   InterpretationCommands& interpretation_;
   QPointer<digitize::DigitizeWindow> window_;
+  bool keptOpen_ = false;  // the user kept the window during the change under way
 };
 
 }  // namespace qx

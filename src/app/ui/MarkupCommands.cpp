@@ -2,6 +2,7 @@
 
 #include "app/ui/InterpretationCommands.h"
 #include "convert/ui/TextToImageWindow.h"
+#include "markup/MarkupRenderer.h"
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/tools/ToolCatalogue.h"
@@ -59,12 +60,21 @@ MarkupImageActions MarkupCommands::imageActions() {
     // Nothing is drawn while a depth field of the frame is empty.
     if (tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() || tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty())
       return;
-    const QString problem = paneActions_.draw(ws_.currentPane(), interpretation_.depthIndex(), table,
-                                              interpretation_.depthPairs());
+    // A long table fills the status panel as it is drawn; a confirmed Esc stops it, the
+    // items drawn so far staying (Undo takes them away).
+    ImagePane* pane = ws_.currentPane();
+    int skipped = 0;
+    ws_.beginProgress();
+    const QString problem = paneActions_.draw(pane, interpretation_.depthIndex(), table, interpretation_.depthPairs(),
+                                              pane ? ws_.paneProgress(pane) : ProgressFn(), &skipped);
+    ws_.endProgress();
     if (!problem.isEmpty()) {
-      prompts().inform(problem, QStringLiteral("Markup Data Table"), Icon::Information);
+      prompts().inform(window_.data(), problem, QStringLiteral("Markup Data Table"), Icon::Information);
       return;
     }
+    if (skipped > 0)
+      prompts().inform(window_.data(), markup::skippedItemsText(skipped), QStringLiteral("Markup Data Table"),
+                       Icon::Information);
     if (!paneActions_.undo().isEmpty() && ws_.leadCurrent + 1 < ws_.fileList.size())
       ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
   };

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace qx::digitize {
@@ -128,15 +129,31 @@ DigitizeWindow::DigitizeWindow(ImagingControl* pane, DepthRegistration registrat
   connect(overlay_, &DigitizeOverlay::pointDragged, this, [this](QPointF a, QPointF b) { dragPoint(a, b); });
   connect(overlay_, &DigitizeOverlay::escapePressed, this, &QWidget::close);
 
-  // The depths the image spans, as a first range.
+  // The depths of the rows in view, as a first range: the user has the log's curves in
+  // view, not its header or repeat section, which hold no such curve.
   const DepthRegistration& reg = session_.registration();
   if (reg.isUsable() && !image_.isNull()) {
-    const double top = *reg.depthOfRow(0), base = *reg.depthOfRow(image_.height() - 1);
-    from_->setText(text(std::ceil(std::min(top, base))));
-    to_->setText(text(std::floor(std::max(top, base))));
+    const auto [row0, row1] = rowsInView();
+    const double top = *reg.depthOfRow(row0), base = *reg.depthOfRow(row1);
+    double from = std::ceil(std::min(top, base)), to = std::floor(std::max(top, base));
+    // Fewer than a whole depth unit in view: the depths themselves.
+    if (!(from < to)) from = std::min(top, base), to = std::max(top, base);
+    from_->setText(text(from));
+    to_->setText(text(to));
   }
   if (!scales_.isEmpty()) chooseScale(0);
   report(session_.problem(settings()), QStringLiteral("Choose the curve's scale, then Pick Start."));
+}
+
+std::pair<int, int> DigitizeWindow::rowsInView() const {
+  const int last = image_.height() - 1;
+  if (!pane_ || pane_->scaleHeight() <= 0) return {0, last};
+  const double a = pane_->viewToImage(QPointF(0, 0)).y();
+  const double b = pane_->viewToImage(QPointF(0, pane_->scaleHeight())).y();
+  const int row0 = std::clamp(int(std::ceil(std::min(a, b))), 0, last);
+  const int row1 = std::clamp(int(std::floor(std::max(a, b))) - 1, 0, last);
+  if (row0 >= row1) return {0, last};
+  return {row0, row1};
 }
 
 DigitizeWindow::~DigitizeWindow() {
@@ -196,6 +213,7 @@ ProgressFn DigitizeWindow::progressFor(const QString& what) {
 QString DigitizeWindow::startAt(QPointF imagePoint) {
   const QString problem =
       session_.traceFrom(settings(), QPointF(imagePoint.x() - 0.5, imagePoint.y() - 0.5), progressFor(QStringLiteral("Tracing...")));
+  if (problem.isEmpty()) unsaved_ = true;
   showCurves();
   report(problem, statusText());
   return problem;
@@ -206,6 +224,7 @@ ImagingControl* DigitizeWindow::pane() const { return pane_.data(); }
 QString DigitizeWindow::dragPoint(QPointF from, QPointF to) {
   Q_UNUSED(from);
   const QString problem = session_.pin(QPointF(to.x() - 0.5, to.y() - 0.5), progressFor(QStringLiteral("Tracing...")));
+  if (problem.isEmpty()) unsaved_ = true;
   showCurves();
   report(problem, statusText());
   return problem;
@@ -219,7 +238,7 @@ void DigitizeWindow::keepCurve() {
 
 bool DigitizeWindow::saveLasAs() {
   if (session_.curves().isEmpty()) {
-    prompts().inform(QStringLiteral("There is no traced curve to save."), DigitizeText::Title);
+    prompts().inform(this, QStringLiteral("There is no traced curve to save."), DigitizeText::Title);
     return false;
   }
   const QFileInfo image(imagePath_);
@@ -232,16 +251,28 @@ bool DigitizeWindow::saveLasAs() {
   if (image.dir().exists(req.initialName)) req.initialName = image.completeBaseName() + QStringLiteral(" digitized.las");
   req.initialFolder = image.absolutePath();
   req.confirmOverwrite = true;
+  req.owner = this;
   const FileDialogResult answer = prompts().saveFile(req);
   if (!answer.accepted || answer.paths.isEmpty()) return false;
   QString path = answer.paths.first();
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".las");
   const QString problem = session_.saveLas(settings(), wellName_, depthUnitField()->text().trimmed(), image.fileName(), path);
   if (!problem.isEmpty()) {
-    prompts().inform(problem, DigitizeText::Title, Icon::Warning);
+    prompts().inform(this, problem, DigitizeText::Title, Icon::Warning);
     return false;
   }
+  unsaved_ = false;
   report({}, QStringLiteral("%1 curve(s) written to %2").arg(session_.curves().size()).arg(path));
+  return true;
+}
+
+bool DigitizeWindow::confirmClose() {
+  if (!hasUnsavedCurves()) return true;
+  const Answer a = prompts().ask(this, DigitizeText::SaveQuestion, DigitizeText::Title, Buttons::YesNoCancel,
+                                 Icon::Question, Answer::Yes);
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::Yes) return saveLasAs();
+  unsaved_ = false;  // dropped: the question is not asked again for this close
   return true;
 }
 
@@ -280,6 +311,10 @@ void DigitizeWindow::report(const QString& problem, const QString& done) {
 }
 
 void DigitizeWindow::closeEvent(QCloseEvent* event) {
+  if (!confirmClose()) {
+    event->ignore();
+    return;
+  }
   if (overlay_) overlay_->deleteLater();
   emit closed();
   event->accept();

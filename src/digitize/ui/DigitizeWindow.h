@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,13 @@ class DigitizeWindow : public QWidget {
   void keepCurve();
   // Asks for the file (prompts) and writes every curve; false when nothing was written.
   bool saveLasAs();
+  // Traces made or changed since the last Save LAS.
+  bool hasUnsavedCurves() const { return unsaved_ && !session_.curves().isEmpty(); }
+  // Before the window closes (its close box, Close, Esc, another current image): with
+  // unsaved traces, asks whether to save them. Yes saves through Save LAS (a cancelled or
+  // failed save keeps the window), No drops them, Cancel keeps the window. True when the
+  // window may close.
+  bool confirmClose();
 
   DigitizeSession& session() { return session_; }
   // The image's pane (null once it is gone).
@@ -69,6 +77,8 @@ class DigitizeWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The image rows the pane shows (the whole image when it shows none).
+  std::pair<int, int> rowsInView() const;
   void showCurves();
   void report(const QString& problem, const QString& done);
   ProgressFn progressFor(const QString& what);
@@ -86,11 +96,13 @@ class DigitizeWindow : public QWidget {
   QLineEdit *mnemonic_ = nullptr, *unit_ = nullptr, *depthUnit_ = nullptr;
   QListWidget* list_ = nullptr;
   QLabel* status_ = nullptr;
+  bool unsaved_ = false;
 };
 
 namespace DigitizeText {
 inline const QString Title = QStringLiteral("Digitize Curve");
 inline const QString PickHint = QStringLiteral("Click the curve on the image where the trace should start.");
+inline const QString SaveQuestion = QStringLiteral("Save the traced curves?");
 }  // namespace DigitizeText
 
 }  // namespace qx::digitize

@@ -48,7 +48,7 @@ void MarkupPaneActions::release() {
 }
 
 QString MarkupPaneActions::draw(ImagePane* pane, const DepthIndex& index, const MarkupTable& table,
-                                const DepthRegistration& pairs) {
+                                const DepthRegistration& pairs, const ProgressFn& progress, int* skipped) {
   if (!pane || !pane->hasImage()) return {};
   if (const QString problem = depthIndexProblem(index); !problem.isEmpty() && !usePairs(index, pairs)) return problem;
   // An undo copy of another pane is never carried over: its drawing stays there.
@@ -62,7 +62,8 @@ QString MarkupPaneActions::draw(ImagePane* pane, const DepthIndex& index, const 
     if (*row < top || *row > top + pane->scaleHeight()) pane->setDstTop(-int(*row));
   }
   const MarkupRenderer renderer(settings_);
-  const MarkupDrawResult result = renderer.drawMarkup(pane->mutableBitmap(), index, table, &undo_, pairs);
+  const MarkupDrawResult result = renderer.drawMarkup(pane->mutableBitmap(), index, table, &undo_, pairs, progress);
+  if (skipped) *skipped = result.itemsSkipped;
   pane->bitmapChanged();
   pane->forceRepaint();
   return result.error;

@@ -9,6 +9,7 @@
 #include "interpretation/DepthRegistration.h"
 #include "markup/MarkupItem.h"
 #include "markup/MarkupUndo.h"
+#include "platform/imaging/Progress.h"
 
 #include <QPointer>
 #include <QString>
@@ -35,8 +36,10 @@ class MarkupPaneActions {
   // goes to 100 % and to the shallowest ticked item when it lies out of view. Returns why
   // nothing could be drawn ("" when it was drawn).
   // pairs: the image's depth pairs, which place the markup when they are in use.
+  // progress: percent of the items drawn (false stops, the items drawn so far stay);
+  // skipped, when given, receives the count of ticked items whose depths are no numbers.
   QString draw(ImagePane* pane, const DepthIndex& index, const markup::MarkupTable& table,
-               const DepthRegistration& pairs = {});
+               const DepthRegistration& pairs = {}, const ProgressFn& progress = {}, int* skipped = nullptr);
   // Move Image to Depth: the item's Shallow Depth row comes to the top of the view.
   void moveToDepth(ImagePane* pane, const DepthIndex& index, const markup::MarkupItem& item,
                    const DepthRegistration& pairs = {});

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -164,15 +165,17 @@ bool MarkupWindow::saveGrids(const QString& path) {
     writeLmuFile(path, rules_->table());
     return true;
   } catch (const AppError& e) {
-    prompts().inform(QStringLiteral("The markup table was not saved. ") + e.text(), kTitle, Icon::Error);
+    prompts().inform(this, QStringLiteral("The markup table was not saved. ") + e.text(), kTitle, Icon::Error);
     return false;
   }
 }
 
 bool MarkupWindow::LoadGrids(const QString& path) {
   LmuReadResult result = readLmuFile(path);
-  rules_->setTable(result.table);
+  // A file that cannot be read whole leaves the table as it was: the user's rows are never
+  // traded for the part of a damaged file read before the fault.
   if (result.status == LmuReadResult::Status::Loaded) {
+    rules_->setTable(result.table);
     setupGrids();
     return true;
   }
@@ -183,7 +186,7 @@ bool MarkupWindow::LoadGrids(const QString& path) {
 }
 
 void MarkupWindow::showInvalidFile(const QString& path) {
-  prompts().inform(path + QStringLiteral(" is not a valid Quorlex Log Markup data file. ") +
+  prompts().inform(this, path + QStringLiteral(" is not a valid Quorlex Log Markup data file. ") +
                        QStringLiteral("\r\n\r\nSelect only '.lmu' files saved from the Quorlex Markup window."),
                    QStringLiteral("Invalid File"), Icon::Error);
 }
@@ -200,7 +203,7 @@ void MarkupWindow::doLoadLMU(const QString& path) {
       setupGrids();
     }
   } catch (const AppError& e) {
-    prompts().inform(QStringLiteral("Error in save_Tiff was ") + e.text() + QStringLiteral(", # ") +
+    prompts().inform(this, QStringLiteral("Error in save_Tiff was ") + e.text() + QStringLiteral(", # ") +
                          QString::number(e.number()),
                      kTitle, Icon::None);
   }
@@ -209,7 +212,7 @@ void MarkupWindow::doLoadLMU(const QString& path) {
 
 void MarkupWindow::checksaveChanges() {
   if (!tableChanged_) return;
-  const Answer a = prompts().ask(QStringLiteral("Markup table changes have not been saved. Saved table now?"),
+  const Answer a = prompts().ask(this, QStringLiteral("Markup table changes have not been saved. Saved table now?"),
                                  QStringLiteral("Changes Not Saved!"));
   if (a == Answer::Yes) saveCommand();
 }
@@ -231,7 +234,7 @@ void MarkupWindow::addItem(bool copy) {
 void MarkupWindow::deleteSelectedRows() {
   takeSelection();
   if (selRow1_ > 0 && selRow2_ > 0) {
-    const Answer a = prompts().ask(QStringLiteral("Delete selected rows now? "), QStringLiteral("Please Confirm"));
+    const Answer a = prompts().ask(this, QStringLiteral("Delete selected rows now? "), QStringLiteral("Please Confirm"));
     if (a != Answer::No)
       for (int r = selRow2_; r >= selRow1_; --r) mrd_->grid().removeItem(r);
   }
@@ -367,6 +370,7 @@ void MarkupWindow::openCommand() {
   request.filter = kLmuFilter;
   request.initialName = markupFile_;
   request.helpTopic = kMarkupHelp;
+  request.owner = this;
   const FileDialogResult answer = prompts().openFiles(request);
   setTopMost(true);
   if (!answer.accepted || answer.paths.isEmpty() || answer.paths.first().isEmpty()) return;
@@ -374,10 +378,17 @@ void MarkupWindow::openCommand() {
   checksaveChanges();
   doUnDo();
   const QString path = answer.paths.first();
+  // The table's file changes only when the chosen file was read: Draw writes the table to
+  // markupFile, which must never be a damaged file the table did not come from.
+  const QString previous = markupFile_;
   markupFile_ = path;
   try {
-    if (!LoadGrids(path)) showInvalidFile(path);
+    if (!LoadGrids(path)) {
+      showInvalidFile(path);
+      markupFile_ = previous;
+    }
   } catch (const AppError&) {
+    markupFile_ = previous;
     QApplication::restoreOverrideCursor();
   }
 }
@@ -389,6 +400,7 @@ void MarkupWindow::saveCommand() {
   request.filter = kLmuFilter;
   request.confirmOverwrite = true;
   request.helpTopic = kMarkupHelp;
+  request.owner = this;
   const QString image = imagePath();
   request.initialName = image.isEmpty() ? markupFile_ : changeExtension(image, QStringLiteral("lmu"));
   const FileDialogResult answer = prompts().saveFile(request);
@@ -402,14 +414,22 @@ void MarkupWindow::drawCommand() {
   doUnDo();
   markupDrawn_ = true;
   if (!markupFile_.isEmpty()) saveGrids(markupFile_);
+  // Drawing a long table lets events run for its progress: nothing of the window may
+  // change the table or the image meanwhile.
+  drawing_ = true;
   for (const QString& name : tools_->toolBarNames())
     if (QToolBar* bar = tools_->toolBar(name)) bar->setEnabled(false);
+  if (menuBar()) menuBar()->setEnabled(false);
+  centralWidget()->setEnabled(false);
   try {
     if (actions_.draw) actions_.draw(rules_->table());
   } catch (...) {
   }
+  centralWidget()->setEnabled(true);
+  if (menuBar()) menuBar()->setEnabled(true);
   for (const QString& name : tools_->toolBarNames())
     if (QToolBar* bar = tools_->toolBar(name)) bar->setEnabled(true);
+  drawing_ = false;
   tools_->setEnabled(QStringLiteral("ID_Undo"), true);
 }
 
@@ -482,6 +502,7 @@ void MarkupWindow::ok() {
   }
   if (markupDrawn_) {
     const Answer a = prompts().ask(
+        this,
         QStringLiteral("All applied Markup items will now become a permanent part of the image. Proceed?") +
             QStringLiteral("\r\n\r\nHint: Save this image as a different image file to preserve the original "
                            "un-marked image."),
@@ -506,6 +527,10 @@ void MarkupWindow::cancel() {
 }
 
 void MarkupWindow::closeEvent(QCloseEvent* event) {
+  if (drawing_) {
+    event->ignore();
+    return;
+  }
   // The close box (and any close not decided by the window) acts as Cancel.
   if (!closing_) cancelSteps();
   mrd_->finishEdit(false);

@@ -116,6 +116,7 @@ class MarkupWindow : public QMainWindow {
   int clickRow_ = -1;
   int clickCol_ = -1;
   bool closing_ = false;   // the close is decided; closeEvent lets it pass
+  bool drawing_ = false;   // Draw Markup Items is under way: the window cannot close
 };
 
 }  // namespace qx

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace qx {
 
 enum class Icon { None, Information, Warning, Error, Question };
@@ -23,6 +25,9 @@ struct MessageRequest {
   Icon icon = Icon::None;
   Answer defaultAnswer = Answer::Ok;  // the button that Enter presses
   int helpTopic = 0;                  // help context id of the Help button, 0 = none
+  // The window that asks: the box opens over it (above it when it stays on top). Null:
+  // the window active at the time, else the main window.
+  QWidget* owner = nullptr;
 };
 
 struct FileDialogRequest {
@@ -34,6 +39,7 @@ struct FileDialogRequest {
   bool multiple = false;    // open: several files may be chosen
   bool confirmOverwrite = false;  // save: ask before replacing a file
   int helpTopic = 0;
+  QWidget* owner = nullptr;  // the window that asks, as for messages
 };
 
 struct FileDialogResult {
@@ -58,6 +64,14 @@ class Prompts {
   Answer ask(const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
              Icon icon = Icon::Question, Answer defaultAnswer = Answer::Yes, int helpTopic = 0) {
     return message({text, title, buttons, icon, defaultAnswer, helpTopic});
+  }
+  // The same, over the window that asks.
+  void inform(QWidget* owner, const QString& text, const QString& title, Icon icon = Icon::Information) {
+    message({text, title, Buttons::Ok, icon, Answer::Ok, 0, owner});
+  }
+  Answer ask(QWidget* owner, const QString& text, const QString& title, Buttons buttons = Buttons::YesNo,
+             Icon icon = Icon::Question, Answer defaultAnswer = Answer::Yes, int helpTopic = 0) {
+    return message({text, title, buttons, icon, defaultAnswer, helpTopic, owner});
   }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/QtPrompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -22,8 +23,27 @@ QStringList qtNameFilters(const QString& filter) {
 QtPrompts::QtPrompts(std::function<QWidget*()> parent, std::function<void(int)> showHelp)
     : parent_(std::move(parent)), showHelp_(std::move(showHelp)) {}
 
+QWidget* QtPrompts::ownerOf(QWidget* asking) const {
+  if (asking) return asking->window();
+  // The window the user is working in asked (a tool window, a modal dialog); when none of
+  // the program's windows is active, the main window.
+  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
+  return parent_ ? parent_() : nullptr;
+}
+
+namespace {
+// A dialog of a window that stays above all others stays above it too: otherwise it opens
+// beneath its own window, out of sight, and the program seems to hang.
+void keepAboveOwner(QWidget* dialog, const QWidget* owner) {
+  if (owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint))
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+}  // namespace
+
 Answer QtPrompts::message(const MessageRequest& r) {
-  QMessageBox box(parent_ ? parent_() : nullptr);
+  QWidget* owner = ownerOf(r.owner);
+  QMessageBox box(owner);
+  keepAboveOwner(&box, owner);
   box.setWindowTitle(r.title);
   QString text = r.text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -69,7 +89,9 @@ Answer QtPrompts::message(const MessageRequest& r) {
 }
 
 FileDialogResult QtPrompts::runFileDialog(const FileDialogRequest& r, bool save) {
-  QFileDialog dialog(parent_ ? parent_() : nullptr, r.title);
+  QWidget* owner = ownerOf(r.owner);
+  QFileDialog dialog(owner, r.title);
+  keepAboveOwner(&dialog, owner);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : (r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
   if (save && !r.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -99,7 +121,7 @@ FileDialogResult QtPrompts::openFiles(const FileDialogRequest& r) { return runFi
 FileDialogResult QtPrompts::saveFile(const FileDialogRequest& r) { return runFileDialog(r, true); }
 
 bool QtPrompts::chooseColor(QColor& color, const QString& title) {
-  const QColor c = QColorDialog::getColor(color, parent_ ? parent_() : nullptr, title);
+  const QColor c = QColorDialog::getColor(color, ownerOf(nullptr), title);
   if (!c.isValid()) return false;
   color = c;
   return true;
@@ -107,7 +129,7 @@ bool QtPrompts::chooseColor(QColor& color, const QString& title) {
 
 bool QtPrompts::chooseFont(QFont& font, const QString& title) {
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, font, parent_ ? parent_() : nullptr, title);
+  const QFont f = QFontDialog::getFont(&ok, font, ownerOf(nullptr), title);
   if (ok) font = f;
   return ok;
 }

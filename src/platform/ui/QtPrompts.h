@@ -22,6 +22,8 @@ class QtPrompts : public Prompts {
 
  private:
   FileDialogResult runFileDialog(const FileDialogRequest& request, bool save);
+  // The window a dialog opens over: the asking one, else the active one, else the main one.
+  QWidget* ownerOf(QWidget* asking) const;
   std::function<QWidget*()> parent_;
   std::function<void(int)> showHelp_;
 };

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -117,6 +118,87 @@ TEST(DigitizeWindow, SaveDoesNotOfferTheNameOfTheLasFileTheLogWasDrawnFrom) {
   EXPECT_EQ(prompts.records().last().file.initialName, "well digitized.las");
   EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("well.las"))), "~Version\n");
 }
+TEST(DigitizeWindow, ClosingWithUnsavedTracesAsksToSaveThem) {
+  test::TempFolder dir;
+  const QString out = dir.file(QStringLiteral("kept.las"));
+  enum class Then { Stays, Closes };
+  const struct {
+    const char* name;
+    Answer answer;
+    bool fileChosen;
+    Then then;
+    bool written;
+  } cases[] = {{"Cancel keeps the window and its traces", Answer::Cancel, false, Then::Stays, false},
+               {"No drops them", Answer::No, false, Then::Closes, false},
+               {"Yes saves through Save LAS", Answer::Yes, true, Then::Closes, true},
+               {"Yes with the save dialog cancelled keeps the window", Answer::Yes, false, Then::Stays, false}};
+  for (const auto& c : cases) {
+    QFile::remove(out);
+    Fixture f;
+    ScopedScriptedPrompts prompts;
+    ASSERT_EQ(f.window->startAt(QPointF(curveA(400.5) + 0.5, 400.5)), QString());
+    f.window->keepCurve();
+    f.window->chooseScale(1);  // SP 1
+    ASSERT_EQ(f.window->startAt(QPointF(curveB(200.5) + 0.5, 200.5)), QString());
+    f.window->show();
+    bool closed = false;
+    QObject::connect(f.window.get(), &DigitizeWindow::closed, [&] { closed = true; });
+    prompts.planAnswer(c.answer);
+    if (c.fileChosen) prompts.planFiles(test::chosenFile(out));
+    // The close box, Close and Esc all close the window.
+    QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    ASSERT_FALSE(prompts.records().isEmpty()) << c.name;
+    const auto& question = prompts.records().first();
+    EXPECT_EQ(question.text, "Save the traced curves?") << c.name;
+    EXPECT_EQ(question.title, "Digitize Curve") << c.name;
+    EXPECT_EQ(question.message.buttons, Buttons::YesNoCancel) << c.name;
+    EXPECT_EQ(question.message.owner, f.window.get()) << c.name << ": the question opens over the window";
+    EXPECT_EQ(closed, c.then == Then::Closes) << c.name;
+    EXPECT_EQ(f.window->isVisible(), c.then == Then::Stays) << c.name;
+    EXPECT_EQ(f.window->session().curves().size(), 2) << c.name;
+    EXPECT_EQ(QFile::exists(out), c.written) << c.name;
+    if (c.written) {
+      const test::LasRead las = test::readLas(test::readBytes(out));
+      EXPECT_EQ(las.curves, (QStringList{"DEPT", "GR", "SP"})) << c.name;
+    }
+    if (c.then == Then::Stays) {
+      // Nothing changed since: asked again; once saved, the window closes without a word.
+      prompts.clear();
+      prompts.planAnswer(Answer::Yes);
+      prompts.planFiles(test::chosenFile(out));
+      EXPECT_TRUE(f.window->close()) << c.name;
+      EXPECT_EQ(prompts.texts().first(), "Save the traced curves?") << c.name;
+      EXPECT_TRUE(QFile::exists(out)) << c.name;
+    }
+  }
+  // Saved, then closed: no question.
+  Fixture f;
+  ScopedScriptedPrompts prompts;
+  ASSERT_EQ(f.window->startAt(QPointF(curveA(400.5) + 0.5, 400.5)), QString());
+  prompts.planFiles(test::chosenFile(out));
+  ASSERT_TRUE(f.window->saveLasAs());
+  prompts.clear();
+  EXPECT_TRUE(f.window->close());
+  EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST(DigitizeWindow, FromAndToStartAtTheRowsInView) {
+  // The rows the pane shows, not the header above the log nor the repeat section below.
+  ImagingControl pane;
+  pane.resize(400, 300);
+  pane.setBitmap(drawLog());
+  pane.setDstTop(-500);
+  const QList<CurveScale> scales = parseCurveScales(defaultCurveScalesText());
+  DigitizeWindow window(&pane, DepthRegistration({{100, 1000}, {1100, 1100}}), scales, "/logs/well.tif", "W");
+  window.setAttribute(Qt::WA_DeleteOnClose, false);
+  const double top = pane.viewToImage(QPointF(0, 0)).y(),
+               bottom = pane.viewToImage(QPointF(0, pane.scaleHeight())).y();
+  ASSERT_GT(top, 400);
+  ASSERT_LT(bottom, 1100) << "the log's last rows are out of view";
+  EXPECT_EQ(window.fromField()->text(), QString::number(std::ceil(1000 + (top - 100) / 10), 'f', 2));
+  EXPECT_EQ(window.toField()->text(), QString::number(std::floor(1000 + (bottom - 1 - 100) / 10), 'f', 2));
+}
+
 TEST(DigitizeWindow, RefusesWhatItCannotTraceAndEscLeaves) {
   Fixture f;
   ScopedScriptedPrompts prompts;

@@ -1,3 +1,4 @@
+#include "convert/TextImage.h"
 #include "markup/LmuFile.h"
 #include "markup/ui/MarkupGrid.h"
 #include "markup/ui/MarkupWindow.h"
@@ -312,21 +313,47 @@ TEST(MarkupWindow, SavedTableOpensAgainBesideItsImageAndOkKeepsItForTheNextOpeni
   EXPECT_EQ(f.win->markupFile(), f.dir.file("other.lmu"));
 }
 
-TEST(MarkupWindow, OpeningADamagedFileSaysSoAndAFailedSaveKeepsTheChangedFlag) {
+TEST(MarkupWindow, OpeningADamagedFileSaysSoKeepsTheTableAndAFailedSaveKeepsTheChangedFlag) {
   Fixture f;
-  const QString bad = f.dir.file("bad.lmu");
-  test::writeBytes(bad, QByteArray("\x00\x01garbage\xff", 11));
-  f.prompts.planFiles(test::chosenFile(bad));
-  f.win->toolClick("ID_Open");
-  ASSERT_FALSE(f.prompts.texts().isEmpty());
-  EXPECT_EQ(f.prompts.texts().last(),
-            bad + " is not a valid Quorlex Log Markup data file. \r\n\r\n"
-                  "Select only '.lmu' files saved from the Quorlex Markup window.");
-  EXPECT_EQ(f.prompts.titles().last(), "Invalid File");
-  EXPECT_EQ(f.g().rows(), 1);
-
   f.win->toolClick("ID_AddItem");
   f.g().finishEdit(false);
+  f.g().setText(1, f.col(Column::ShallowDepth), "1234");
+  const MarkupTable before = MarkupGrid(f.g().grid()).table();
+  const QString good = "1|Perf1|2000||x|Solid|1|Thin|Solid|1|0|1|Arial, 10 pt, Bold|Inside|1|\r\n";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } damaged[] = {
+      {"garbage.lmu", QByteArray("\x00\x01garbage\xff", 11)},
+      {"noheader.lmu", "~Markup Data\r\n" + good.toLatin1()},
+      {"nodata.lmu", ("~Header\r\n" + lmuHeaderLine() + "\r\n").toLatin1()},
+      // Rows before the bad one were read: they do not replace the table either.
+      {"badcolour.lmu", ("~Header\r\n" + lmuHeaderLine() + "\r\n~Markup Data\r\n" + good +
+                         "1|Top|2100||y|Solid|blue|Thin|Solid|1|0|1|Arial, 10 pt, Bold|Inside|1|\r\n")
+                            .toLatin1()},
+      {"shortline.lmu", ("~Header\r\n" + lmuHeaderLine() + "\r\n~Markup Data\r\n" + good + "1|Top|2100|\r\n").toLatin1()},
+  };
+  for (const auto& c : damaged) {
+    const QString bad = f.dir.file(c.name);
+    test::writeBytes(bad, c.bytes);
+    f.prompts.clear();
+    f.prompts.planFiles(test::chosenFile(bad));
+    f.win->toolClick("ID_Open");
+    ASSERT_FALSE(f.prompts.texts().isEmpty()) << c.name;
+    EXPECT_EQ(f.prompts.texts().last(),
+              bad + " is not a valid Quorlex Log Markup data file. \r\n\r\n"
+                    "Select only '.lmu' files saved from the Quorlex Markup window.")
+        << c.name;
+    EXPECT_EQ(f.prompts.titles().last(), "Invalid File") << c.name;
+    EXPECT_EQ(MarkupGrid(f.g().grid()).table(), before) << c.name << ": the table stays";
+    EXPECT_TRUE(f.win->tableChanged()) << c.name << ": still unsaved";
+    EXPECT_NE(f.win->markupFile(), bad) << c.name << ": Draw never writes over the damaged file";
+    EXPECT_TRUE(f.enabled("ID_Save")) << c.name;
+  }
+  f.calls.clear();
+  f.win->toolClick("ID_DrawMarkupItems");
+  EXPECT_EQ(test::readBytes(f.dir.file("badcolour.lmu")), damaged[3].bytes);
+
   f.prompts.planFiles(test::chosenFile(f.dir.file("no/such/folder/t.lmu")));
   f.win->toolClick("ID_Save");
   EXPECT_TRUE(f.win->tableChanged());
@@ -374,6 +401,38 @@ TEST(MarkupWindow, OkAfterDrawingAsksAndNoKeepsTheWindowOpen) {
   EXPECT_EQ(f.calls.count("restore"), restores) << "OK keeps the drawing";
 }
 
+TEST(MarkupWindow, EveryQuestionAndMessageOpensOverTheWindowThatAsks) {
+  // The window stays above all others: a box that belongs to the main window would open
+  // beneath it, out of sight.
+  Fixture f;
+  f.win->toolClick("ID_AddItem");
+  f.g().finishEdit(false);
+  f.g().select(1, f.col(Column::Remark));
+  f.prompts.planAnswer(Answer::No);
+  f.win->toolClick("ID_DeleteItem");  // "Please Confirm"
+  f.prompts.planAnswer(Answer::No);
+  f.win->toolClick("ID_New");  // "Changes Not Saved!"
+  const QString bad = f.dir.file("bad.lmu");
+  test::writeBytes(bad, "not a table");
+  f.prompts.planFiles(test::chosenFile(bad));
+  f.prompts.planAnswer(Answer::No);
+  f.win->toolClick("ID_Open");  // "Changes Not Saved!", then "Invalid File"
+  f.win->toolClick("ID_DrawMarkupItems");
+  f.prompts.planAnswer(Answer::No);
+  f.prompts.planAnswer(Answer::No);
+  f.win->ok();  // "Changes Not Saved!", then "Please Confirm"
+  QStringList titles;
+  for (const ScriptedPrompts::Record& r : f.prompts.records()) {
+    titles << r.title;
+    if (r.kind == "message")
+      EXPECT_EQ(r.message.owner, f.win.data()) << r.title.toStdString();
+    else
+      EXPECT_EQ(r.file.owner, f.win.data()) << r.title.toStdString();
+  }
+  EXPECT_EQ(titles, QStringList({"Please Confirm", "Changes Not Saved!", "Open MarkUp Data", "Changes Not Saved!",
+                                 "Invalid File", "Changes Not Saved!", "Please Confirm"}));
+}
+
 TEST(MarkupWindow, TableToTiffWritesTheListingOfRowsWithAUseBox) {
   Fixture f;
   for (int i = 0; i < 3; ++i) f.win->toolClick("ID_AddItem");
@@ -397,4 +456,63 @@ TEST(MarkupWindow, TableToTiffWritesTheListingOfRowsWithAUseBox) {
   EXPECT_TRUE(written.startsWith("Type\t\tFrom \t\tRight\t\tRemark\r\n\r\nTop\t\t900"));
   EXPECT_TRUE(written.contains("cored\r\ninterval\r\n"));
   EXPECT_TRUE(written.endsWith("interval\r\n\r\n")) << "one extra line break at the end";
+}
+
+namespace {
+// Where the words of a line of a text image begin: ink starting after a blank stretch
+// wider than minGap dots.
+QList<int> cellStarts(const Raster& img, int top, int rows, int minGap) {
+  QList<int> starts;
+  int blank = minGap + 1;
+  for (int x = 0; x < img.width(); ++x) {
+    bool ink = false;
+    for (int y = top; y < top + rows && y < img.height() && !ink; ++y) ink = qGray(img.pixel(x, y)) < 128;
+    if (ink && blank > minGap) starts << x;
+    blank = ink ? 0 : blank + 1;
+  }
+  return starts;
+}
+}  // namespace
+
+TEST(MarkupWindow, TableToTiffColumnsLineUpUnderTheirHeaders) {
+  // The listing drawn as the text image of a 300 dots per inch log: every cell starts where
+  // its column's header starts, whatever the widths of the cells before it.
+  Fixture f;
+  for (int i = 0; i < 3; ++i) f.win->toolClick("ID_AddItem");
+  f.g().finishEdit(false);
+  const struct {
+    const char* type;
+    const char* shallow;
+    const char* deep;
+    const char* remark;
+  } rows[] = {{"Top", "900", "", "Formation Top"},
+              {"Perf2", "12345.25", "12350.5", "4 SPF"},
+              {"Packer", "7", "8", "Packer set at seven hundred"}};
+  for (int r = 1; r <= 3; ++r) {
+    f.g().setText(r, f.col(Column::Type), rows[r - 1].type);
+    f.g().setText(r, f.col(Column::ShallowDepth), rows[r - 1].shallow);
+    f.g().setText(r, f.col(Column::DeepDepth), rows[r - 1].deep);
+    f.g().setText(r, f.col(Column::Remark), rows[r - 1].remark);
+  }
+  f.win->toolClick("ID_TableToTiff");
+  const QString listing = QString::fromUtf8(test::readBytes(programFile("texttoTiff.txt"))).replace("\r\n", "\n");
+  FontSpec font;
+  font.name = "DejaVu Sans";
+  font.size = 12;
+  TextCanvas canvas;
+  canvas.width = 2550;
+  canvas.bits = 1;
+  canvas.xRes = canvas.yRes = 300;
+  TextImageLayout layout;
+  const Raster img = makeTextImage(listing, font, canvas, &layout);
+  const int gap = layout.lineHeight / 2;  // wider than a blank between two words
+  const QList<int> header = cellStarts(img, 0, layout.lineHeight, gap);
+  ASSERT_EQ(header.size(), 4) << "Type, From, Right, Remark";
+  const QList<QList<int>> columnsOfRow = {{0, 1, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
+  for (int r = 0; r < 3; ++r) {
+    const QList<int> starts = cellStarts(img, (r + 2) * layout.lineHeight, layout.lineHeight, gap);
+    ASSERT_EQ(starts.size(), columnsOfRow[r].size()) << rows[r].type;
+    for (int k = 0; k < starts.size(); ++k)
+      EXPECT_NEAR(starts[k], header[columnsOfRow[r][k]], 6) << rows[r].type << " cell " << k;
+  }
 }
