@@ -19,8 +19,11 @@
 #include <QGuiApplication>
 #include <QClipboard>
 
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -246,12 +249,22 @@ TEST_F(SavedDataTest, StaleTemporaryFilesOfKilledSavesAreRemovedByALaterSave) {
         << inProgress.tempPath().toStdString();
     EXPECT_EQ(QFileInfo(inProgress.tempPath()).absolutePath(), QFileInfo(a).absolutePath());
   }
+  // The id of a process that has ended, and of one that runs (not this one).
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string gone = std::to_string(ended), running = std::to_string(getppid());
   struct Left {
-    const char* name;
+    std::string name;
     int ageSeconds;
     bool removed;
   };
   const Left left[] = {
+      {".k.tif.quorlex-save-" + gone + "-Zx81Yw", 0, true},     // killed a moment ago
+      {".k.jpg.quorlex-save-" + gone + "-Zx81Yv", 3600, true},
+      {".k.tif.quorlex-save-" + running + "-Zx81Yw", 0, false},  // another program's save now
+      {".k.tif.quorlex-save-" + running + "-Zx81Yu", 2 * 24 * 3600, true},  // its id reused since
       {".a.tif.quorlex-save-Ab12Cd", 2 * 24 * 3600, true},  // a killed save two days ago
       {".b.jpg.quorlex-save-zz9900", 25 * 3600, true},
       {".a.tif.quorlex-save-Qw34Er", 3600, false},         // perhaps a save running now
@@ -260,8 +273,8 @@ TEST_F(SavedDataTest, StaleTemporaryFilesOfKilledSavesAreRemovedByALaterSave) {
       {".a.tif.quorlex-save-Ab12Cd.bak", 2 * 24 * 3600, false},
   };
   for (const Left& l : left) {
-    writeBytes(dir.file(l.name), "partial");
-    age(dir.file(l.name), l.ageSeconds);
+    writeBytes(dir.file(QString::fromStdString(l.name)), QByteArray(l.removed ? 1 << 20 : 7, 'p'));
+    age(dir.file(QString::fromStdString(l.name)), l.ageSeconds);
   }
   // A link with our name is never followed nor removed.
   const QString keep = dir.file("keep.txt");
@@ -273,13 +286,15 @@ TEST_F(SavedDataTest, StaleTemporaryFilesOfKilledSavesAreRemovedByALaterSave) {
   open(a);
   draw();
   ASSERT_TRUE(save().written());
-  for (const Left& l : left) EXPECT_EQ(QFileInfo::exists(dir.file(l.name)), !l.removed) << l.name;
+  for (const Left& l : left)
+    EXPECT_EQ(QFileInfo::exists(dir.file(QString::fromStdString(l.name))), !l.removed) << l.name;
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(readBytes(keep), "keep");
   QStringList named = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(".quorlex-save-");
   named.sort();
-  EXPECT_EQ(named.join(" "), ".a.tif.quorlex-save-Ab12Cd.bak .a.tif.quorlex-save-Qw34Er .c.tif.quorlex-save-Li9999 "
-                             "a.tif.quorlex-save-Ab12Cd")
+  EXPECT_EQ(named.join(" ").toStdString(), ".a.tif.quorlex-save-Ab12Cd.bak .a.tif.quorlex-save-Qw34Er "
+                                            ".c.tif.quorlex-save-Li9999 .k.tif.quorlex-save-" +
+                                                running + "-Zx81Yw a.tif.quorlex-save-Ab12Cd")
       << "nothing else is left behind";
 }
 
