@@ -9,6 +9,7 @@
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/annotations/AnnotationFiles.h"
 #include "platform/imaging/codecs/AtomicFile.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/settings/PathHelpers.h"
 #include "support/TestSupport.h"
@@ -181,6 +182,55 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"DamagedSideFile", "damaged.bmp", QByteArray("\x89not annotations\x01\x02", 19)},
         UnreadCase{"NewerSideFile", "newer.bmp", R"({"format":"quorlex-annotations","version":3,"objects":[]})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- depth pairs that cannot be read ------------------------------------------------------
+
+QByteArray longPairsText() {
+  QByteArray text("QXDEPTH 1\n0 1000\n");
+  while (text.size() <= imageio::kMaxDepthPairsBytes) text += "# a remark that makes the text longer than pairs are\n";
+  return text + "89 1200\n";
+}
+
+class UnreadPairsKept : public SavedDataTest, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadPairsKept, OpeningSaysSoAndSavingWritesThemBackUnchanged) {
+  const UnreadCase& c = GetParam();
+  const bool tiff = QString::fromLatin1(c.image).endsWith(".tif");
+  const QString path = makeFile(QString::fromLatin1(c.image), tiff ? FileFormat::TiffG4 : FileFormat::BmpWindows,
+                                tiff ? 1 : 8);
+  const QString storedIn = tiff ? path : imageio::depthPairsSideFile(path);
+  if (tiff)
+    imageio::writeDepthPairsTag(path, c.stored);
+  else
+    writeBytes(storedIn, c.stored);
+  const auto stored = [&] { return tiff ? imageio::readDepthPairsTag(path) : readBytes(storedIn); };
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    prompts->clear();
+    open(path);
+    ASSERT_EQ(titles(), QStringList({"Depth Pairs Not Read"}));
+    EXPECT_TRUE(prompts->texts()[0].contains(fileNameOf(storedIn))) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(ws->pane(0)->depthPairs().isEmpty());
+    // Ctrl+S of the changed image: they are written back as they were stored, without a word.
+    prompts->clear();
+    ws->pane(0)->mutableBitmap().setPixelIndex(0, 0, 0);
+    ws->pane(0)->bitmapChanged();
+    ws->fileList.setChanged(1, true);
+    ASSERT_TRUE(save().written());
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    EXPECT_TRUE(stored() == c.stored) << "stored " << stored().size() << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadPairsKept,
+                         ::testing::Values(UnreadCase{"NewerVersionInTag", "newer.tif", "QXDEPTH 2\n0 1000\n89 1200\n"},
+                                           UnreadCase{"NewerVersionSideFile", "newer.bmp", "QXDEPTH 2\n0 1000\n89 1200\n"},
+                                           UnreadCase{"BadLineInTag", "bad.tif", "QXDEPTH 1\n0 1000\n89 deep\n"},
+                                           UnreadCase{"BadLineSideFile", "bad.bmp", "QXDEPTH 1\n0 1000\nrow 1200\n"},
+                                           UnreadCase{"TooLongInTag", "long.tif", longPairsText()},
+                                           UnreadCase{"TooLongSideFile", "long.bmp", longPairsText()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- replacing another file ---------------------------------------------------------------
 

@@ -77,6 +77,12 @@ constexpr tmsize_t kMaxLibTiffAlloc = tmsize_t(1) << 30;
 
 TiffHandle::TiffHandle(const QString& path, const char* mode) : messages_(std::make_unique<TiffMessages>()), path_(path) {
   setUpLibTiff();
+  // Opening a pipe or a device could wait for ever: only regular files are read.
+  if (mode[0] == 'r') {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+      throw AppError(ErrorCode::FileAccess, QStringLiteral("%1 is not a regular file, not an image file").arg(path));
+  }
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(opts, onError, messages_.get());
   TIFFOpenOptionsSetWarningHandlerExtR(opts, onWarning, messages_.get());
