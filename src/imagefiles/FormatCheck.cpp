@@ -46,7 +46,7 @@ bool acceptFormatCode(const QString& path, int formatCode) {
 }
 
 bool checkImageFormat(const QString& path) {
-  if (!fileExists(path) && !QFileInfo(path).isSymLink()) return false;
+  if (path.trimmed().isEmpty()) return false;
   int code = FileFormat::Unknown;
   try {
     // Only regular files are read (a pipe or a device could keep the reader waiting): the

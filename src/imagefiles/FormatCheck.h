@@ -14,8 +14,8 @@ FormatVerdict formatVerdict(int formatCode);
 
 // True when the file exists and its format is accepted. Shows the refusal message of a
 // refused format, and "File Opening Error" for a file that cannot be read or identified
-// (not a regular file, no access, no known format, damaged); false without a message only
-// when the file is missing.
+// (missing, not a regular file, no access, no known format, damaged); false without a
+// message only for an empty path.
 bool checkImageFormat(const QString& path);
 
 // The verdict on a file already identified as formatCode, with the refusal message shown

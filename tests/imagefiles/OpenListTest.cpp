@@ -127,7 +127,8 @@ TEST(FormatCheck, EveryWrittenFormatIsAcceptedAndOnlyRefusalsSpeak) {
                     {dir.file("text.tif"), "not an image file of a known format"},
                     {dir.path(), "folder"},
                     {fifo, "not a regular file"},  // at once, instead of waiting for a writer
-                    {locked, "Cannot open"}};
+                    {locked, "Cannot open"},
+                    {dir.file("gone.tif"), "not found"}};
   for (const auto& c : unreadable) {
     if (root && c.path == locked) continue;
     SCOPED_TRACE(c.path.toStdString());
@@ -137,10 +138,8 @@ TEST(FormatCheck, EveryWrittenFormatIsAcceptedAndOnlyRefusalsSpeak) {
     EXPECT_TRUE(p.records()[0].text.startsWith("Error opening image file. Error was :"));
     EXPECT_TRUE(p.records()[0].text.contains(QLatin1String(c.says))) << p.records()[0].text.toStdString();
   }
-  // A missing file gives no message.
   p.clear();
   EXPECT_FALSE(checkImageFormat(QString()));
-  EXPECT_FALSE(checkImageFormat(dir.file("gone.tif")));
   EXPECT_TRUE(p.records().isEmpty());
 }
 

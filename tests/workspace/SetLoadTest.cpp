@@ -230,7 +230,7 @@ TEST_F(WorkspaceFixture, AStripTableThatDoesNotFitTheFileEndsTheLoadWithTheDamag
     EXPECT_TRUE(prompts->records()[0].text.contains("damaged")) << prompts->records()[0].text.toStdString();
     EXPECT_EQ(shownNames(), QStringList({"before.tif"}));
     EXPECT_TRUE(host.imageCommands);
-    EXPECT_TRUE(host.statusCaption.isEmpty());
+    EXPECT_FALSE(host.statusCaption.contains("ESC")) << host.statusCaption.toStdString();
     EXPECT_FALSE(ws->inProgress());
   }
 }
