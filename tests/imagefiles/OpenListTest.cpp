@@ -76,7 +76,7 @@ TEST(OpenList, GifAndLzwAreRefusedWithTheirMessageAndTheRestOpens) {
   EXPECT_EQ(p.records()[0].message.icon, Icon::Error);
 }
 
-TEST(OpenList, MissingAndUnidentifiedFilesDropOutSilently) {
+TEST(OpenList, MissingAndUnidentifiedFilesDropOutWithTheFileOpeningError) {
   test::TempFolder dir;
   const QString a = dir.file("a.tif"), text = dir.file("notes.tif"), missing = dir.file("missing.tif");
   test::writeGoodTiff(a);
@@ -84,10 +84,15 @@ TEST(OpenList, MissingAndUnidentifiedFilesDropOutSilently) {
   ScopedScriptedPrompts p;
   const FileList list = buildOpenList({a, text, missing});
   EXPECT_EQ(list.paths(), QStringList{a});
-  EXPECT_TRUE(p.records().isEmpty());
+  // The answer is worked through last file first; each that cannot be opened is named.
+  ASSERT_EQ(p.titles(), QStringList({"File Opening Error", "File Opening Error"}));
+  EXPECT_TRUE(p.texts()[0].contains("missing.tif")) << p.texts()[0].toStdString();
+  EXPECT_TRUE(p.texts()[1].contains("notes.tif is not an image file of a known format")) << p.texts()[1].toStdString();
 
   // Nothing usable: the folder entry alone.
+  p.clear();
   EXPECT_FALSE(buildOpenList({missing}).hasFiles());
+  EXPECT_EQ(p.titles(), QStringList({"File Opening Error"}));
   EXPECT_FALSE(buildOpenList({}).hasFiles());
 }
 
