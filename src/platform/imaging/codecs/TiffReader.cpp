@@ -69,7 +69,7 @@ void checkDataInFile(TIFF* tif, qint64 fileSize, const QString& name) {
     if (offset < header) throw damaged(i, QStringLiteral("lies in the file's header"));
     extents.push_back({offset, bytes, i});
   }
-  std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.offset < b.offset; });
+  std::stable_sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.offset < b.offset; });
   for (size_t k = 1; k < extents.size(); ++k)
     if (extents[k].offset < extents[k - 1].offset + extents[k - 1].bytes)
       throw damaged(qMax(extents[k].index, extents[k - 1].index),
