@@ -317,6 +317,8 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
   // Adding to an empty workspace puts the image into the first pane.
   if (mode == 1 && loadedImageCount() == 0) mode = 0;
   const int c = leadCurrent;
+  // The question about the replaced image's changes comes before the Esc hint is shown.
+  if (mode != 1) confirmSaveChanges(c);
   beginProgress();
   if (mode == 1) {
     fileList.insert(c + 2, FileList::Entry{path, false});
@@ -327,7 +329,6 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
     openThisFile(c + 1);
     leadCurrent = c + 1;
   } else {
-    confirmSaveChanges(c);
     while (fileList.size() < c + 2) fileList.append(QString());
     fileList.setPath(c + 1, path);
     if (fileList.folder().isEmpty()) fileList.setFolder(folderOf(path));
