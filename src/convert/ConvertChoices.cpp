@@ -13,9 +13,11 @@ bool highResolutionAsked = false;
 ConvertChoices ConvertChoices::fromSettings(const SettingsStore& settings) {
   ConvertChoices c;
   bool ok = false;
-  const int which = strictInteger(settings.get(ConvertSetting::Which, QStringLiteral("0")), &ok);
-  c.option = ok && which >= 0 && which < ResolutionOption::Count ? which : 0;
-  c.userText = QString::number(int(leadingNumber(settings.get(ConvertSetting::User, QStringLiteral("203")))));
+  // Without stored choices a log is converted at 200 dpi, as the batch conversion does:
+  // fine enough for the text of its headings.
+  const int which = strictInteger(settings.get(ConvertSetting::Which, QString::number(ResolutionOption::Other)), &ok);
+  c.option = ok && which >= 0 && which < ResolutionOption::Count ? which : ResolutionOption::Other;
+  c.userText = QString::number(int(leadingNumber(settings.get(ConvertSetting::User, QStringLiteral("200")))));
   const int tag = int(leadingNumber(settings.get(ConvertSetting::Compression, QStringLiteral("4"))));
   c.compression = tag == 4 || tag == 32773 ? tag : 1;
   return c;

@@ -25,14 +25,14 @@ constexpr int Count = 8;
 }  // namespace ResolutionOption
 
 struct ConvertChoices {
-  int option = 0;
-  QString userText = QStringLiteral("203");
+  int option = ResolutionOption::Other;
+  QString userText = QStringLiteral("200");
   int compression = 4;
   int printerDpi = 0;
   int screenDpi = 0;
 
-  // Reads the three settings: an option outside 0..7 reads as 0, a compression other
-  // than 1, 4 or 32773 as 1 (None).
+  // Reads the three settings: without them, Other at 200 dpi and G4; an option outside
+  // 0..7 reads as Other, a compression other than 1, 4 or 32773 as 1 (None).
   static ConvertChoices fromSettings(const SettingsStore& settings);
 
   // The resolution the chosen option gives: 72, 75, 150, 300, the Other number, the

@@ -12,8 +12,9 @@ QString getAddImageFile(const SettingsStore& settings, bool converterKnown, cons
   if (answer.cancelled) return QStringLiteral(" ");
   const QString path = answer.paths.value(0).trimmed();
   if (path.isEmpty()) return {};
-  if (checkImageFormat(path)) return path;
-  if (!isPdsFile(path) || !runConversions) return {};
+  // A plot goes to the converter; any other file must be an image that opens.
+  if (!isPdsFile(path)) return checkImageFormat(path) ? path : QString();
+  if (!runConversions) return {};
 
   const QString target = askConvertedTiffName(changeExtension(path, QStringLiteral("tif")));
   if (target == u" ") return target;

@@ -46,16 +46,25 @@ bool acceptFormatCode(const QString& path, int formatCode) {
 }
 
 bool checkImageFormat(const QString& path) {
-  // Only regular files are queried: reading a pipe or a device could wait forever.
-  if (!fileExists(path) || !QFileInfo(path).isFile()) return false;
+  if (path.trimmed().isEmpty()) return false;
   int code = FileFormat::Unknown;
   try {
+    // Only regular files are read (a pipe or a device could keep the reader waiting): the
+    // reader refuses the others before opening them.
     code = imageio::queryFileInfo(path).format;
   } catch (const AppError& e) {
     // The library refuses some files outright; those get the same message as the codes.
-    if (e.number() == ErrorCode::LzwOrGif) showLzwOrGif(path);
+    if (e.number() == ErrorCode::LzwOrGif) {
+      showLzwOrGif(path);
+    } else if (e.number() != ErrorCode::Cancelled) {
+      // A file that cannot be read is said to be so, as when it is opened by name.
+      prompts().inform(QStringLiteral("Error opening image file. Error was :") + e.text(),
+                       QStringLiteral("File Opening Error"), Icon::Error);
+    }
     return false;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    prompts().inform(QStringLiteral("Error opening image file. Error was :") + QString::fromLocal8Bit(e.what()),
+                     QStringLiteral("File Opening Error"), Icon::Error);
     return false;
   }
   return acceptFormatCode(path, code);

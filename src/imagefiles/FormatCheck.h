@@ -13,7 +13,9 @@ enum class FormatVerdict { Accepted, LzwOrGif, Unsupported };
 FormatVerdict formatVerdict(int formatCode);
 
 // True when the file exists and its format is accepted. Shows the refusal message of a
-// refused format; false without a message when the file is missing or not identified.
+// refused format, and "File Opening Error" for a file that cannot be read or identified
+// (missing, not a regular file, no access, no known format, damaged); false without a
+// message only for an empty path.
 bool checkImageFormat(const QString& path);
 
 // The verdict on a file already identified as formatCode, with the refusal message shown

@@ -36,6 +36,8 @@ void convertPdsFiles(const QStringList& paths, int pdsCount, const OpenListHooks
   if (conversions.rows.size() == 1) {
     list.setFolder(folderOf(conversions.rows.first().source));
     list.append(conversions.rows.first().target);
+    // The converted file is what was opened: it is the one the recent-files list offers.
+    if (hooks.updateRecentFiles) hooks.updateRecentFiles(conversions.rows.first().target);
   } else if (conversions.rows.size() > 1) {
     prompts().inform(QStringLiteral("Multiple PDS to TIFF conversions are now complete and TIFF image files are "
                                     "available for use from  'File > Open Image Files' "),

@@ -10,7 +10,7 @@ namespace qx {
 namespace {
 void showReadOnly(const QString& path) {
   prompts().inform(path + QStringLiteral(" has read-only status that will prevent any changes or added data from "
-                                         "being saved. Open from a writable drive such as C: "),
+                                         "being saved. Open it from a writable folder, such as one in your home folder. "),
                    QStringLiteral("Read Only File!"), Icon::Information);
 }
 }  // namespace

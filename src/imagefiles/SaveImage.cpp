@@ -194,6 +194,13 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     // longer fit its rows and are left out.
     const std::optional<DepthRegistration> pairs = heldPairs(ctl);
     if (pairs && tiffTarget) options.depthPairs = pairs->toText();
+    // Pairs stored with the file that could not be read go with the image as stored,
+    // unless pairs were set for it since; their own side file stays untouched.
+    const imageio::UnreadDepthPairs& unreadPairs = ctl.unreadDepthPairs();
+    const bool keepUnreadPairs = !pairs && !unreadPairs.isEmpty();
+    const bool unreadPairsInPlace = keepUnreadPairs && !unreadPairs.inTiffTag && !tiffTarget &&
+                                    sameFile(imageio::depthPairsSideFile(path), unreadPairs.file);
+    if (keepUnreadPairs && tiffTarget) options.depthPairs = unreadPairs.text;
 
     BusyPointer busy;
     // A file that is overwritten keeps its well name, comments, logical size and depth
@@ -209,10 +216,14 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     // The side file follows the image, so that a failed image write changes neither.
     if (writeSideFile) saveAnnotationBytes(sideFile, sideText);
     // A side file of pairs that the image written no longer has is removed with them.
-    if (!tiffTarget) imageio::writeDepthPairsText(path, false, pairs ? pairs->toText() : QByteArray());
+    if (!tiffTarget && !unreadPairsInPlace)
+      imageio::writeDepthPairsText(path, false, pairs                ? pairs->toText()
+                                                : keepUnreadPairs ? unreadPairs.text
+                                                                  : QByteArray());
     if (!pairs && !ctl.depthPairs().isEmpty()) ctl.clearDepthPairs();
     // Annotations the user chose to replace are gone from this image now.
     if (!keepUnread) ctl.setUnreadAnnotations({});
+    if (pairs) ctl.setUnreadDepthPairs({});
 
     result.path = path;
     result.format = format;

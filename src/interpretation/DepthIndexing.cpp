@@ -49,6 +49,7 @@ bool writeDepthPairs(ImagingControl& holder, const QString& path, const DepthReg
     if (tiff || !path.isEmpty()) {
       if (tiff && clearReadOnly && !clearReadOnly(path)) return false;
       imageio::writeDepthPairsText(path, tiff, text);
+      holder.setUnreadDepthPairs({});  // the pairs set now took the place of those not read
     }
   } catch (const AppError& e) {
     if (error) *error = e.text();

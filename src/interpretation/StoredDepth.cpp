@@ -14,6 +14,25 @@ namespace {
 // The index keeps its values as 32-bit floats formatted "0.00": the tolerance allows for
 // that rounding on large rows and depths.
 bool near(double a, double b) { return std::fabs(a - b) <= 0.01 + std::fabs(b) * 1e-6; }
+
+// Why a stored pairs text is not a registration this program can use.
+QString pairsTextProblem(const QByteArray& text) {
+  if (text.size() > imageio::kMaxDepthPairsBytes)
+    return QStringLiteral("The text is longer than %1 MiB, which no depth pairs text is.").arg(imageio::kMaxDepthPairsBytes >> 20);
+  const qsizetype end = text.indexOf('\n');
+  const QByteArray first = text.left(end < 0 ? text.size() : end).trimmed();
+  const std::optional<DepthRegistration> pairs = DepthRegistration::fromText(text);
+  if (!pairs) {
+    if (first.startsWith("QXDEPTH") && first != "QXDEPTH 1")
+      return QStringLiteral("It is written in a version of the depth pairs format (%1) this program does not read.")
+          .arg(QString::fromLatin1(first.left(40)));
+    if (!first.startsWith("QXDEPTH")) return QStringLiteral("It does not start as depth pairs do.");
+    return QStringLiteral("A line of it is not a row and a depth, or it holds more than %1 pairs.")
+        .arg(DepthRegistration::kMaxPairs);
+  }
+  if (!pairs->isUsable()) return QStringLiteral("It holds fewer than two pairs, or pairs out of order.");
+  return {};
+}
 }  // namespace
 
 bool pairsAgreeWithIndex(const DepthRegistration& pairs, const DepthIndex& index) {
@@ -44,6 +63,34 @@ QByteArray readCurrentPairsText(const QString& imagePath, bool tiffFamily) {
     }
   }
   return currentPairs(text, tiffFamily, indexText) ? text : QByteArray();
+}
+
+PairsOnOpen readPairsOnOpen(const QString& imagePath, bool tiffFamily) {
+  PairsOnOpen out;
+  QString error;
+  const QByteArray bytes = imageio::readStoredDepthPairsBytes(imagePath, tiffFamily, &error);
+  QString problem = error;
+  if (problem.isEmpty()) {
+    if (bytes.trimmed().isEmpty()) return out;
+    problem = pairsTextProblem(bytes);
+  }
+  if (!problem.isEmpty()) {
+    out.unread.file = tiffFamily ? imagePath : imageio::depthPairsSideFile(imagePath);
+    out.unread.inTiffTag = tiffFamily;
+    out.unread.text = bytes;
+    out.unread.reason = problem;
+    return out;
+  }
+  QString indexText;
+  if (tiffFamily) {
+    try {
+      indexText = imageio::readComments(imagePath)[CommentField::DepthIndex];
+    } catch (const AppError&) {
+      return out;
+    }
+  }
+  if (currentPairs(bytes, tiffFamily, indexText)) out.current = bytes;
+  return out;
 }
 
 StoredDepth readStoredDepth(const QString& imagePath, int imageHeight) {

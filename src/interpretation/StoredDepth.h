@@ -11,6 +11,7 @@
 
 #include "interpretation/DepthIndex.h"
 #include "interpretation/DepthRegistration.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,5 +42,15 @@ std::optional<DepthRegistration> currentPairs(const QByteArray& pairsText, bool 
 // The pairs text of a file that still holds (empty when there is none): what a pane takes
 // when its file is opened.
 QByteArray readCurrentPairsText(const QString& imagePath, bool tiffFamily);
+
+// What a pane takes when its file is opened: the pairs text that still holds, or the
+// stored pairs that cannot be read (another version, a damaged line, too long, too few
+// or out of order, a side file that cannot be read), to be reported and kept as stored.
+// Stale pairs of a TIFF give neither: its two-point index holds.
+struct PairsOnOpen {
+  QByteArray current;
+  imageio::UnreadDepthPairs unread;
+};
+PairsOnOpen readPairsOnOpen(const QString& imagePath, bool tiffFamily);
 
 }  // namespace qx

@@ -1,5 +1,6 @@
 #include "platform/settings/ProgramFolder.h"
 #include "platform/settings/SettingsStore.h"
+#include "app/ui/FrameCommands.h"
 #include "app/ui/MainWindow.h"
 #include "platform/tools/ToolCatalogue.h"
 #include "platform/core/ScriptedPrompts.h"
@@ -85,6 +86,35 @@ TEST_F(FrameFixture, CommandLineFilesOpenAsASet) {
   EXPECT_EQ(ws->fileList.path(2), a);
   EXPECT_EQ(frame.windowTitle(), "Tarvek Quorlex : " + b);
   EXPECT_FALSE(settings->get("tifFile").isEmpty());
+}
+
+// A log plot named on the command line takes the open command's road: it is converted
+// (name asked, conversion window) and the converted file opens and enters the recent files.
+TEST_F(FrameFixture, APlotNamedAtStartUpIsConvertedAndOpened) {
+  const QString las = dir.file("well.las"), target = dir.file("well.tif");
+  test::writeBytes(las, "~Version\n");
+  MainWindow frame(*settings);
+  QStringList converted;
+  frame.commands().runConversions = [&](ConversionList& list) {
+    for (const ConversionRow& row : list.rows) {
+      converted << row.source;
+      imageio::save(test::patternRaster(40, 80, 1), row.target, FileFormat::TiffG4, 1);
+    }
+  };
+  FileDialogResult name;
+  name.accepted = true;
+  name.paths = {target};
+  prompts.planFiles(name);
+  ASSERT_TRUE(frame.startupSequence(las));
+  EXPECT_EQ(converted, QStringList{las});
+  EXPECT_EQ(prompts.titles(), QStringList{"Save Converted TIFF File As"});
+  ImageWorkspace* ws = frame.workspace();
+  ASSERT_EQ(ws->paneCount(), 1);
+  EXPECT_EQ(ws->fileList.path(1), target);
+  EXPECT_TRUE(ws->pane(0)->hasImage());
+  QStringList recent;
+  for (int i = 1; i <= 4; ++i) recent << settings->get(QStringLiteral("mru%1").arg(i));
+  EXPECT_TRUE(recent.contains(target)) << recent.join(", ").toStdString();
 }
 
 TEST_F(FrameFixture, ClosingWhileBusyLeavesEverythingOpen) {

@@ -76,7 +76,7 @@ TEST(OpenList, GifAndLzwAreRefusedWithTheirMessageAndTheRestOpens) {
   EXPECT_EQ(p.records()[0].message.icon, Icon::Error);
 }
 
-TEST(OpenList, MissingAndUnidentifiedFilesDropOutSilently) {
+TEST(OpenList, MissingAndUnidentifiedFilesDropOutWithTheFileOpeningError) {
   test::TempFolder dir;
   const QString a = dir.file("a.tif"), text = dir.file("notes.tif"), missing = dir.file("missing.tif");
   test::writeGoodTiff(a);
@@ -84,10 +84,15 @@ TEST(OpenList, MissingAndUnidentifiedFilesDropOutSilently) {
   ScopedScriptedPrompts p;
   const FileList list = buildOpenList({a, text, missing});
   EXPECT_EQ(list.paths(), QStringList{a});
-  EXPECT_TRUE(p.records().isEmpty());
+  // The answer is worked through last file first; each that cannot be opened is named.
+  ASSERT_EQ(p.titles(), QStringList({"File Opening Error", "File Opening Error"}));
+  EXPECT_TRUE(p.texts()[0].contains("missing.tif")) << p.texts()[0].toStdString();
+  EXPECT_TRUE(p.texts()[1].contains("notes.tif is not an image file of a known format")) << p.texts()[1].toStdString();
 
   // Nothing usable: the folder entry alone.
+  p.clear();
   EXPECT_FALSE(buildOpenList({missing}).hasFiles());
+  EXPECT_EQ(p.titles(), QStringList({"File Opening Error"}));
   EXPECT_FALSE(buildOpenList({}).hasFiles());
 }
 
@@ -111,13 +116,35 @@ TEST(FormatCheck, EveryWrittenFormatIsAcceptedAndOnlyRefusalsSpeak) {
   }
   EXPECT_TRUE(p.records().isEmpty());
 
+  // Files that cannot be read are said to be so, as when they are named on the command line.
   test::writeBytes(dir.file("empty.tif"), "");
-  EXPECT_FALSE(checkImageFormat(dir.file("empty.tif")));
-  EXPECT_FALSE(checkImageFormat(dir.path()));
-  EXPECT_FALSE(checkImageFormat(QString()));
+  test::writeBytes(dir.file("text.tif"), "not an image at all");
+  const QString locked = dir.file("locked.tif");
+  test::writeGoodTiff(locked);
+  ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
+  const bool root = geteuid() == 0;  // root reads any file
   const QString fifo = dir.file("pipe.tif");
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-  EXPECT_FALSE(checkImageFormat(fifo));  // returns at once instead of waiting for a writer
+  const struct {
+    QString path;
+    const char* says;
+  } unreadable[] = {{dir.file("empty.tif"), "empty"},
+                    {dir.file("text.tif"), "not an image file of a known format"},
+                    {dir.path(), "folder"},
+                    {fifo, "not a regular file"},  // at once, instead of waiting for a writer
+                    {locked, "Cannot open"},
+                    {dir.file("gone.tif"), "not found"}};
+  for (const auto& c : unreadable) {
+    if (root && c.path == locked) continue;
+    SCOPED_TRACE(c.path.toStdString());
+    p.clear();
+    EXPECT_FALSE(checkImageFormat(c.path));
+    ASSERT_EQ(p.titles(), QStringList({"File Opening Error"}));
+    EXPECT_TRUE(p.records()[0].text.startsWith("Error opening image file. Error was :"));
+    EXPECT_TRUE(p.records()[0].text.contains(QLatin1String(c.says))) << p.records()[0].text.toStdString();
+  }
+  p.clear();
+  EXPECT_FALSE(checkImageFormat(QString()));
   EXPECT_TRUE(p.records().isEmpty());
 }
 
@@ -173,7 +200,7 @@ TEST(ReadOnlyCheck, AFileInAReadOnlyFolderWarnsButStillOpens) {
   ASSERT_EQ(p.records().size(), 2);
   EXPECT_EQ(p.records()[0].title, "Read Only File!");
   EXPECT_EQ(p.records()[0].text, a + " has read-only status that will prevent any changes or added data from being "
-                                     "saved. Open from a writable drive such as C: ");
+                                     "saved. Open it from a writable folder, such as one in your home folder. ");
 }
 
 // The conversion window stands in here as a function that records its list and leaves the
@@ -256,9 +283,11 @@ TEST(OpenListPds, OnePdsFileAsksForTheTiffName) {
   EXPECT_EQ(p.records()[0].file.initialName, "/logs/well.tif");
 
   p.planFiles(chosen({"/out/chosen.tif"}));
-  const FileList list = buildOpenList({"/logs/well.pds"}, {{}, conv.run()});
+  QStringList recent;
+  const FileList list = buildOpenList({"/logs/well.pds"}, {[&](const QString& path) { recent << path; }, conv.run()});
   EXPECT_EQ(list.folder(), "/logs/");
   EXPECT_EQ(list.paths(), QStringList{"/out/chosen.tif"});
+  EXPECT_EQ(recent, QStringList{"/out/chosen.tif"}) << "the converted file is offered again from the recent files";
 
   p.clear();
   EXPECT_FALSE(buildOpenList({"/logs/well.pds"}).hasFiles());

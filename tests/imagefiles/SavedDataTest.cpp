@@ -9,6 +9,7 @@
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/annotations/AnnotationFiles.h"
 #include "platform/imaging/codecs/AtomicFile.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/settings/PathHelpers.h"
 #include "support/TestSupport.h"
@@ -19,8 +20,11 @@
 #include <QGuiApplication>
 #include <QClipboard>
 
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -179,6 +183,55 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"NewerSideFile", "newer.bmp", R"({"format":"quorlex-annotations","version":3,"objects":[]})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- depth pairs that cannot be read ------------------------------------------------------
+
+QByteArray longPairsText() {
+  QByteArray text("QXDEPTH 1\n0 1000\n");
+  while (text.size() <= imageio::kMaxDepthPairsBytes) text += "# a remark that makes the text longer than pairs are\n";
+  return text + "89 1200\n";
+}
+
+class UnreadPairsKept : public SavedDataTest, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadPairsKept, OpeningSaysSoAndSavingWritesThemBackUnchanged) {
+  const UnreadCase& c = GetParam();
+  const bool tiff = QString::fromLatin1(c.image).endsWith(".tif");
+  const QString path = makeFile(QString::fromLatin1(c.image), tiff ? FileFormat::TiffG4 : FileFormat::BmpWindows,
+                                tiff ? 1 : 8);
+  const QString storedIn = tiff ? path : imageio::depthPairsSideFile(path);
+  if (tiff)
+    imageio::writeDepthPairsTag(path, c.stored);
+  else
+    writeBytes(storedIn, c.stored);
+  const auto stored = [&] { return tiff ? imageio::readDepthPairsTag(path) : readBytes(storedIn); };
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    prompts->clear();
+    open(path);
+    ASSERT_EQ(titles(), QStringList({"Depth Pairs Not Read"}));
+    EXPECT_TRUE(prompts->texts()[0].contains(fileNameOf(storedIn))) << prompts->texts()[0].toStdString();
+    EXPECT_TRUE(ws->pane(0)->depthPairs().isEmpty());
+    // Ctrl+S of the changed image: they are written back as they were stored, without a word.
+    prompts->clear();
+    ws->pane(0)->mutableBitmap().setPixelIndex(0, 0, 0);
+    ws->pane(0)->bitmapChanged();
+    ws->fileList.setChanged(1, true);
+    ASSERT_TRUE(save().written());
+    EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
+    EXPECT_TRUE(stored() == c.stored) << "stored " << stored().size() << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadPairsKept,
+                         ::testing::Values(UnreadCase{"NewerVersionInTag", "newer.tif", "QXDEPTH 2\n0 1000\n89 1200\n"},
+                                           UnreadCase{"NewerVersionSideFile", "newer.bmp", "QXDEPTH 2\n0 1000\n89 1200\n"},
+                                           UnreadCase{"BadLineInTag", "bad.tif", "QXDEPTH 1\n0 1000\n89 deep\n"},
+                                           UnreadCase{"BadLineSideFile", "bad.bmp", "QXDEPTH 1\n0 1000\nrow 1200\n"},
+                                           UnreadCase{"TooLongInTag", "long.tif", longPairsText()},
+                                           UnreadCase{"TooLongSideFile", "long.bmp", longPairsText()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- replacing another file ---------------------------------------------------------------
 
 TEST_F(SavedDataTest, SaveAsOverAnotherFileAsksAndNoLosesNothing) {
@@ -246,12 +299,22 @@ TEST_F(SavedDataTest, StaleTemporaryFilesOfKilledSavesAreRemovedByALaterSave) {
         << inProgress.tempPath().toStdString();
     EXPECT_EQ(QFileInfo(inProgress.tempPath()).absolutePath(), QFileInfo(a).absolutePath());
   }
+  // The id of a process that has ended, and of one that runs (not this one).
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string gone = std::to_string(ended), running = std::to_string(getppid());
   struct Left {
-    const char* name;
+    std::string name;
     int ageSeconds;
     bool removed;
   };
   const Left left[] = {
+      {".k.tif.quorlex-save-" + gone + "-Zx81Yw", 0, true},     // killed a moment ago
+      {".k.jpg.quorlex-save-" + gone + "-Zx81Yv", 3600, true},
+      {".k.tif.quorlex-save-" + running + "-Zx81Yw", 0, false},  // another program's save now
+      {".k.tif.quorlex-save-" + running + "-Zx81Yu", 2 * 24 * 3600, true},  // its id reused since
       {".a.tif.quorlex-save-Ab12Cd", 2 * 24 * 3600, true},  // a killed save two days ago
       {".b.jpg.quorlex-save-zz9900", 25 * 3600, true},
       {".a.tif.quorlex-save-Qw34Er", 3600, false},         // perhaps a save running now
@@ -260,8 +323,8 @@ TEST_F(SavedDataTest, StaleTemporaryFilesOfKilledSavesAreRemovedByALaterSave) {
       {".a.tif.quorlex-save-Ab12Cd.bak", 2 * 24 * 3600, false},
   };
   for (const Left& l : left) {
-    writeBytes(dir.file(l.name), "partial");
-    age(dir.file(l.name), l.ageSeconds);
+    writeBytes(dir.file(QString::fromStdString(l.name)), QByteArray(l.removed ? 1 << 20 : 7, 'p'));
+    age(dir.file(QString::fromStdString(l.name)), l.ageSeconds);
   }
   // A link with our name is never followed nor removed.
   const QString keep = dir.file("keep.txt");
@@ -273,13 +336,15 @@ TEST_F(SavedDataTest, StaleTemporaryFilesOfKilledSavesAreRemovedByALaterSave) {
   open(a);
   draw();
   ASSERT_TRUE(save().written());
-  for (const Left& l : left) EXPECT_EQ(QFileInfo::exists(dir.file(l.name)), !l.removed) << l.name;
+  for (const Left& l : left)
+    EXPECT_EQ(QFileInfo::exists(dir.file(QString::fromStdString(l.name))), !l.removed) << l.name;
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(readBytes(keep), "keep");
   QStringList named = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(".quorlex-save-");
   named.sort();
-  EXPECT_EQ(named.join(" "), ".a.tif.quorlex-save-Ab12Cd.bak .a.tif.quorlex-save-Qw34Er .c.tif.quorlex-save-Li9999 "
-                             "a.tif.quorlex-save-Ab12Cd")
+  EXPECT_EQ(named.join(" ").toStdString(), ".a.tif.quorlex-save-Ab12Cd.bak .a.tif.quorlex-save-Qw34Er "
+                                            ".c.tif.quorlex-save-Li9999 .k.tif.quorlex-save-" +
+                                                running + "-Zx81Yw a.tif.quorlex-save-Ab12Cd")
       << "nothing else is left behind";
 }
 

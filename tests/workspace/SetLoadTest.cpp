@@ -10,7 +10,9 @@
 #include "platform/imaging/codecs/LoadJob.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <tiffio.h>
 
 namespace qx::test {
@@ -47,6 +49,76 @@ QString writeDamagedLog(const QString& path, int width, int height, int rowsPerS
   return path;
 }
 
+
+// A 1-bit uncompressed TIFF written byte by byte, so that its strip table can say what no
+// writer would: `offsets` and `counts` are the StripOffsets and StripByteCounts as stored,
+// whatever the number of strips the rows make; `pixels` lie from byte 8 on.
+QByteArray handMadeTiff(uint32_t width, uint32_t height, uint32_t rowsPerStrip, const std::vector<uint32_t>& offsets,
+                        const std::vector<uint32_t>& counts, const QByteArray& pixels) {
+  QByteArray out("II*\0\0\0\0\0", 8);
+  out += pixels;
+  auto put32 = [](QByteArray& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [](QByteArray& b, uint16_t v) {
+    b += char(v & 0xFF);
+    b += char(v >> 8);
+  };
+  auto array = [&](const std::vector<uint32_t>& values) {
+    while (out.size() % 2) out += '\0';
+    const uint32_t at = uint32_t(out.size());
+    for (uint32_t v : values) put32(out, v);
+    return at;
+  };
+  const uint32_t offsetsAt = offsets.size() == 1 ? offsets[0] : array(offsets);
+  const uint32_t countsAt = counts.size() == 1 ? counts[0] : array(counts);
+  const uint32_t resAt = array({200, 1});
+  while (out.size() % 2) out += '\0';
+  const uint32_t ifd = uint32_t(out.size());
+  for (int i = 0; i < 4; ++i) out[4 + i] = char((ifd >> (8 * i)) & 0xFF);
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t count, value;
+  };
+  const Entry entries[] = {{256, 4, 1, width},       {257, 4, 1, height},
+                           {258, 3, 1, 1},           {259, 3, 1, 1},
+                           {262, 3, 1, 0},           {273, 4, uint32_t(offsets.size()), offsetsAt},
+                           {277, 3, 1, 1},           {278, 4, 1, rowsPerStrip},
+                           {279, 4, uint32_t(counts.size()), countsAt},
+                           {282, 5, 1, resAt},       {283, 5, 1, resAt},
+                           {296, 3, 1, 2}};
+  put16(out, uint16_t(std::size(entries)));
+  for (const Entry& e : entries) {
+    put16(out, e.tag);
+    put16(out, e.type);
+    put32(out, e.count);
+    if (e.type == 3 && e.count == 1) {
+      put16(out, uint16_t(e.value));
+      put16(out, 0);
+    } else {
+      put32(out, e.value);
+    }
+  }
+  put32(out, 0);
+  return out;
+}
+
+// Loads the files as the open command does, but gives up (failing the test) instead of
+// waiting for ever; a load still running then is cancelled.
+bool loadSetWithin(WorkspaceFixture& f, ImageWorkspace& ws, const QStringList& paths, int seconds) {
+  ws.fileList.reset();
+  ws.fileList.setFolder(QFileInfo(paths[0]).absolutePath());
+  for (const QString& p : paths) ws.fileList.append(p);
+  QDeadlineTimer deadline(seconds * 1000);
+  QTimer::singleShot(0, &ws, [&ws] { ws.fillCrd(); });
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!ws.setLoading() && !ws.inProgress() && ws.paneCount() > 0) return true;
+  }
+  Q_UNUSED(f);
+  ws.cancelSetLoad();
+  return false;
+}
 }  // namespace
 
 TEST_F(WorkspaceFixture, ASetDecodedInTheBackgroundHoldsTheFilesImagesAtTheirDepth) {
@@ -115,6 +187,52 @@ TEST_F(WorkspaceFixture, AFileDamagedPastItsHeaderEndsTheSetLikeAFailedLoad) {
   prompts->clear();
   loadSet({paths[0]});
   EXPECT_EQ(ws->loadedImageCount(), 1);
+}
+
+// Strip tables that do not fit the file end the load with the damaged-file message, soon,
+// with the status panel cleared and the commands of the images before it back.
+TEST_F(WorkspaceFixture, AStripTableThatDoesNotFitTheFileEndsTheLoadWithTheDamagedFileMessage) {
+  const uint32_t w = 64, h = 1000, rps = 10, strips = h / rps, stripBytes = rps * w / 8;
+  const QByteArray pixels(int(h * w / 8), '\x0F');
+  std::vector<uint32_t> offsets, counts;
+  for (uint32_t s = 0; s < strips; ++s) offsets.push_back(8 + s * stripBytes), counts.push_back(stripBytes);
+  std::vector<uint32_t> zeroCounts(strips, 0);
+  std::vector<uint32_t> oneZero = counts;
+  oneZero[57] = 0;
+  const std::vector<uint32_t> fewOffsets(offsets.begin(), offsets.begin() + 10), fewCounts(counts.begin(), counts.begin() + 10);
+  const uint32_t million = 1000000;
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"sound.tif", handMadeTiff(w, h, rps, offsets, counts, pixels)},
+      {"zero-counts.tif", handMadeTiff(w, h, rps, offsets, zeroCounts, pixels)},
+      {"one-zero-count.tif", handMadeTiff(w, h, rps, offsets, oneZero, pixels)},
+      {"few-offsets.tif", handMadeTiff(w, h, rps, fewOffsets, fewCounts, pixels)},
+      {"one-place.tif", handMadeTiff(8, million, 1, std::vector<uint32_t>(million, 8), std::vector<uint32_t>(million, 1),
+                                     QByteArray(1, '\x0F'))},
+  };
+  const QString before = makeImage("before.tif", 60, 90);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.file(c.name);
+    writeBytes(path, c.bytes);
+    prompts->clear();
+    const bool sound = QByteArray(c.name) == "sound.tif";
+    ASSERT_TRUE(loadSetWithin(*this, *ws, {before, path}, 60)) << "the load never ended";
+    if (sound) {
+      EXPECT_TRUE(prompts->records().isEmpty());
+      EXPECT_EQ(ws->loadedImageCount(), 2);
+      continue;
+    }
+    ASSERT_EQ(prompts->titles(), QStringList({"File Opening Error"}));
+    EXPECT_TRUE(prompts->records()[0].text.startsWith("Error opening image file. Error was :"));
+    EXPECT_TRUE(prompts->records()[0].text.contains("damaged")) << prompts->records()[0].text.toStdString();
+    EXPECT_EQ(shownNames(), QStringList({"before.tif"}));
+    EXPECT_TRUE(host.imageCommands);
+    EXPECT_FALSE(host.statusCaption.contains("ESC")) << host.statusCaption.toStdString();
+    EXPECT_FALSE(ws->inProgress());
+  }
 }
 
 TEST_F(WorkspaceFixture, EscWhileASetDecodesAsksAndYesStopsAtTheFirstPaneStillDecoding) {

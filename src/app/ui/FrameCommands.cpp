@@ -274,10 +274,14 @@ void FrameCommands::openCommand() {
     tools_.setState(QStringLiteral("ID_ViewPanWindow"), 0);
     panWindowCommand(false);
   }
+  openFiles(answer);
+}
+
+void FrameCommands::openFiles(const QStringList& paths) {
   OpenListHooks hooks;
   hooks.updateRecentFiles = [this](const QString& path) { recentFiles_->updateRecentFiles(path); };
   hooks.runConversions = runConversions;
-  const FileList list = buildOpenList(answer, hooks);
+  const FileList list = buildOpenList(paths, hooks);
   if (!list.hasFiles()) return;
   if (!ws_.confirmSaveChanges(-1)) return;
   ws_.fileList = list;

@@ -61,6 +61,10 @@ class FrameCommands : public QObject {
   // Opens one file into the current pane (mode 0) or a new pane right of it (mode 1).
   void AddImageToList(int mode);
   void openCommand();
+  // Opens the files as the open command does with the dialog's answer (format checks,
+  // plot conversion, recent files), replacing the set: also the files named when the
+  // program starts.
+  void openFiles(const QStringList& paths);
 
   // The file-dialog answer used by the open commands; replaced by tests.
   std::function<QStringList(int maxOpen, bool* cancelled)> chooseFiles;

@@ -1,4 +1,5 @@
 #include "app/ui/MainWindow.h"
+
 #include "app/ui/PrintCommands.h"
 
 #include "app/CommandLine.h"
@@ -19,6 +20,8 @@
 #include "platform/help/HelpViewer.h"
 #include "workspace/MemoryCheck.h"
 #include "workspace/ui/ImageWorkspace.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QApplication>
@@ -187,9 +190,13 @@ bool MainWindow::startupSequence(const QString& commandLine) {
     // 20: files named on the command line open as a set.
     const QString line = commandLine.trimmed();
     if (!line.isEmpty()) {
-      workspace_->fileList.reset();
-      parseCommand(line, workspace_->fileList);
-      workspace_->fillCrd();
+      // They take the road of the open command (plots are converted first); that puts
+      // the answer's files in reverse order, so they are handed over last first.
+      FileList named;
+      parseCommand(line, named);
+      QStringList paths = named.paths();
+      std::reverse(paths.begin(), paths.end());
+      commands_->openFiles(paths);
     }
     // 21
     if (workspace_->isVisible()) workspace_->setFocus();

@@ -97,7 +97,7 @@ void ConvertWindow::buildControls() {
   auto* cLayout = new QVBoxLayout(compressionBox_);
   const QString cCaptions[3] = {QStringLiteral("&None"), QStringLiteral("&Packbits"), QStringLiteral("&G4 Fax (B/W)")};
   const QString cTips[3] = {QStringLiteral("Use with care! "), QStringLiteral("Best for color"),
-                            QStringLiteral("Fixed 204x196 dpi B/W")};
+                            QStringLiteral("Black and white, at the resolution chosen")};
   for (int i = 0; i < 3; ++i) {
     cOpt_[i] = new QRadioButton(cCaptions[i], compressionBox_);
     cOpt_[i]->setToolTip(cTips[i]);
@@ -149,9 +149,7 @@ void ConvertWindow::applyChoices() {
   rOpt_[choices_.option]->setChecked(true);
   txtResolution_->setText(choices_.userText);
   compressionOption(choices_.compression)->setChecked(true);
-  const bool g4 = choices_.compression == 4;
-  for (QRadioButton* b : rOpt_) b->setEnabled(!g4);
-  txtResolution_->setEnabled(!g4 && choices_.option == ResolutionOption::Other);
+  txtResolution_->setEnabled(choices_.option == ResolutionOption::Other);
 }
 
 void ConvertWindow::warnWhenUnavailable() {
@@ -181,10 +179,7 @@ void ConvertWindow::resolutionChosen(int option) {
 void ConvertWindow::compressionChosen(int tag) {
   choices_.compression = tag;
   settings_.save(ConvertSetting::Compression, QString::number(tag));
-  // G4 output is black and white at the resolution chosen before; the options rest.
-  const bool g4 = tag == 4;
-  for (QRadioButton* b : rOpt_) b->setEnabled(!g4);
-  txtResolution_->setEnabled(!g4 && rOpt_[ResolutionOption::Other]->isChecked());
+  // Every compression is written at the resolution chosen (G4 in black and white).
 }
 
 void ConvertWindow::userResolutionDone() {

@@ -212,13 +212,25 @@ void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
   } catch (const AppError&) {
     tiff = false;  // the file changed since it was read: only a side file is looked for
   }
-  // The depth pairs stored with the file, when they still hold for it.
-  p->setDepthPairs(readCurrentPairsText(path, tiff), p->hasImage() ? p->bitmapHeight() : p->info().height);
+  // The depth pairs stored with the file, when they still hold for it; pairs that cannot
+  // be read are kept as stored, as unread annotations are.
+  PairsOnOpen pairs = readPairsOnOpen(path, tiff);
+  p->setDepthPairs(pairs.current, p->hasImage() ? p->bitmapHeight() : p->info().height);
+  p->setUnreadDepthPairs(pairs.unread);
   LoadedAnnotations loaded = readAnnotationsFor(path, tiff);
   p->annotations() = std::move(loaded.objects);
   p->setUnreadAnnotations(loaded.unread);
+  if (!pairs.unread.isEmpty()) {
+    host_.setStatusCaption(QString());  // the Esc hint does not stand under a message box
+    prompts().inform(QStringLiteral("The depth pairs stored in ") + fileNameOf(pairs.unread.file) +
+                         QStringLiteral(" could not be read and are not used. Saving the image keeps them as "
+                                        "they are stored.\n\n") +
+                         pairs.unread.reason,
+                     QStringLiteral("Depth Pairs Not Read"), Icon::Warning);
+  }
   if (loaded.unread.isEmpty()) return;
   // The image is shown without them; a save keeps them as stored (see save_Raster).
+  host_.setStatusCaption(QString());
   prompts().inform(QStringLiteral("The annotations stored in ") + fileNameOf(loaded.unread.file) +
                        QStringLiteral(" could not be read and are not shown. Saving the image keeps them as "
                                       "they are stored.\n\n") +
@@ -262,6 +274,7 @@ bool ImageWorkspace::askMatchResolutions() {
   for (ImagePane* p : panes_)
     if (p->hasImage() && (p->bitmapXRes() != first->bitmapXRes() || p->bitmapYRes() != first->bitmapYRes())) differ = true;
   if (!differ) return false;
+  host_.setStatusCaption(QString());
   const QString dpix = settings_.get(QStringLiteral("DEF_DPIX"), QStringLiteral("75"));
   const QString dpiy = settings_.get(QStringLiteral("DEF_DPIY"), QStringLiteral("75"));
   const Answer a = prompts().ask(QStringLiteral("Images must be resized to same resolution for all functions that involve "
@@ -312,6 +325,8 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
   // Adding to an empty workspace puts the image into the first pane.
   if (mode == 1 && loadedImageCount() == 0) mode = 0;
   const int c = leadCurrent;
+  // The question about the replaced image's changes comes before the Esc hint is shown.
+  if (mode != 1) confirmSaveChanges(c);
   beginProgress();
   if (mode == 1) {
     fileList.insert(c + 2, FileList::Entry{path, false, {}});
@@ -322,7 +337,6 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
     openThisFile(c + 1);
     leadCurrent = c + 1;
   } else {
-    confirmSaveChanges(c);
     while (fileList.size() < c + 2) fileList.append(QString());
     fileList.setPath(c + 1, path);
     if (fileList.folder().isEmpty()) fileList.setFolder(folderOf(path));
@@ -374,6 +388,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
     panes_[0]->freeBitmap();
     panes_[0]->annotations().clear();
     panes_[0]->setUnreadAnnotations({});
+    panes_[0]->setUnreadDepthPairs({});
     host_.enableImageCommands(false);
     panes_[0]->hide();
     paintContainer(false);

@@ -57,11 +57,11 @@ TEST(ConvertWindow, OptionsFollowAndWriteTheSettings) {
   EXPECT_TRUE(w.resolutionOption(5)->text().startsWith(QStringLiteral("Printer (")));
   EXPECT_EQ(w.resolutionOption(7)->toolTip(), QStringLiteral("Approx Monitor Resolution"));
 
-  // G4 rests every resolution option; the chosen one still counts.
+  // The resolution is chosen with every compression, G4 as well.
   w.compressionOption(4)->click();
   EXPECT_EQ(f.settings.get(ConvertSetting::Compression), QStringLiteral("4"));
-  for (int i = 0; i < 8; ++i) EXPECT_FALSE(w.resolutionOption(i)->isEnabled()) << i;
-  EXPECT_FALSE(w.txtResolution()->isEnabled());
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(w.resolutionOption(i)->isEnabled()) << i;
+  EXPECT_TRUE(w.txtResolution()->isEnabled());
   w.compressionOption(1)->click();
   EXPECT_TRUE(w.txtResolution()->isEnabled());
   w.resolutionOption(2)->click();
@@ -77,6 +77,22 @@ TEST(ConvertWindow, OptionsFollowAndWriteTheSettings) {
     EXPECT_EQ(w.txtResolution()->text(), QLatin1String(kept)) << typed;
     EXPECT_EQ(f.settings.get(ConvertSetting::User), QLatin1String(kept)) << typed;
   }
+}
+
+TEST(ConvertWindow, WithoutStoredChoicesALogIsConvertedAt200DpiInG4) {
+  ScopedScriptedPrompts p;
+  Fixture f;
+  ConvertWindow w(f.settings, f.list, f.converter(), true);
+  EXPECT_TRUE(w.compressionOption(4)->isChecked());
+  EXPECT_TRUE(w.resolutionOption(4)->isChecked());
+  EXPECT_TRUE(w.resolutionOption(4)->isEnabled());
+  EXPECT_EQ(w.txtResolution()->text(), QStringLiteral("200"));
+  EXPECT_TRUE(w.txtResolution()->isEnabled());
+  w.cmdConvert()->click();
+  ASSERT_EQ(f.jobs.size(), 1);
+  EXPECT_EQ(f.jobs[0].dpi, 200);
+  EXPECT_EQ(f.jobs[0].compression, 4);
+  EXPECT_TRUE(p.records().isEmpty());
 }
 
 TEST(ConvertWindow, ConvertsWithTheChosenResolutionAndAsksOnceAbove210) {

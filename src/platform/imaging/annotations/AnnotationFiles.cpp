@@ -23,6 +23,10 @@ QString annotationSideFile(const QString& imagePath) {
 AnnContainer loadAnnotationFile(const QString& path) {
   QFile file(path);
   if (!file.exists()) return {};
+  // A pipe or a device in its place would keep the reader waiting: only regular files are read.
+  if (!QFileInfo(path).isFile())
+    throw AppError(ErrorCode::FileAccess,
+                   QStringLiteral("The annotation file %1 is not a regular file.").arg(QDir::toNativeSeparators(path)));
   if (!file.open(QIODevice::ReadOnly)) {
     throw AppError(ErrorCode::FileAccess, QStringLiteral("The annotation file %1 cannot be read: %2")
                                               .arg(QDir::toNativeSeparators(path), file.errorString()));
@@ -66,7 +70,8 @@ LoadedAnnotations readAnnotationsFor(const QString& imagePath, bool tiffFamily) 
       loaded.unread.text = text;
     } else {
       QFile file(source);
-      if (file.size() <= AnnTextFormat::kMaxTextBytes && file.open(QIODevice::ReadOnly)) loaded.unread.text = file.readAll();
+      if (QFileInfo(source).isFile() && file.size() <= AnnTextFormat::kMaxTextBytes && file.open(QIODevice::ReadOnly))
+        loaded.unread.text = file.readAll();
     }
   }
   return loaded;

@@ -9,7 +9,10 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,8 +89,10 @@ AtomicFile::AtomicFile(const QString& target) : target_(resolveLinks(target)) {
   if (info.isDir())
     throw AppError(ErrorCode::FileAccess, QStringLiteral("%1 is a folder").arg(target));
   removeStaleTemporaries(info.absolutePath());
+  // The writer's process id in the name lets a later save tell a killed save's file from
+  // one that another running process is writing now.
   QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(kMaxNamePart) + kTempMark +
-                     QStringLiteral("XXXXXX"));
+                     QString::number(qint64(::getpid())) + QStringLiteral("-XXXXXX"));
   tmp.setAutoRemove(false);
   if (!tmp.open())
     throw AppError(ErrorCode::FileAccess,
@@ -134,23 +139,45 @@ void AtomicFile::commit() {
   done_ = true;
 }
 
-bool AtomicFile::isTemporaryName(const QString& fileName) {
-  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.quorlex-save-[A-Za-z0-9]{6}$"));
-  return pattern.match(fileName).hasMatch();
+namespace {
+// "." + name + ".quorlex-save-" + process id + "-" + six characters; the form without the
+// process id is what earlier versions wrote.
+const QRegularExpression& temporaryPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\..+\\.quorlex-save-(?:([0-9]{1,10})-)?[A-Za-z0-9]{6}$"));
+  return pattern;
 }
+
+bool processRunning(qint64 pid) {
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  if (::kill(pid_t(pid), 0) == 0) return true;
+  return errno == EPERM;  // exists, owned by someone else
+}
+}  // namespace
+
+bool AtomicFile::isTemporaryName(const QString& fileName) { return temporaryPattern().match(fileName).hasMatch(); }
 
 int AtomicFile::removeStaleTemporaries(const QString& folder, qint64 maxAgeSeconds) {
   const QDir dir(folder);
   const QStringList names =
-      dir.entryList({QStringLiteral(".*") + kTempMark + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+      dir.entryList({QStringLiteral(".*") + kTempMark + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
   const qint64 now = QDateTime::currentSecsSinceEpoch();
   int removed = 0;
   for (const QString& name : names) {
-    if (!isTemporaryName(name)) continue;
+    const QRegularExpressionMatch match = temporaryPattern().match(name);
+    if (!match.hasMatch()) continue;
     const QByteArray path = QFile::encodeName(dir.filePath(name));
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (now - qint64(st.st_mtime) <= maxAgeSeconds) continue;  // perhaps a save running now
+    const bool old = now - qint64(st.st_mtime) > maxAgeSeconds;
+    const QString pidText = match.captured(1);
+    if (pidText.isEmpty()) {
+      if (!old) continue;  // no writer named: perhaps a save running now
+    } else {
+      const qint64 pid = pidText.toLongLong();
+      if (pid == qint64(::getpid())) continue;  // a save of this process
+      // A running writer's file stays; after a day its id has most likely been reused.
+      if (processRunning(pid) && !old) continue;
+    }
     if (::unlink(path.constData()) == 0) ++removed;
   }
   return removed;

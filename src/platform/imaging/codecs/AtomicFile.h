@@ -6,8 +6,8 @@
 // A target that is a symbolic link is followed: the file it names is replaced and the
 // link stays. The replaced file keeps its permissions, and its owner and group where the
 // process may set them. Temporary files are named "." + file name + ".quorlex-save-" +
-// six characters; one left behind by a save that was killed is removed by a later save
-// into the same folder once it is older than a day.
+// the writer's process id + "-" + six characters; one left behind by a save that was
+// killed is removed by the next save into the same folder once its writer is gone.
 
 #include <QString>
 
@@ -34,8 +34,10 @@ class AtomicFile {
 
   // Whether a file name is one of this class's temporary files.
   static bool isTemporaryName(const QString& fileName);
-  // Removes this class's temporary files in a folder that were last changed more than
-  // maxAgeSeconds ago: regular files of this user only, never links. Returns how many.
+  // Removes this class's temporary files in a folder whose writing process is no longer
+  // running (whatever their age), and those without a process id or whose id is in use
+  // that were last changed more than maxAgeSeconds ago: regular files of this user only,
+  // never links, never this process's own. Returns how many.
   static int removeStaleTemporaries(const QString& folder, qint64 maxAgeSeconds = 24 * 3600);
 
  private:

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 
 namespace qx::imageio {
@@ -83,10 +84,17 @@ void saveBmp(const Raster& image, const QString& path, int bits, bool os2, const
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-  if (f.write(head) != head.size() || f.write(dib) != dib.size())
-    throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+  errno = 0;
+  if (f.write(head) != head.size() || f.write(dib) != dib.size()) {
+    const int systemError = errno;
+    throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, writeFailureText(f, systemError)));
+  }
   writeDibBits(f, rows, image.height(), progress);
-  if (!f.flush()) throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+  errno = 0;
+  if (!f.flush()) {
+    const int systemError = errno;
+    throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, writeFailureText(f, systemError)));
+  }
 }
 
 }  // namespace qx::imageio

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace qx::imageio {
 
@@ -21,11 +22,38 @@ QByteArray readDepthPairsText(const QString& imagePath, bool tiffFamily) {
     }
   } else {
     QFile file(depthPairsSideFile(imagePath));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return {};
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return {};
     if (file.size() > kMaxDepthPairsBytes) return {};
     text = file.read(kMaxDepthPairsBytes + 1);
   }
   return text.size() > kMaxDepthPairsBytes ? QByteArray() : text;
+}
+
+QByteArray readStoredDepthPairsBytes(const QString& imagePath, bool tiffFamily, QString* error) {
+  if (tiffFamily) {
+    try {
+      return readDepthPairsTag(imagePath);
+    } catch (const AppError&) {
+      return {};
+    }
+  }
+  const QString side = depthPairsSideFile(imagePath);
+  const QFileInfo info(side);
+  if (!info.exists() && !info.isSymLink()) return {};
+  QFile file(side);
+  // Only a regular file is read: a pipe or a device could keep the reader waiting.
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (error)
+      *error = info.isFile() ? file.errorString() : QStringLiteral("%1 is not a regular file").arg(info.fileName());
+    return {};
+  }
+  if (file.size() > kMaxKeptDepthPairsBytes) {
+    if (error) *error = QStringLiteral("%1 is too large to be depth pairs").arg(info.fileName());
+    return {};
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError && error) *error = file.errorString();
+  return bytes;
 }
 
 void writeDepthPairsText(const QString& imagePath, bool tiffFamily, const QByteArray& text) {

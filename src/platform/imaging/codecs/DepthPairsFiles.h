@@ -14,6 +14,24 @@ constexpr qint64 kMaxDepthPairsBytes = 4 * 1024 * 1024;
 
 QString depthPairsSideFile(const QString& imagePath);
 
+// Depth pairs stored with an image file that could not be read (a version of the text
+// newer than this program's, a damaged line, a text too long to be depth pairs, a side
+// file that cannot be read). They are kept as stored, so that saving the image does not
+// lose them.
+struct UnreadDepthPairs {
+  QString file;           // where they are stored: the image file (its tag) or the side file
+  bool inTiffTag = false;
+  QByteArray text;        // the stored bytes; empty when they could not even be read
+  QString reason;         // why they could not be read
+  bool isEmpty() const { return file.isEmpty(); }
+};
+
+// The stored bytes as they are, whatever their length up to kMaxKeptDepthPairsBytes
+// (longer side files give nothing). Sets *error when a side file that exists cannot be
+// read. A TIFF that cannot be opened gives nothing.
+constexpr qint64 kMaxKeptDepthPairsBytes = qint64(256) * 1024 * 1024;
+QByteArray readStoredDepthPairsBytes(const QString& imagePath, bool tiffFamily, QString* error);
+
 // The stored text (empty when there is none, it cannot be read or it is too long to be
 // depth pairs). tiffFamily: the tag of the file, else its side file.
 QByteArray readDepthPairsText(const QString& imagePath, bool tiffFamily);

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -245,6 +246,11 @@ QByteArray dibHeaderBytes(const Raster& image, const RowConverter& rows, bool os
   return out;
 }
 
+QString writeFailureText(const QIODevice& out, int systemError) {
+  if (systemError != 0) return QString::fromLocal8Bit(std::strerror(systemError));
+  return out.errorString();
+}
+
 void writeDibBits(QIODevice& out, RowConverter& rows, int height, const ProgressFn& progress) {
   const int bits = rows.bits();
   const qint64 stride = ((qint64(rows.rowBytes()) + 3) / 4) * 4;
@@ -262,8 +268,11 @@ void writeDibBits(QIODevice& out, RowConverter& rows, int height, const Progress
     } else {
       std::memcpy(row.data(), src, size_t(rows.rowBytes()));
     }
-    if (out.write(row.data(), stride) != stride)
-      throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write the image: %1").arg(out.errorString()));
+    errno = 0;
+    if (out.write(row.data(), stride) != stride) {
+      const int systemError = errno;
+      throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write the image: %1").arg(writeFailureText(out, systemError)));
+    }
     if ((i & 1023) == 1023 && !reporter.update(i)) throw AppError(ErrorCode::Cancelled, QStringLiteral("Saving was cancelled"));
   }
 }

@@ -53,4 +53,10 @@ qint64 dibBitsSize(int width, int height, int bits);
 // Writes the converted rows, bottom row first. Throws WriteFailed or Cancelled.
 void writeDibBits(QIODevice& out, RowConverter& rows, int height, const ProgressFn& progress);
 
+// Why a write to the device failed, in the system's words ("No space left on device").
+// A write that stopped part way (a disk filling up) leaves the device itself without a
+// reason, so the errno of the failed call, taken at once, goes first; call errno = 0 before
+// the write.
+QString writeFailureText(const QIODevice& out, int systemError);
+
 }  // namespace qx::imageio

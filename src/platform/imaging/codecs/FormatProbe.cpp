@@ -25,6 +25,10 @@ Container probeContainer(const QString& path) {
   if (path.isEmpty() || !info.exists())
     throw AppError(ErrorCode::FileAccess, QStringLiteral("File not found: %1").arg(path));
   if (info.isDir()) throw AppError(ErrorCode::FileAccess, QStringLiteral("%1 is a folder, not an image file").arg(path));
+  // A pipe, a device or a socket could keep the reader waiting for ever: only regular
+  // files (links to them followed) are read.
+  if (!info.isFile())
+    throw AppError(ErrorCode::FileAccess, QStringLiteral("%1 is not a regular file, not an image file").arg(path));
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
     throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));

@@ -7,7 +7,8 @@ namespace qx::imageio {
 
 enum class Container { Tiff, Jpeg, Bmp, Gif, Wmf, Emf };
 
-// Throws AppError: FileAccess when the path is missing, a folder or unreadable;
+// Throws AppError: FileAccess when the path is missing, a folder, not a regular file (a
+// pipe, a device) or unreadable;
 // InvalidFormat when the file is empty or of no kind read here.
 Container probeContainer(const QString& path);
 

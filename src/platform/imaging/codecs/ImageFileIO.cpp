@@ -103,14 +103,21 @@ void save(const Raster& image, const QString& path, int format, int bits, const 
   if (!Raster::isSupportedDepth(bits))
     throw AppError(ErrorCode::UnsupportedFeature, QStringLiteral("Unsupported bits per pixel: %1").arg(bits));
   AtomicFile file(path);
-  if (isTiffFormat(format)) {
-    saveTiff(image, file.tempPath(), format, bits, options);
-  } else if (format == FileFormat::JpegGrey || format == FileFormat::JpegColor) {
-    saveJpeg(image, file.tempPath(), jpegBits(image, format, bits), options.quality, options.comments[3], options.progress);
-  } else if (format == FileFormat::BmpWindows || format == FileFormat::BmpOs2) {
-    saveBmp(image, file.tempPath(), bits, format == FileFormat::BmpOs2, options.progress);
-  } else {
-    saveMetafile(image, file.tempPath(), format, bits, options.progress);
+  try {
+    if (isTiffFormat(format)) {
+      saveTiff(image, file.tempPath(), format, bits, options);
+    } else if (format == FileFormat::JpegGrey || format == FileFormat::JpegColor) {
+      saveJpeg(image, file.tempPath(), jpegBits(image, format, bits), options.quality, options.comments[3], options.progress);
+    } else if (format == FileFormat::BmpWindows || format == FileFormat::BmpOs2) {
+      saveBmp(image, file.tempPath(), bits, format == FileFormat::BmpOs2, options.progress);
+    } else {
+      saveMetafile(image, file.tempPath(), format, bits, options.progress);
+    }
+  } catch (const AppError& e) {
+    // The user knows the file by its own name, not by the temporary one written.
+    QString text = e.text();
+    text.replace(file.tempPath(), path).replace(QFileInfo(file.tempPath()).fileName(), QFileInfo(path).fileName());
+    throw AppError(e.number(), text);
   }
   file.commit();
 }

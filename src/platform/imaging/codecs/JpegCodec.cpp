@@ -6,6 +6,9 @@
 #include "platform/imaging/codecs/RowConverter.h"
 
 #include <QFile>
+
+#include <cerrno>
+#include <cstring>
 #include <QFileInfo>
 
 #include <csetjmp>
@@ -239,13 +242,28 @@ void saveJpeg(const Raster& image, const QString& path, int bits, int qualityFac
   if (!reporter.start()) throw AppError(ErrorCode::Cancelled, QStringLiteral("Saving was cancelled"));
   std::vector<uchar> grey(size_t(image.width()));
   bool cancelled = false;
-  if (!encode(c, rows, image, jpegQuality(qualityFactor), textToFile(comment), reporter, grey, cancelled))
-    throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(c.err.message)));
+  errno = 0;
+  if (!encode(c, rows, image, jpegQuality(qualityFactor), textToFile(comment), reporter, grey, cancelled)) {
+    // A write the system refused is said in its words ("No space left on device"), not
+    // in libjpeg's guess.
+    const int systemError = errno;
+    const QString cause = std::ferror(c.file) && systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError))
+                                                                   : QString::fromLocal8Bit(c.err.message);
+    throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, cause));
+  }
   if (cancelled) throw AppError(ErrorCode::Cancelled, QStringLiteral("Saving was cancelled"));
   const bool failed = std::ferror(c.file) != 0;
+  const int writeError = errno;
+  errno = 0;
   const int closed = std::fclose(c.file);
+  const int closeError = errno;
   c.file = nullptr;
-  if (failed || closed != 0) throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1").arg(path));
+  if (failed || closed != 0) {
+    const int e = closed != 0 && closeError != 0 ? closeError : writeError;
+    throw AppError(ErrorCode::WriteFailed,
+                   e != 0 ? QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(e)))
+                          : QStringLiteral("Cannot write %1").arg(path));
+  }
 }
 
 }  // namespace qx::imageio

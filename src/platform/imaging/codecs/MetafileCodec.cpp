@@ -7,6 +7,8 @@
 #include "platform/imaging/codecs/RowConverter.h"
 
 #include <QFile>
+
+#include <cerrno>
 #include <QFileInfo>
 
 #include <cmath>
@@ -140,8 +142,12 @@ class LeWriter {
 };
 
 void writeAll(QFile& f, const QByteArray& b) {
-  if (f.write(b) != b.size())
-    throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
+  errno = 0;
+  if (f.write(b) != b.size()) {
+    const int systemError = errno;
+    throw AppError(ErrorCode::WriteFailed,
+                   QStringLiteral("Cannot write %1: %2").arg(f.fileName(), writeFailureText(f, systemError)));
+  }
 }
 
 // Placeable header, metafile header, window origin and extent, one META_STRETCHDIB and the
@@ -286,7 +292,11 @@ void saveMetafile(const Raster& image, const QString& path, int format, int bits
     end.u16(kMetaEof);
   }
   writeAll(f, end.bytes());
-  if (!f.flush()) throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
+  errno = 0;
+  if (!f.flush()) {
+    const int systemError = errno;
+    throw AppError(ErrorCode::WriteFailed, QStringLiteral("Cannot write %1: %2").arg(path, writeFailureText(f, systemError)));
+  }
 }
 
 }  // namespace qx::imageio

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 
@@ -16,6 +18,7 @@ namespace qx::imageio {
 struct TiffMessages {
   std::string error;
   std::string damage;
+  int systemError = 0;  // errno of a failed write (a full disk, ...), 0 when none
 };
 
 namespace {
@@ -57,8 +60,16 @@ bool isDamageWarning(const char* module, const std::string& text) {
   return false;
 }
 
+// The errno values that say why the system refused a write; libtiff's own text for them
+// names only the place ("Write error at scanline ..."), not the cause.
+bool isWriteFailure(int e) {
+  return e == ENOSPC || e == EDQUOT || e == EFBIG || e == EIO || e == EROFS || e == EACCES || e == EPERM;
+}
+
 int onError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+  const int systemError = errno;  // before anything here changes it
   auto* m = static_cast<TiffMessages*>(user);
+  if (m->systemError == 0 && isWriteFailure(systemError)) m->systemError = systemError;
   m->error = messageText(module, fmt, ap);
   if (m->damage.empty()) m->damage = m->error;
   return 1;
@@ -77,6 +88,12 @@ constexpr tmsize_t kMaxLibTiffAlloc = tmsize_t(1) << 30;
 
 TiffHandle::TiffHandle(const QString& path, const char* mode) : messages_(std::make_unique<TiffMessages>()), path_(path) {
   setUpLibTiff();
+  // Opening a pipe or a device could wait for ever: only regular files are read.
+  if (mode[0] == 'r') {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+      throw AppError(ErrorCode::FileAccess, QStringLiteral("%1 is not a regular file, not an image file").arg(path));
+  }
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(opts, onError, messages_.get());
   TIFFOpenOptionsSetWarningHandlerExtR(opts, onWarning, messages_.get());
@@ -87,8 +104,8 @@ TiffHandle::TiffHandle(const QString& path, const char* mode) : messages_(std::m
     const QFileInfo info(path);
     if (!info.exists() || !info.isReadable() || info.isDir())
       throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot open %1").arg(path));
-    fail(mode[0] == 'r' ? ErrorCode::InvalidFormat : ErrorCode::FileAccess,
-         QStringLiteral("Cannot open %1 as a TIFF file").arg(info.fileName()));
+    if (mode[0] == 'r') fail(ErrorCode::InvalidFormat, QStringLiteral("Cannot open %1 as a TIFF file").arg(info.fileName()));
+    fail(ErrorCode::FileAccess, QStringLiteral("Cannot write %1").arg(info.fileName()));
   }
 }
 
@@ -101,18 +118,26 @@ QString TiffHandle::lastError() const { return QString::fromStdString(messages_-
 void TiffHandle::clearMessages() {
   messages_->error.clear();
   messages_->damage.clear();
+  messages_->systemError = 0;
 }
 
 QString TiffHandle::damage() const { return QString::fromStdString(messages_->damage); }
 
 void TiffHandle::fail(int code, const QString& what) const {
   const QString detail = lastError();
+  // A write the system refused says why first, in the system's words.
+  if (messages_->systemError != 0) {
+    const QString cause = QString::fromLocal8Bit(std::strerror(messages_->systemError));
+    throw AppError(code, detail.isEmpty() ? what + QStringLiteral(": ") + cause
+                                          : what + QStringLiteral(": ") + cause + QStringLiteral(" (") + detail + QLatin1Char(')'));
+  }
   throw AppError(code, detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
 }
 
 void TiffHandle::close() {
   if (!tif_) return;
   messages_->error.clear();
+  messages_->systemError = 0;
   TIFFFlush(tif_);
   TIFFClose(tif_);
   tif_ = nullptr;

@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 namespace qx::imageio {
 
 namespace {
@@ -30,10 +33,26 @@ void checkImageSize(TIFF* tif, const QString& name) {
 }
 
 // Every strip or tile must lie inside the file; one that runs past its end means the file
-// was cut short, which is said as such instead of as a read error with a byte count.
+// was cut short, which is said as such instead of as a read error with a byte count. The
+// table must also describe data a writer could have written: no part without bytes, none
+// in the header, no two parts sharing bytes (a table of a million strips at one place
+// would make the file decode far more than it holds).
 void checkDataInFile(TIFF* tif, qint64 fileSize, const QString& name) {
-  const uint32_t n = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const bool tiled = TIFFIsTiled(tif);
+  const uint32_t n = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const QString part = tiled ? QStringLiteral("tile") : QStringLiteral("strip");
   const uint64_t size = uint64_t(qMax<qint64>(0, fileSize));
+  const uint64_t header = TIFFIsBigTIFF(tif) ? 16 : 8;
+  auto damaged = [&](uint32_t i, const QString& what) {
+    return AppError(ErrorCode::CorruptFile,
+                    QStringLiteral("%1 is damaged: %2 %3 of %4 %5").arg(name, part).arg(i + 1).arg(n).arg(what));
+  };
+  struct Extent {
+    uint64_t offset, bytes;
+    uint32_t index;
+  };
+  std::vector<Extent> extents;
+  extents.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     int err = 0;
     const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &err);
@@ -43,10 +62,18 @@ void checkDataInFile(TIFF* tif, qint64 fileSize, const QString& name) {
     if (offset > size || bytes > size - offset)
       throw AppError(ErrorCode::CorruptFile, QStringLiteral("%1 is truncated: the file ends before the end of its image data "
                                                             "(%2 %3 of %4)")
-                                                 .arg(name, TIFFIsTiled(tif) ? QStringLiteral("tile") : QStringLiteral("strip"))
+                                                 .arg(name, part)
                                                  .arg(i + 1)
                                                  .arg(n));
+    if (bytes == 0) throw damaged(i, QStringLiteral("has no data"));
+    if (offset < header) throw damaged(i, QStringLiteral("lies in the file's header"));
+    extents.push_back({offset, bytes, i});
   }
+  std::stable_sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.offset < b.offset; });
+  for (size_t k = 1; k < extents.size(); ++k)
+    if (extents[k].offset < extents[k - 1].offset + extents[k - 1].bytes)
+      throw damaged(qMax(extents[k].index, extents[k - 1].index),
+                    QStringLiteral("shares its data with %1 %2").arg(part).arg(qMin(extents[k].index, extents[k - 1].index) + 1));
 }
 
 bool isGreyPhotometric(uint16_t p) { return p == PHOTOMETRIC_MINISBLACK || p == PHOTOMETRIC_MINISWHITE; }

@@ -10,6 +10,7 @@
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/annotations/AnnContainer.h"
 #include "platform/imaging/annotations/AnnotationFiles.h"
+#include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QAbstractScrollArea>
@@ -109,6 +110,10 @@ class ImagingControl : public QAbstractScrollArea {
     depthPairsHeight_ = text.isEmpty() ? 0 : forHeight;
   }
   void clearDepthPairs() { setDepthPairs({}, 0); }
+  // Depth pairs stored with the image's file that could not be read when it was loaded;
+  // a save keeps them as stored unless pairs were set for the image since.
+  const imageio::UnreadDepthPairs& unreadDepthPairs() const { return unreadDepthPairs_; }
+  void setUnreadDepthPairs(const imageio::UnreadDepthPairs& unread) { unreadDepthPairs_ = unread; }
   // 1 design (objects editable), 2 run (shown only).
   int annUserMode() const { return annUserMode_; }
   void setAnnUserMode(int mode);  // leaving design mode ends any editing and deselects
@@ -253,6 +258,7 @@ class ImagingControl : public QAbstractScrollArea {
   UnreadAnnotations unreadAnnotations_;
   QByteArray depthPairs_;
   int depthPairsHeight_ = 0;
+  imageio::UnreadDepthPairs unreadDepthPairs_;
   int annUserMode_ = 2;
   double zoom_ = 100.0;
   int dstLeft_ = 0;

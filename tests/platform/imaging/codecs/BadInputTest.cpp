@@ -3,15 +3,26 @@
 
 #include "CodecTestSupport.h"
 #include "platform/core/AppError.h"
+#include "platform/imaging/codecs/BmpCodec.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/imaging/codecs/JpegCodec.h"
+#include "platform/imaging/codecs/LoadJob.h"
+#include "platform/imaging/codecs/MetafileCodec.h"
+#include "platform/imaging/codecs/TiffWriter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include <sys/stat.h>
 
 using namespace qx;
 using namespace qx::test;
@@ -43,7 +54,12 @@ TEST(BadInput, FilesThatAreNotImages) {
                {"folder.tif", ErrorCode::FileAccess},
                {"empty.tif", ErrorCode::InvalidFormat},
                {"notes.tif", ErrorCode::InvalidFormat},
-               {"short.jpg", ErrorCode::InvalidFormat}};
+               {"short.jpg", ErrorCode::InvalidFormat},
+               {"pipe.tif", ErrorCode::FileAccess}};
+  // A pipe named as an image is refused at once: reading it would wait for a writer.
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.file("pipe.tif")).constData(), 0600), 0);
+  EXPECT_EQ(errorOf([&] { io::readAnnotationTag(dir.file("pipe.tif")); }), ErrorCode::FileAccess);
+  EXPECT_EQ(errorOf([&] { io::LoadJob::open(dir.file("pipe.tif")); }), ErrorCode::FileAccess);
   for (const Case& c : cases) {
     const QString path = dir.file(c.name);
     QString text;
@@ -371,6 +387,31 @@ TEST(BadInput, AbsurdSizesAreReportedAndRefused) {
     const int error = errorOf([&] { io::load(path); }, &text);
     EXPECT_TRUE(error == ErrorCode::OutOfMemory || error == ErrorCode::InvalidFormat || error == ErrorCode::CorruptFile)
         << error << " " << text.toStdString();
+  }
+}
+
+// A write that fails says what happened, in the system's words ("No space left on
+// device"), for every format. /dev/full takes no byte.
+TEST(BadInput, AFullDiskIsSaidToBeFull) {
+  if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const QString full = QStringLiteral("/dev/full");
+  const QString said = QString::fromLocal8Bit(strerror(ENOSPC));
+  const Raster image = patternRaster(300, 400, 8);
+  const struct {
+    const char* name;
+    std::function<void()> write;
+  } writers[] = {
+      {"tiff", [&] { io::saveTiff(image, full, FileFormat::TiffPackBits, 8, {}); }},
+      {"tiff g4", [&] { io::saveTiff(patternRaster(300, 400, 1), full, FileFormat::TiffG4, 1, {}); }},
+      {"jpeg", [&] { io::saveJpeg(image, full, 8, 2, QString(), {}); }},
+      {"bmp", [&] { io::saveBmp(image, full, 8, false, {}); }},
+      {"wmf", [&] { io::saveMetafile(image, full, FileFormat::Wmf, 8, {}); }},
+  };
+  for (const auto& w : writers) {
+    QString text;
+    EXPECT_NE(errorOf(w.write, &text), 0) << w.name;
+    EXPECT_TRUE(text.contains(said)) << w.name << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains("Unknown error")) << w.name;
   }
 }
 
