@@ -87,6 +87,20 @@ TEST_F(FrameFixture, CommandLineFilesOpenAsASet) {
   EXPECT_FALSE(settings->get("tifFile").isEmpty());
 }
 
+TEST_F(FrameFixture, PathsWithQuotesAndBlanksReachTheWorkspaceWhole) {
+  const QString quoted = makeImage("the \"deep\" well.tif");
+  const QString blanks = makeImage("b  b.tif");
+  const QStringList arguments = {quoted, blanks};
+  MainWindow frame(*settings);
+  ASSERT_TRUE(frame.startupSequence(rebuildCommandLine(arguments), arguments));
+  ImageWorkspace* ws = frame.workspace();
+  ASSERT_EQ(ws->paneCount(), 2);
+  EXPECT_EQ(ws->fileList.path(1), quoted);
+  EXPECT_EQ(ws->fileList.path(2), blanks);
+  EXPECT_EQ(ws->loadedImageCount(), 2);
+  EXPECT_TRUE(prompts.records().isEmpty()) << prompts.titles().join(", ").toStdString();
+}
+
 TEST_F(FrameFixture, ClosingWhileBusyLeavesEverythingOpen) {
   MainWindow frame(*settings);
   ASSERT_TRUE(frame.startupSequence(makeImage("a.tif")));

@@ -135,7 +135,7 @@ void MainWindow::showAbout() {
   about_->show();
 }
 
-bool MainWindow::startupSequence(const QString& commandLine) {
+bool MainWindow::startupSequence(const QString& commandLine, const QStringList& arguments) {
   try {
     // 1, 2: maximised frame; the workspace starts empty.
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -177,7 +177,11 @@ bool MainWindow::startupSequence(const QString& commandLine) {
     const QString line = commandLine.trimmed();
     if (!line.isEmpty()) {
       workspace_->fileList.reset();
-      parseCommand(line, workspace_->fileList);
+      // The arguments themselves when given: a path holding a double quote cannot pass through the text.
+      if (arguments.isEmpty())
+        parseCommand(line, workspace_->fileList);
+      else
+        fileListFromArguments(arguments, workspace_->fileList);
       workspace_->fillCrd();
     }
     // 21
