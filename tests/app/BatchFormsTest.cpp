@@ -158,6 +158,30 @@ class HostileBatchRuns : public ::testing::Test {
     for (int k : {5, 7}) jpeg[sof + k] = char(0xFF), jpeg[sof + k + 1] = char(0xDC);
     test::writeBytes(dir.file("huge.jpg"), jpeg);
     QFile::remove(dir.file("tiny.jpg"));
+    test::writeBytes(dir.file("short.tif"), shortStripTiff());
+  }
+
+  // An uncompressed 1-bit TIFF of 64 x 4 pixels in two strips of two rows, each strip
+  // given 8 of the 16 bytes its rows take, with more bytes after them in the file.
+  static QByteArray shortStripTiff() {
+    QByteArray b("II*\0", 4);
+    auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+    const quint32 offsets = 8 + 2 + 9 * 12 + 4, counts = offsets + 8, pixels = counts + 8;
+    u32(8);
+    const struct { quint16 tag, type; quint32 count, value; } entries[] = {
+        {256, 4, 1, 64}, {257, 4, 1, 4}, {258, 3, 1, 1}, {259, 3, 1, 1}, {262, 3, 1, 0},
+        {273, 4, 2, offsets}, {277, 3, 1, 1}, {278, 4, 1, 2}, {279, 4, 2, counts},
+    };
+    u16(quint16(std::size(entries)));
+    for (const auto& e : entries) {
+      u16(e.tag), u16(e.type), u32(e.count);
+      if (e.type == 3) u16(quint16(e.value)), u16(0); else u32(e.value);
+    }
+    u32(0);
+    u32(pixels), u32(pixels + 8);  // the strips' places
+    u32(8), u32(8);                // and their bytes
+    return b + QByteArray(64, '\x0F');
   }
   test::TempFolder dir;
 };
@@ -193,6 +217,9 @@ TEST_F(HostileBatchRuns, InputsAndExistingFilesAreKeptWithAMessage) {
       {QStringList{"--digitize", "pipe.tif", "-o", "new.las"} + digitize, 1, "pipe.tif is not a regular file"},
       {{"--splice", "-o", "new.tif", "pipe.tif"}, 1, "pipe.tif is not a regular file"},
       {{"--convert", "pipe.tif"}, 1, "not a regular file"},
+      // A TIFF the loader refuses as damaged is refused by every form.
+      {{"--combine", "-o", "new.bmp", "short.tif"}, 1, "short.tif is damaged"},
+      {{"--print", "new.pdf", "short.tif"}, 1, "short.tif is damaged"},
       // An output of a kind the form does not write.
       {{"--splice", "-o", "new.jpg", "a.bmp"}, 1, "must end in .tif or .tiff"},
       {{"--splice", "-o", "new.pdf", "a.bmp"}, 1, "must end in .tif or .tiff"},

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "platform/settings/ProgramFolder.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/MainWindow.h"
