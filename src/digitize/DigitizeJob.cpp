@@ -5,6 +5,7 @@
 #include "interpretation/StoredDepth.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/settings/PathHelpers.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -126,7 +127,8 @@ DigitizeResult digitizeToLas(const DigitizeRequest& req, const QList<CurveScale>
     return r;
   };
   if (req.output.trimmed().isEmpty()) return fail(QStringLiteral("No LAS file to write was named (-o)."));
-  if (QFileInfo(req.output).absoluteFilePath() == QFileInfo(req.image).absoluteFilePath())
+  if (QFileInfo(req.output).absoluteFilePath() == QFileInfo(req.image).absoluteFilePath() ||
+      isSameFile(req.output, req.image))
     return fail(QStringLiteral("The LAS file would replace the image itself."));
   if (QString p = depthRangeProblem(req.from, req.to, req.step); !p.isEmpty()) return fail(p);
   const CurveScale* curveScale = nullptr;
