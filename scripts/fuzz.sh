@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(image_file annotations depth_index curve_scales las_file)
+targets=(image_file annotations depth_index curve_scales markup_file las_file)
 if [ "$#" -lt 1 ] || [[ ! " ${targets[*]} " == *" $1 "* ]]; then
   echo "usage: scripts/fuzz.sh TARGET [SECONDS]; targets: ${targets[*]}" >&2
   exit 2

@@ -2,6 +2,7 @@
 
 #include "platform/settings/PathHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx {
@@ -168,7 +169,11 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
     c.files = arguments;
     return c;
   }
-  const QStringList rest = arguments.mid(1);
+  QStringList rest = arguments.mid(1);
+  // Every form that writes a file takes "--overwrite" anywhere after its option.
+  static const QStringList writers = {QStringLiteral("--markup"), QStringLiteral("--convert"), QStringLiteral("--print"),
+                                      QStringLiteral("--combine"), QStringLiteral("--splice"), QStringLiteral("--digitize")};
+  if (writers.contains(first)) c.overwrite = rest.removeAll(QStringLiteral("--overwrite")) > 0;
   if (first == QLatin1String("--help") || first == QLatin1String("--version")) {
     c.form = first == QLatin1String("--help") ? BatchCommand::Form::Help : BatchCommand::Form::Version;
     if (!rest.isEmpty()) {
@@ -201,6 +206,7 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
     }
   } else if (first == QLatin1String("--convert")) {
     parseConvert(rest, c);
+    c.convert.overwrite = c.overwrite;
   } else if (first == QLatin1String("--print")) {
     c.form = BatchCommand::Form::Print;
     c.printOutput = rest.value(0);
@@ -236,9 +242,10 @@ BatchCommand parseBatchCommand(const QStringList& arguments) {
         c.files << a;
       }
     }
-    if (c.printOutput.isEmpty() || c.printOutput.startsWith(QLatin1String("--")) || c.files.isEmpty()) {
+    // The PDF comes first and is known by its name: without it the first image would be the output.
+    if (!c.printOutput.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || c.files.isEmpty()) {
       c.form = BatchCommand::Form::Error;
-      c.error = QStringLiteral("--print needs the PDF file to write and at least one image file");
+      c.error = QStringLiteral("--print needs the PDF file to write (a name ending in .pdf) and at least one image file");
     }
   } else if (first == QLatin1String("--combine")) {
     parseCombine(rest, c);
@@ -265,6 +272,8 @@ QString usageText() {
       "       quorlex --digitize IMAGE --scale NAME --from D1 --to D2 --step S [--start-x INCHES]\n"
       "               [--mnemonic M] [--unit U] [--depth-unit U] -o OUT.las\n"
       "       quorlex --help | --version\n"
+      "The forms that write a file never replace one of their input files, nor an existing\n"
+      "file unless --overwrite is given.\n"
       "\n"
       "Without an option the window opens and shows the image files named, side by side.\n"
       "\n"
@@ -274,6 +283,7 @@ QString usageText() {
       "  --markup TABLE.lmu -o OUT IMAGE\n"
       "                  draws the ticked items of the markup table into a copy of IMAGE at its\n"
       "                  depth index and writes it to OUT in the image's own format and depth\n"
+      "                  (OUT's name ends as that format's files do: .tif, .jpg, .bmp, ...)\n"
       "  --convert FILE.las...\n"
       "                  each LAS log plot drawn into a TIFF file by the converter library\n"
       "                  (OUT.tif with -o for a single file, else the file's name with \".tif\");\n"
@@ -295,6 +305,7 @@ QString usageText() {
       "                  writes its values every S depth units to OUT.las (LAS 2.0, -999.25\n"
       "                  where the curve was not found); --start-x the curve's position at D1\n"
       "                  in inches from the image's left edge (else found automatically)\n"
+      "                  and --depth-unit the unit of the depths (FT unless given)\n"
       "  --help          this text\n"
       "  --version       the program's version\n");
 }
@@ -303,6 +314,17 @@ QString rebuildCommandLine(const QStringList& arguments) {
   QStringList parts;
   for (const QString& a : arguments) parts << (a.contains(QLatin1Char(' ')) ? QLatin1Char('"') + a + QLatin1Char('"') : a);
   return parts.join(QLatin1Char(' '));
+}
+
+void fileListFromArguments(const QStringList& arguments, FileList& st1) {
+  const auto whole = [](const QString& a) {
+    return !a.contains(QLatin1Char('"')) && a == a.trimmed();
+  };
+  if (std::all_of(arguments.begin(), arguments.end(), whole)) return parseCommand(rebuildCommandLine(arguments), st1);
+  const int before = st1.fileCount();
+  for (const QString& a : arguments)
+    if (!a.isEmpty()) st1.append(a);
+  if (st1.fileCount() > before) st1.setFolder(folderOf(st1.path(1)));
 }
 
 void parseCommand(const QString& cFile, FileList& st1) {

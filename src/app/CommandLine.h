@@ -26,6 +26,7 @@ struct BatchCommand {
   QString printSize = QStringLiteral("full");
   double printMargin = 0;
   double gapInches = 0;    // Combine, Splice: white inches between the images
+  bool overwrite = false;  // the forms that write: "--overwrite" lets them replace an existing file
   digitize::DigitizeRequest digitize;  // Digitize: the image, scale, depths and the LAS file
 };
 
@@ -38,6 +39,11 @@ QString usageText();
 
 // The arguments joined by blanks, each argument that holds a blank in double quotes.
 QString rebuildCommandLine(const QStringList& arguments);
+
+// The program's arguments into the file list: the rebuilt text split by parseCommand, unless
+// an argument cannot pass through that text whole (it holds a double quote, or a blank at
+// either end); then each argument is one path, in the order given.
+void fileListFromArguments(const QStringList& arguments, FileList& st1);
 
 // Splits the text into paths and appends them to the list: quoted texts first, in order,
 // then the unquoted words. The folder entry becomes the folder of the first path.

@@ -1,5 +1,6 @@
 // Quorlex: a viewer and light editor for raster well logs.
 
+#include "app/BatchFiles.h"
 #include "app/CommandLine.h"
 #include "convert/ConvertBatch.h"
 #include "digitize/DigitizeJob.h"
@@ -39,6 +40,11 @@ int runBatch(const qx::BatchCommand& command, int argc, char** argv) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   int rc = 0;
+  if (const QString problem = qx::batchFilesProblem(command); !problem.isEmpty()) {
+    err << "quorlex: " << problem << '\n';
+    err.flush();
+    return 1;
+  }
   switch (command.form) {
     case qx::BatchCommand::Form::Help:
       out << qx::usageText();
@@ -118,9 +124,9 @@ int main(int argc, char** argv) {
                         [](int topic) { qx::HelpViewer::instance()->showTopic(topic); });
   qx::setPrompts(&dialogs);
 
-  const QString commandLine = qx::rebuildCommandLine(QCoreApplication::arguments().mid(1));
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
   frame.show();
-  if (!frame.startupSequence(commandLine)) return 1;
+  if (!frame.startupSequence(qx::rebuildCommandLine(arguments), arguments)) return 1;
   const int rc = app.exec();
   qx::setPrompts(nullptr);
   return rc;

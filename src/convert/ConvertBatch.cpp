@@ -25,8 +25,19 @@ int runConvertBatch(const ConvertBatchOptions& options, QTextStream& out, QTextS
   int failed = 0;
   for (const QString& input : options.files) {
     const QString output = options.output.isEmpty() ? changeExtension(input, QStringLiteral("tif")) : options.output;
-    if (!QFileInfo(input).isFile()) {
-      err << input << ": the file does not exist\n";
+    QString refusal;
+    if (!QFileInfo::exists(input))
+      refusal = QStringLiteral("the file does not exist");
+    else if (!isRegularFile(input))
+      refusal = QStringLiteral("not a regular file");
+    else if (isSameFile(output, input))
+      refusal = output + QStringLiteral(" is the input file itself; name another output with -o");
+    else if (QFileInfo::exists(output) && !isRegularFile(output))
+      refusal = output + QStringLiteral(" is not a regular file");
+    else if (QFileInfo::exists(output) && !options.overwrite)
+      refusal = output + QStringLiteral(" exists and is kept; --overwrite replaces it");
+    if (!refusal.isEmpty()) {
+      err << input << ": " << refusal << "\n";
       err.flush();
       ++failed;
       continue;

@@ -1,7 +1,9 @@
 #pragma once
 // "quorlex --convert": LAS (or PDS) plots converted to TIFF by the converter library
 // without a window, one line per file: "IN -> OUT" on standard output for a success,
-// "IN: reason" on standard error for a failure; the other files are still converted.
+// "IN: reason" on standard error for a failure; the other files are still converted. An
+// output that is the input itself (by any path) is refused, and so is an existing file
+// unless overwrite is set.
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,7 @@ struct ConvertBatchOptions {
   int compression = 4;      // 1 none, 4 CCITT G4, 32773 PackBits
   QString output;           // -o: the TIFF of the one input file; empty: input with ".tif"
   QString converterFolder;  // empty: looked up as the window does
+  bool overwrite = false;   // an existing output is replaced only when this is set
   QStringList files;
 };
 

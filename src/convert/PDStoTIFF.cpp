@@ -1,6 +1,7 @@
 #include "convert/PDStoTIFF.h"
 
 #include "convert/ConverterLocation.h"
+#include "platform/settings/PathHelpers.h"
 
 #include <QFileInfo>
 #include <QLibrary>
@@ -42,6 +43,12 @@ bool PDStoTIFF::Convert() {
   const auto convert = reinterpret_cast<ConvertFn>(library.resolve("PlotwiseConvert"));
   if (!convert) {
     failure_ = {kEntryPointNotFound, QStringLiteral("Can't find the entry point PlotwiseConvert in %1").arg(path), true};
+    return false;
+  }
+  // The library tells input from output by the path's text alone: a link to the input
+  // would be written over.
+  if (isSameFile(InputFileSpec, OutputFileSpec)) {
+    failure_ = {75, QStringLiteral("%1 is the input file itself").arg(OutputFileSpec), false};
     return false;
   }
   // Paths go to the library as UTF-8, relative ones made absolute first.

@@ -5,6 +5,7 @@
 #include "interpretation/StoredDepth.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/settings/PathHelpers.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -86,6 +87,12 @@ TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthR
   if (!r0 || !r1) return s.problem = registrationProblem(registration), s;
   if (*r1 < 0 || *r0 > image.height() - 1)
     return s.problem = QStringLiteral("The depths %1 to %2 lie outside the image.").arg(from).arg(to), s;
+  // The rows of the interval on the image, still as numbers: an interval reaching far past
+  // the image has rows no int holds. Too little of it on the image to find a curve on is
+  // said as such.
+  const double top = std::max(0.0, *r0), bottom = std::min(double(image.height() - 1), *r1);
+  if (bottom - top < kMinFound * (*r1 - *r0))
+    return s.problem = QStringLiteral("The depths %1 to %2 lie mostly outside the image.").arg(from).arg(to), s;
   TraceRequest& q = s.request;
   q.x0 = int(std::floor(TrackScale::columnOfInches(scale.leftPos, dpi)));
   q.x1 = int(std::ceil(TrackScale::columnOfInches(scale.rightPos, dpi))) + 1;
@@ -93,8 +100,8 @@ TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthR
   q.x1 = std::min(image.width(), q.x1);
   q.leftEdge = TrackScale::columnOfInches(scale.leftPos, dpi);
   q.rightEdge = TrackScale::columnOfInches(scale.rightPos, dpi);
-  q.row0 = std::max(0, int(std::floor(*r0)));
-  q.row1 = std::min(image.height() - 1, int(std::ceil(*r1)));
+  q.row0 = int(std::floor(top));
+  q.row1 = int(std::ceil(bottom));
   q.startRow = std::clamp(startRow.value_or(q.row0), q.row0, q.row1);
   q.dpi = dpi;
   // Samples closer than a row apart are read off the rows as they are.
@@ -120,7 +127,8 @@ DigitizeResult digitizeToLas(const DigitizeRequest& req, const QList<CurveScale>
     return r;
   };
   if (req.output.trimmed().isEmpty()) return fail(QStringLiteral("No LAS file to write was named (-o)."));
-  if (QFileInfo(req.output).absoluteFilePath() == QFileInfo(req.image).absoluteFilePath())
+  if (QFileInfo(req.output).absoluteFilePath() == QFileInfo(req.image).absoluteFilePath() ||
+      isSameFile(req.output, req.image))
     return fail(QStringLiteral("The LAS file would replace the image itself."));
   if (QString p = depthRangeProblem(req.from, req.to, req.step); !p.isEmpty()) return fail(p);
   const CurveScale* curveScale = nullptr;

@@ -22,7 +22,9 @@ struct DigitizeRequest {
   std::optional<double> startX;  // inches from the image's left edge, at the from-depth
   QString mnemonic;       // empty: from the scale's name
   QString unit;           // empty: from the scale's name
-  QString depthUnit;      // the depth column's unit (the image does not say)
+  // The depth column's unit: the image does not say, and a LAS file without one is read
+  // by no plot (the converter takes feet or metres).
+  QString depthUnit = QStringLiteral("FT");
   QString output;         // the LAS file
 };
 

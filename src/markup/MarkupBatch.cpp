@@ -7,6 +7,9 @@
 #include "markup/MarkupRenderer.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/settings/PathHelpers.h"
+
+#include <QFileInfo>
 
 #include <QTextStream>
 #include <memory>
@@ -19,6 +22,25 @@ MarkupBatchResult failure(const QString& text) {
   r.message = text;
   return r;
 }
+// The output is written in the image's own format, so its name must end as that format's
+// files do: a TIFF under ".jpg" would be read as what it is not.
+QString outputNameProblem(const QString& outPath, int format, const QString& imagePath) {
+  QStringList endings;
+  switch (formatClass(format)) {
+    case FormatClass::Tiff: endings = {QStringLiteral("tif"), QStringLiteral("tiff")}; break;
+    case FormatClass::Jpeg: endings = {QStringLiteral("jpg"), QStringLiteral("jpeg")}; break;
+    case FormatClass::Bmp: endings = {QStringLiteral("bmp")}; break;
+    default:
+      if (format == FileFormat::Wmf) endings = {QStringLiteral("wmf")};
+      if (format == FileFormat::Emf) endings = {QStringLiteral("emf")};
+      break;
+  }
+  if (endings.isEmpty()) return imagePath + QStringLiteral(": this kind of image file cannot be written");
+  if (endings.contains(QFileInfo(outPath).suffix().toLower())) return {};
+  return outPath + QStringLiteral(": the output keeps the format of %1, so its name must end in .%2")
+                       .arg(imagePath, endings.join(QStringLiteral(" or .")));
+}
+
 }  // namespace
 
 ProgressFn batchProgress(QTextStream& stream) {
@@ -40,6 +62,8 @@ QString invalidMarkupFileText(const QString& path) {
 
 MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& imagePath, const QString& outPath,
                                      const SettingsStore* settings, const ProgressFn& progress) {
+  if (isSameFile(outPath, imagePath) || isSameFile(outPath, tablePath))
+    return failure(outPath + QStringLiteral(" is one of the input files; the output must be another file"));
   const LmuReadResult table = readLmuFile(tablePath);
   if (table.status != LmuReadResult::Status::Loaded) {
     QString text = invalidMarkupFileText(tablePath);
@@ -53,6 +77,8 @@ MarkupBatchResult drawMarkupIntoFile(const QString& tablePath, const QString& im
   QByteArray annotations;
   try {
     info = imageio::queryFileInfo(imagePath);
+    if (const QString problem = outputNameProblem(outPath, info.format, imagePath); !problem.isEmpty())
+      return failure(problem);
     image = imageio::load(imagePath);
     stored = imageio::readComments(imagePath);
     if (formatClass(info.format) == FormatClass::Tiff) annotations = imageio::readAnnotationTag(imagePath);

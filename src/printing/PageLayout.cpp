@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace qx {
@@ -59,7 +60,10 @@ PageLayout::PageLayout(QList<PrintedImage> images, const PrintOptions& options, 
     const double yr = yres(src);
     a = std::max(a, std::round(sfY_ * std::abs(p.displayTop) / yr));
     b = std::max(b, std::round(sfY_ * (src.height() + p.displayTop) / yr));
-    const int r = std::max(1, int(std::lround(yr * page_.printableHeightPx() / (sfY_ * page_.dpiY()))));
+    // At a vanishing scale a page holds more rows than any image has: the figure is held
+    // below INT_MAX before it becomes a whole number.
+    const double perPage = std::round(yr * page_.printableHeightPx() / (sfY_ * page_.dpiY()));
+    const int r = perPage >= double(INT_MAX) || std::isnan(perPage) ? INT_MAX : std::max(1, int(perPage));
     rows_ << r;
     // Every row of every image is printed, whatever the rounding of the height in inches.
     needed = std::max(needed, int((qint64(o) + src.height() + r - 1) / r));

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/imaging/RasterOps.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
+#include "platform/settings/PathHelpers.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -78,6 +79,16 @@ void mapRow(const uchar* src, uchar* dst, int width, int bits, const QVector<uin
   }
 }
 
+// Rows top..end-1 of the canvas set to white (the nearest entry of its palette).
+void whiteRows(Raster& canvas, int top, int end) {
+  if (end <= top) return;
+  Raster row(canvas.width(), 1, canvas.bits());
+  if (canvas.bits() <= 8) row.setPalette(canvas.palette());
+  row.fill(qRgb(255, 255, 255));
+  const size_t bytes = size_t(std::min(row.bytesPerLine(), canvas.bytesPerLine()));
+  for (int y = top; y < end; ++y) std::memcpy(canvas.scanLine(y), row.constScanLine(0), bytes);
+}
+
 }  // namespace
 
 SplicePlan planSplice(const QList<SpliceSegment>& segments, double gapInches) {
@@ -87,14 +98,17 @@ SplicePlan planSplice(const QList<SpliceSegment>& segments, double gapInches) {
   plan.bits = segments.first().bits;
   plan.dpiX = segments.first().dpiX;
   plan.dpiY = segments.first().dpiY;
+  // A height past INT_MAX (huge gaps at absurd resolutions) stays INT_MAX: no canvas can
+  // be that high, and the canvas refuses it.
+  const auto whole = [](double v) { return v >= double(INT_MAX) ? INT_MAX : int(v); };
   double height = 0;
   for (const SpliceSegment& s : segments) {
     plan.width = std::max(plan.width, s.width);
     if (s.bits != plan.bits) plan.depthsDiffer = true;
-    plan.tops << int(height);
+    plan.tops << whole(height);
     height = std::round(height + s.height + gapInches * s.dpiY);
   }
-  plan.height = height > double(INT_MAX) ? INT_MAX : int(height);
+  plan.height = whole(height);
   return plan;
 }
 
@@ -117,10 +131,12 @@ Raster combineFilesEndToEnd(const QList<SpliceSegment>& segments, const SplicePl
   if (segments.isEmpty()) throw SpliceStopped{};
   QString current;
   try {
+    // The canvas's pixels are not touched before the rows of a segment are read: each
+    // segment's band turns white once the segment has loaded, so a file whose header
+    // claims a vast size fails before the canvas costs time or memory.
     Raster canvas(plan.width, plan.height, bits);
     canvas.setResolution(plan.dpiX, plan.dpiY);
     bool paletteChosen = false;
-    canvas.fill(qRgb(255, 255, 255));
     long long rowsDone = 0;
     long long rowsTotal = 0;
     for (const SpliceSegment& s : segments) rowsTotal += s.height;
@@ -133,18 +149,17 @@ Raster combineFilesEndToEnd(const QList<SpliceSegment>& segments, const SplicePl
       if (seg.bits() != bits) seg = convertDepth(seg, bits);
       if (!paletteChosen) {
         // The first segment's palette serves the canvas unless the fixed one is asked for.
-        if (!fixedPalette && bits <= 8 && seg.bits() == bits) {
-          canvas.setPalette(seg.palette());
-          canvas.fill(qRgb(255, 255, 255));
-        }
+        if (!fixedPalette && bits <= 8 && seg.bits() == bits) canvas.setPalette(seg.palette());
         paletteChosen = true;
       }
+      const int top = plan.tops.value(k);
+      const int bandEnd = k + 1 < segments.size() ? plan.tops.value(k + 1) : canvas.height();
+      whiteRows(canvas, std::min(top, canvas.height()), std::min(bandEnd, canvas.height()));
       const bool paletted = bits <= 8;
       QVector<uint> map;
       if (paletted) map = paletteMap(seg.palette(), canvas.palette());
       const bool verbatim = !paletted || isIdentity(map);
       const int width = std::min(seg.width(), canvas.width());
-      const int top = plan.tops.value(k);
       const int rows = std::min(seg.height(), canvas.height() - top);
       const int sb = Raster::storageBits(bits);
       for (int y = 0; y < rows; ++y) {
@@ -167,12 +182,33 @@ Raster combineFilesEndToEnd(const QList<SpliceSegment>& segments, const SplicePl
 }
 
 int spliceFilesToTiff(const QStringList& files, double gapInches, const QString& out, int defBits, QString& err) {
+  const QString ext = QFileInfo(out).suffix().toLower();
+  if (ext != QLatin1String("tif") && ext != QLatin1String("tiff")) {
+    err = out + QStringLiteral(": the splice is written as a TIFF file, so the name must end in .tif or .tiff");
+    return 1;
+  }
+  for (const QString& f : files)
+    if (isSameFile(out, f)) {
+      err = out + QStringLiteral(" is one of the input files; the output must be another file");
+      return 1;
+    }
   try {
     const QList<SpliceSegment> segments = spliceSegmentsOf(files);
     const SplicePlan plan = planSplice(segments, gapInches);
     const int bits = plan.depthsDiffer ? defBits : plan.bits;
     if (!Raster::isSupportedDepth(bits)) {
       err = QStringLiteral("DEF_BITS %1 is not a colour depth an image can have").arg(defBits);
+      return 1;
+    }
+    // The memory test the window makes before it loads each segment, and that of the canvas.
+    const qint64 available = Raster::machineMemoryLimit();
+    for (const SpliceSegment& s : segments)
+      if (Raster::memoryNeeded(s.width, s.height, s.bits) > available)
+        throw SpliceFailure{ErrorCode::OutOfMemory,
+                            QStringLiteral("Not enough memory to load the image (%1 x %2 pixels)").arg(s.width).arg(s.height),
+                            s.path};
+    if (plan.height >= INT_MAX || Raster::memoryNeeded(plan.width, plan.height, bits) > available) {
+      err = QStringLiteral("Not enough memory for the spliced image (%1 x %2 pixels)").arg(plan.width).arg(plan.height);
       return 1;
     }
     const Raster image = combineFilesEndToEnd(segments, plan, bits, false);
@@ -184,7 +220,8 @@ int spliceFilesToTiff(const QStringList& files, double gapInches, const QString&
     }
     return 0;
   } catch (const SpliceFailure& f) {
-    err = f.path + QStringLiteral(": ") + f.text + QStringLiteral(", # ") + QString::number(f.number);
+    err = (f.path.isEmpty() ? QStringLiteral("the spliced image") : f.path) + QStringLiteral(": ") + f.text +
+          QStringLiteral(", # ") + QString::number(f.number);
   } catch (const SpliceStopped&) {
     err = QStringLiteral("the splice stopped");
   }

@@ -74,7 +74,9 @@ QList<SpliceSegment> spliceSegmentsOf(const QStringList& files);
 
 // The batch form: splices the files with the gap (DEF_BITS when the depths differ, without
 // asking) and writes the result to out as PackBits TIFF (format code 87) through a
-// temporary file and a rename. Returns 0, or writes a message to err and returns 1.
+// temporary file and a rename. A name not ending in .tif or .tiff is refused, and so are
+// sizes beyond the machine's memory, before any pixel is read. Returns 0, or writes a
+// message to err and returns 1.
 int spliceFilesToTiff(const QStringList& files, double gapInches, const QString& out, int defBits, QString& err);
 
 }  // namespace qx

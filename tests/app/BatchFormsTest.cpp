@@ -3,10 +3,14 @@
 
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qx;
 
@@ -18,8 +22,9 @@ struct ProgramRun {
   QString err;
 };
 
-ProgramRun runProgram(const QStringList& arguments) {
+ProgramRun runProgram(const QStringList& arguments, const QString& folder = {}) {
   QProcess process;
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -104,7 +109,156 @@ TEST(BatchForms, MarkupFailuresExitNonZeroWithAMessage) {
   EXPECT_EQ(usage.exitCode, 2);
 }
 
+// What a folder holds: each name with the sha256 of a file's bytes, the target of a link
+// or the kind of anything else.
+QStringList folderState(const QString& folder) {
+  QStringList state;
+  for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    QString what = QStringLiteral("not a file");
+    if (f.isSymLink())
+      what = "-> " + f.symLinkTarget();
+    else if (f.isFile())
+      what = QCryptographicHash::hash(test::readBytes(f.filePath()), QCryptographicHash::Sha256).toHex();
+    state << f.fileName() + QStringLiteral(": ") + what;
+  }
+  return state;
+}
+
+// A folder of the files a user keeps: two images, a markup table, a LAS file with the
+// scan of the same well beside it, a FIFO, and links to some of them.
+class HostileBatchRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(3937);
+    image.setDotsPerMeterY(3937);
+    ASSERT_TRUE(image.save(dir.file("a.bmp"), "BMP"));
+    ASSERT_TRUE(image.scaled(20, 30).save(dir.file("b.bmp"), "BMP"));
+    // At a million dots per inch a gap of 1000 inches is a billion rows.
+    image.setDotsPerMeterX(39370078);
+    image.setDotsPerMeterY(39370078);
+    ASSERT_TRUE(image.save(dir.file("fine.bmp"), "BMP"));
+    test::writeBytes(dir.file("t.lmu"), "~Header\r\nUse|Type|Shallow Depth\r\n~Markup Data\r\n1|Top|10|\r\n");
+    test::writeBytes(dir.file("well.las"), "~Version\nVERS. 2.0:\nWRAP. NO:\n~Well\nSTRT.FT 100:\nSTOP.FT 101:\n"
+                                            "STEP.FT 0.5:\nNULL. -999.25:\n~Curve\nDEPT.FT :\nGR.GAPI :\n~A\n"
+                                            "100 50\n100.5 60\n101 70\n");
+    test::writeBytes(dir.file("well.tif"), QByteArray(4096, 'S'));  // the scan of the same well
+    ASSERT_TRUE(QFile::link("a.bmp", dir.file("link.pdf")));
+    ASSERT_TRUE(QFile::link("a.bmp", dir.file("link.las")));
+    ASSERT_TRUE(QFile::link("well.las", dir.file("link.tif")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("pipe.tif")).constData(), 0600), 0);
+    // A JPEG of 797 bytes whose header claims 65500 x 65500 pixels.
+    QImage small(16, 16, QImage::Format_Grayscale8);
+    small.fill(255);
+    ASSERT_TRUE(small.save(dir.file("tiny.jpg"), "JPG"));
+    QByteArray jpeg = test::readBytes(dir.file("tiny.jpg"));
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int k : {5, 7}) jpeg[sof + k] = char(0xFF), jpeg[sof + k + 1] = char(0xDC);
+    test::writeBytes(dir.file("huge.jpg"), jpeg);
+    QFile::remove(dir.file("tiny.jpg"));
+    test::writeBytes(dir.file("short.tif"), shortStripTiff());
+  }
+
+  // An uncompressed 1-bit TIFF of 64 x 4 pixels in two strips of two rows, each strip
+  // given 8 of the 16 bytes its rows take, with more bytes after them in the file.
+  static QByteArray shortStripTiff() {
+    QByteArray b("II*\0", 4);
+    auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
+    const quint32 offsets = 8 + 2 + 9 * 12 + 4, counts = offsets + 8, pixels = counts + 8;
+    u32(8);
+    const struct { quint16 tag, type; quint32 count, value; } entries[] = {
+        {256, 4, 1, 64}, {257, 4, 1, 4}, {258, 3, 1, 1}, {259, 3, 1, 1}, {262, 3, 1, 0},
+        {273, 4, 2, offsets}, {277, 3, 1, 1}, {278, 4, 1, 2}, {279, 4, 2, counts},
+    };
+    u16(quint16(std::size(entries)));
+    for (const auto& e : entries) {
+      u16(e.tag), u16(e.type), u32(e.count);
+      if (e.type == 3) u16(quint16(e.value)), u16(0); else u32(e.value);
+    }
+    u32(0);
+    u32(pixels), u32(pixels + 8);  // the strips' places
+    u32(8), u32(8);                // and their bytes
+    return b + QByteArray(64, '\x0F');
+  }
+  test::TempFolder dir;
+};
+
 }  // namespace
+
+TEST_F(HostileBatchRuns, InputsAndExistingFilesAreKeptWithAMessage) {
+  const QStringList digitize = {"--scale", "Gamma Ray", "--from", "1", "--to", "2", "--step", "0.1"};
+  const struct {
+    QStringList args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      // An output that is an input, by its own name or through a link.
+      {{"--markup", "t.lmu", "-o", "t.lmu", "a.bmp"}, 1, "is one of the input files"},
+      {{"--markup", "t.lmu", "-o", "a.bmp", "a.bmp"}, 1, "is one of the input files"},
+      {{"--combine", "-o", "b.bmp", "a.bmp", "b.bmp"}, 1, "is one of the input files"},
+      {{"--splice", "-o", "./a.bmp", "a.bmp"}, 1, "is one of the input files"},
+      {{"--print", "link.pdf", "a.bmp"}, 1, "is one of the input files"},
+      {{"--convert", "-o", "link.tif", "well.las"}, 1, "is the input file itself"},
+      {QStringList{"--digitize", "a.bmp", "-o", "link.las"} + digitize, 1, "is one of the input files"},
+      // The PDF's name forgotten: the first image is not taken for it.
+      {{"--print", "a.bmp", "b.bmp"}, 2, "a name ending in .pdf"},
+      // An existing file the form did not write.
+      {{"--convert", "well.las"}, 1, "well.tif exists and is kept; --overwrite replaces it"},
+      {{"--combine", "-o", "b.bmp", "a.bmp"}, 1, "b.bmp exists and is kept"},
+      {{"--splice", "-o", "well.tif", "a.bmp"}, 1, "well.tif exists and is kept"},
+      // What is not a regular file is not read.
+      {{"--info", "pipe.tif"}, 1, "pipe.tif is not a regular file"},
+      {{"--combine", "-o", "new.bmp", "a.bmp", "pipe.tif"}, 1, "pipe.tif is not a regular file"},
+      {{"--print", "new.pdf", "pipe.tif"}, 1, "pipe.tif is not a regular file"},
+      {{"--markup", "pipe.tif", "-o", "new.bmp", "a.bmp"}, 1, "pipe.tif is not a regular file"},
+      {QStringList{"--digitize", "pipe.tif", "-o", "new.las"} + digitize, 1, "pipe.tif is not a regular file"},
+      {{"--splice", "-o", "new.tif", "pipe.tif"}, 1, "pipe.tif is not a regular file"},
+      {{"--convert", "pipe.tif"}, 1, "not a regular file"},
+      // A TIFF the loader refuses as damaged is refused by every form.
+      {{"--combine", "-o", "new.bmp", "short.tif"}, 1, "short.tif is damaged"},
+      {{"--print", "new.pdf", "short.tif"}, 1, "short.tif is damaged"},
+      // An output of a kind the form does not write.
+      {{"--splice", "-o", "new.jpg", "a.bmp"}, 1, "must end in .tif or .tiff"},
+      {{"--splice", "-o", "new.pdf", "a.bmp"}, 1, "must end in .tif or .tiff"},
+      {{"--markup", "t.lmu", "-o", "new.tif", "a.bmp"}, 1, "must end in .bmp"},
+      {{"--markup", "t.lmu", "-o", "new.txt", "a.bmp"}, 1, "must end in .bmp"},
+      // Sizes no memory holds are refused before a pixel is read or the canvas is made.
+      {{"--splice", "-o", "new.tif", "a.bmp", "huge.jpg"}, 1, "huge.jpg"},
+      {{"--splice", "--gap", "1000", "-o", "new.tif", "fine.bmp", "fine.bmp", "fine.bmp"}, 1,
+       "the spliced image"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.args.join(' ').toStdString();
+    const QStringList before = folderState(dir.path());
+    const ProgramRun run = runProgram(c.args, dir.path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << what << "\n" << run.err.toStdString();
+    EXPECT_EQ(folderState(dir.path()).join('\n').toStdString(), before.join('\n').toStdString()) << what;
+  }
+}
+
+TEST_F(HostileBatchRuns, OverwriteReplacesAnExistingOutput) {
+  const QByteArray old = test::readBytes(dir.file("b.bmp"));
+  const ProgramRun kept = runProgram({"--combine", "-o", "b.bmp", "a.bmp"}, dir.path());
+  EXPECT_EQ(kept.exitCode, 1);
+  EXPECT_EQ(test::readBytes(dir.file("b.bmp")), old);
+  const ProgramRun replaced = runProgram({"--combine", "--overwrite", "-o", "b.bmp", "a.bmp"}, dir.path());
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+  EXPECT_EQ(QImage(dir.file("b.bmp")).size(), QSize(40, 60));
+  // Not even --overwrite lets an output replace an input.
+  const ProgramRun input = runProgram({"--combine", "--overwrite", "-o", "a.bmp", "a.bmp", "b.bmp"}, dir.path());
+  EXPECT_EQ(input.exitCode, 1);
+  EXPECT_EQ(QImage(dir.file("a.bmp")).size(), QSize(40, 60));
+}
+
+TEST_F(HostileBatchRuns, VanishingPrintScaleFitsOnOnePage) {
+  const ProgramRun run = runProgram({"--print", "tiny.pdf", "--size", "1e-300", "a.bmp"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, "tiny.pdf: 1 pages\n");
+}
 
 TEST(BatchForms, PrintWritesPdfWithoutDisplay) {
   test::TempFolder dir;

@@ -25,6 +25,22 @@ TEST(CommandLine, SplittingIntoTheFileList) {
   EXPECT_EQ(list.paths(), QStringList({"/my logs/b.tif", "/a.tif"}));
 }
 
+TEST(CommandLine, ArgumentsTheTextCannotCarryStayWhole) {
+  const struct { QStringList args; QStringList paths; const char* folder; } cases[] = {
+      // Through the text: quoted paths first, as always.
+      {{"/a.tif", "/my logs/b.tif"}, {"/my logs/b.tif", "/a.tif"}, "/my logs/"},
+      // A double quote, or a blank at an end, cannot pass through it: each argument is one path.
+      {{"/x/say \"hi\".tif", "/x/b.tif"}, {"/x/say \"hi\".tif", "/x/b.tif"}, "/x/"},
+      {{"/x/a.tif", "/x/\"/q.tif"}, {"/x/a.tif", "/x/\"/q.tif"}, "/x/"},
+      {{"/x/trailing .tif ", "/y/two  blanks.tif"}, {"/x/trailing .tif ", "/y/two  blanks.tif"}, "/x/"},
+  };
+  for (const auto& c : cases) {
+    FileList list;
+    fileListFromArguments(c.args, list);
+    EXPECT_EQ(list.paths(), c.paths) << c.args.join('|').toStdString();
+    EXPECT_EQ(list.folder(), c.folder) << c.args.join('|').toStdString();
+  }
+}
 
 TEST(CommandLine, BatchFormsShareOneParser) {
   using F = BatchCommand::Form;
@@ -128,6 +144,11 @@ TEST(CommandLine, PrintForm) {
       {{"--print", "out.pdf"}, F::Error, {}, "", "", 0},
       {{"--print"}, F::Error, {}, "", "", 0},
       {{"--print", "--size", "half", "a.tif"}, F::Error, {}, "", "", 0},
+      // The PDF is known by its name: a forgotten one would make the first image the output.
+      {{"--print", "a.tif", "b.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "a.pdf.tif", "b.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "OUT.PDF", "a.tif"}, F::Print, {"a.tif"}, "OUT.PDF", "full", 0},
+      {{"--print", "--overwrite", "out.pdf", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "full", 0},
   };
   for (const auto& c : cases) {
     const std::string trace = c.args.join(' ').toStdString();
@@ -149,9 +170,13 @@ TEST(CommandLine, CombineForm) {
   EXPECT_EQ(ok.files, QStringList({"/a.tif", "/b.tif"}));
   EXPECT_EQ(ok.output, "/out.tif");
   EXPECT_DOUBLE_EQ(ok.gapInches, 0.5);
-  const BatchCommand noGap = parseBatchCommand({"--combine", "/a.tif", "-o", "/out.tif"});
+  EXPECT_FALSE(ok.overwrite);
+  const BatchCommand noGap = parseBatchCommand({"--combine", "/a.tif", "-o", "/out.tif", "--overwrite"});
   EXPECT_EQ(noGap.form, BatchCommand::Form::Combine);
   EXPECT_DOUBLE_EQ(noGap.gapInches, 0);
+  EXPECT_EQ(noGap.files, QStringList({"/a.tif"}));
+  EXPECT_TRUE(noGap.overwrite);
+  EXPECT_TRUE(parseBatchCommand({"--convert", "--overwrite", "/a.las"}).convert.overwrite);
   for (const QStringList& bad : {QStringList{"--combine", "/a.tif"}, QStringList{"--combine", "-o", "/o.tif"},
                                  QStringList{"--combine", "--gap", "x", "-o", "/o.tif", "/a.tif"},
                                  QStringList{"--combine", "--gap", "-1", "-o", "/o.tif", "/a.tif"},

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "platform/settings/ProgramFolder.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/FrameCommands.h"
@@ -115,6 +116,20 @@ TEST_F(FrameFixture, APlotNamedAtStartUpIsConvertedAndOpened) {
   QStringList recent;
   for (int i = 1; i <= 4; ++i) recent << settings->get(QStringLiteral("mru%1").arg(i));
   EXPECT_TRUE(recent.contains(target)) << recent.join(", ").toStdString();
+}
+
+TEST_F(FrameFixture, PathsWithQuotesAndBlanksReachTheWorkspaceWhole) {
+  const QString quoted = makeImage("the \"deep\" well.tif");
+  const QString blanks = makeImage("b  b.tif");
+  const QStringList arguments = {quoted, blanks};
+  MainWindow frame(*settings);
+  ASSERT_TRUE(frame.startupSequence(rebuildCommandLine(arguments), arguments));
+  ImageWorkspace* ws = frame.workspace();
+  ASSERT_EQ(ws->paneCount(), 2);
+  EXPECT_EQ(ws->fileList.path(1), quoted);
+  EXPECT_EQ(ws->fileList.path(2), blanks);
+  EXPECT_EQ(ws->loadedImageCount(), 2);
+  EXPECT_TRUE(prompts.records().isEmpty()) << prompts.titles().join(", ").toStdString();
 }
 
 TEST_F(FrameFixture, ClosingWhileBusyLeavesEverythingOpen) {

@@ -46,6 +46,18 @@ TEST(PDStoTIFF, ConvertsThroughTheLibraryAndExplainsFailures) {
   EXPECT_FALSE(bad.failure().converterMissing);
   EXPECT_TRUE(bad.failure().text.contains(QStringLiteral("not a LAS file"))) << bad.failure().text.toStdString();
 
+  // An output that is a link to the input is the input: it is not written over.
+  const QString las = folder.file(QStringLiteral("well.las"));
+  ASSERT_TRUE(QFile::copy(fixture("sample.las"), las));
+  ASSERT_TRUE(QFile::link(las, folder.file(QStringLiteral("link.tif"))));
+  const QByteArray original = test::readBytes(las);
+  PDStoTIFF linked(kConverterDir);
+  linked.InputFileSpec = las;
+  linked.OutputFileSpec = folder.file(QStringLiteral("link.tif"));
+  EXPECT_FALSE(linked.Convert());
+  EXPECT_TRUE(linked.failure().text.contains(QStringLiteral("is the input file itself"))) << linked.failure().text.toStdString();
+  EXPECT_EQ(test::readBytes(las), original);
+
   // A folder without the library, and a library without the routine.
   PDStoTIFF none(folder.path() + u'/');
   none.InputFileSpec = fixture("sample.las");

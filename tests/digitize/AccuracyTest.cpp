@@ -150,6 +150,9 @@ Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind
   EXPECT_EQ(back.curveCount(), 2);
   EXPECT_EQ(size_t(back.rowCount()), read.rows.size());
   EXPECT_EQ(back.version(), QStringLiteral("2.0"));
+  // No depth unit was asked for: the file still names one the converter plots.
+  EXPECT_EQ(back.depthUnit(), QStringLiteral("FT"));
+  EXPECT_NO_THROW(DefaultPlot::options(back, 200));
 
   Figures f;
   std::vector<double> errors;  // infinite for a missing step

@@ -128,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"step_over_interval", nullptr, true, 600, "Gamma Ray", 1010, 1170, 200, "not be more"},
                       Refusal{"from_below_to", nullptr, true, 600, "Gamma Ray", 1170, 1010, 0.5, "above"},
                       Refusal{"unknown_scale", nullptr, true, 600, "Gama Ray", 1010, 1170, 0.5, "No curve scale"},
-                      Refusal{"outside_image", nullptr, true, 600, "Gamma Ray", 2000, 2100, 0.5, "outside the image"}),
+                      Refusal{"outside_image", nullptr, true, 600, "Gamma Ray", 2000, 2100, 0.5, "outside the image"},
+                      // Rows past any whole number: the interval reaches far beyond the image.
+                      Refusal{"far_past_the_image", nullptr, true, 600, "Gamma Ray", 1010, 3e9, 1e8,
+                              "outside the image"},
+                      Refusal{"far_above_the_image", nullptr, true, 600, "Gamma Ray", -3e9, 1170, 1e8,
+                              "outside the image"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -98,13 +98,34 @@ TEST(MarkupBatch, DrawsIntoACopyInTheImagesFormatAndDepth) {
   }
 }
 
-TEST(MarkupBatch, WritesOverTheImageItself) {
+TEST(MarkupBatch, NeverWritesOverItsInputs) {
   test::TempFolder dir;
   const QString lmu = dir.file("log.lmu"), img = dir.file("log.tif");
   writeLmuFile(lmu, table());
   writeLog(img, FileFormat::TiffG4, 1, kIndex);
-  ASSERT_TRUE(drawMarkupIntoFile(lmu, img, img).ok);
-  EXPECT_EQ(darkInRow(imageio::load(img), 300), 825);
+  ASSERT_TRUE(QFile::link(img, dir.file("link.tif")));
+  const QByteArray image = test::readBytes(img), markup = test::readBytes(lmu);
+  for (const QString& out : {img, dir.file("link.tif"), lmu}) {
+    const MarkupBatchResult r = drawMarkupIntoFile(lmu, img, out);
+    EXPECT_FALSE(r.ok) << out.toStdString();
+    EXPECT_TRUE(r.message.contains("is one of the input files")) << r.message.toStdString();
+  }
+  EXPECT_EQ(test::readBytes(img), image);
+  EXPECT_EQ(test::readBytes(lmu), markup);
+}
+
+TEST(MarkupBatch, OutputNameEndsAsTheImageFormatsFilesDo) {
+  test::TempFolder dir;
+  const QString lmu = dir.file("log.lmu"), img = dir.file("log.tif");
+  writeLmuFile(lmu, table());
+  writeLog(img, FileFormat::TiffG4, 1, kIndex);
+  for (const char* name : {"out.jpg", "out.pdf", "out.txt", "out"}) {
+    const MarkupBatchResult r = drawMarkupIntoFile(lmu, img, dir.file(name));
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_TRUE(r.message.contains("must end in .tif or .tiff")) << r.message.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file(name))) << name;
+  }
+  EXPECT_TRUE(drawMarkupIntoFile(lmu, img, dir.file("out.TIFF")).ok);
 }
 
 TEST(MarkupBatch, FailuresWriteNothing) {

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace qx;
@@ -49,6 +50,12 @@ TEST(SplicePlan, GapsWidthAndRounding) {
       // Each row's gap uses its own vertical resolution; the sum is rounded after each step.
       {{{"a", 10, 10, 8, 100, 100}, {"b", 10, 10, 8, 200, 33}}, 0.25, 10, 53, {0, 35}},
       {{{"a", 10, 10, 8, 100, 100}}, -3, 10, 10, {0}},
+      // Gaps of a billion rows (1000 inches at a million dpi): tops and height past INT_MAX
+      // stay INT_MAX, which no canvas can be.
+      {{{"a", 10, 10, 1, 1e6, 1e6}, {"b", 10, 10, 1, 1e6, 1e6}, {"c", 10, 10, 1, 1e6, 1e6}}, 1000, 10, INT_MAX,
+       {0, 1000000010, 2000000020}},
+      {{{"a", 10, 10, 1, 1e6, 1e6}, {"b", 10, 10, 1, 1e6, 1e6}, {"c", 10, 10, 1, 1e6, 1e6}, {"d", 1, 1, 1, 1e6, 1e6}},
+       1000, 10, INT_MAX, {0, 1000000010, 2000000020, INT_MAX}},
   };
   for (const auto& c : cases) {
     const SplicePlan p = planSplice(c.segments, c.gap);
@@ -156,4 +163,19 @@ TEST(Splice, BatchFormWritesPackBitsAndRefusesUnreadableFiles) {
   EXPECT_EQ(spliceFilesToTiff({a, t.file("junk.tif")}, 0, out, 8, err), 1);
   EXPECT_EQ(test::readBytes(out), before);
   EXPECT_EQ(spliceFilesToTiff({a, b}, 0, out, 3, err), 1);  // a DEF_BITS no image can have
+  // The output is a TIFF under a TIFF's name, and never one of the inputs.
+  for (const char* name : {"out.jpg", "out.pdf", "out.txt"}) {
+    EXPECT_EQ(spliceFilesToTiff({a, b}, 0, t.file(name), 8, err), 1) << name;
+    EXPECT_TRUE(err.contains("must end in .tif or .tiff")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(t.file(name))) << name;
+  }
+  const QByteArray first = test::readBytes(a);
+  EXPECT_EQ(spliceFilesToTiff({a, b}, 0, a, 8, err), 1);
+  EXPECT_TRUE(err.contains("is one of the input files")) << err.toStdString();
+  EXPECT_EQ(test::readBytes(a), first);
+  // A canvas past any size is refused before a pixel is read, and the message says what.
+  const QString fine = blackSegment(t, "fine.tif", 10, 10, 1, 1e6, 29);
+  EXPECT_EQ(spliceFilesToTiff({fine, fine, fine}, 1000, t.file("tall.tif"), 8, err), 1);
+  EXPECT_TRUE(err.startsWith("Not enough memory for the spliced image")) << err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(t.file("tall.tif")));
 }

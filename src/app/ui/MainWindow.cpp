@@ -149,7 +149,7 @@ void MainWindow::showAbout() {
   about_->show();
 }
 
-bool MainWindow::startupSequence(const QString& commandLine) {
+bool MainWindow::startupSequence(const QString& commandLine, const QStringList& arguments) {
   try {
     // 1, 2: maximised frame; the workspace starts empty.
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -191,9 +191,14 @@ bool MainWindow::startupSequence(const QString& commandLine) {
     const QString line = commandLine.trimmed();
     if (!line.isEmpty()) {
       // They take the road of the open command (plots are converted first); that puts
-      // the answer's files in reverse order, so they are handed over last first.
+      // the answer's files in reverse order, so they are handed over last first. The
+      // arguments themselves are used when given: a path holding a double quote cannot
+      // pass through the text.
       FileList named;
-      parseCommand(line, named);
+      if (arguments.isEmpty())
+        parseCommand(line, named);
+      else
+        fileListFromArguments(arguments, named);
       QStringList paths = named.paths();
       std::reverse(paths.begin(), paths.end());
       commands_->openFiles(paths);

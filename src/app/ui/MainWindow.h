@@ -25,9 +25,10 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   explicit MainWindow(SettingsStore& settings, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Runs the start-up sequence with the command-line text; false when start-up failed
-  // (the load error was shown and the program must end).
-  bool startupSequence(const QString& commandLine);
+  // Runs the start-up sequence with the command-line text (and the arguments it was rebuilt
+  // from, which name the files when given); false when start-up failed (the load error was
+  // shown and the program must end).
+  bool startupSequence(const QString& commandLine, const QStringList& arguments = {});
 
   ImageWorkspace* workspace() const { return workspace_; }
   ToolCatalogue& tools() const { return *tools_; }

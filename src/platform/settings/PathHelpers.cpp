@@ -1,12 +1,26 @@
 #include "platform/settings/PathHelpers.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace qx {
 
 bool fileExists(const QString& path) {
   if (path.trimmed().isEmpty()) return false;
   return QFileInfo::exists(path);
+}
+
+bool isRegularFile(const QString& path) {
+  struct stat st {};
+  return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isSameFile(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  if (a.isEmpty() || b.isEmpty()) return false;
+  if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 QString folderOf(const QString& path) {

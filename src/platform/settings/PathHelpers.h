@@ -7,6 +7,12 @@ namespace qx {
 
 // False for an empty path; otherwise whether the file or folder exists.
 bool fileExists(const QString& path);
+// Whether the path names a regular file, a symbolic link followed: false for a folder, a
+// FIFO, a device or a socket, and for nothing at all.
+bool isRegularFile(const QString& path);
+// Whether the two paths name one existing file: the same device and inode, however they are
+// spelt (links, "..", a symbolic link to the other).
+bool isSameFile(const QString& a, const QString& b);
 // The folder part ending with "/": a path ending in "/" unchanged, otherwise the text up to
 // and including its last "/"; the empty text for a bare name.
 QString folderOf(const QString& path);

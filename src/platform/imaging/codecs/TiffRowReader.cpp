@@ -26,6 +26,17 @@ std::unique_ptr<TiffRowReader> TiffRowReader::open(const QString& path) {
   const qint64 strips = (qint64(l.height) + rps - 1) / rps;
   if (qint64(rps) * r->scanline_ <= kMaxStripBytes && qint64(TIFFNumberOfStrips(r->tif_)) >= strips)
     r->rowsPerStrip_ = rps;
+  // Uncompressed strips are read straight from the file for as many bytes as their rows
+  // take, whatever byte count the file gives them: a strip shorter than its rows would be
+  // filled from whatever follows it. The loader refuses such a file, and so does this.
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(r->tif_, TIFFTAG_COMPRESSION, &compression);
+  if (compression == COMPRESSION_NONE && r->rowsPerStrip_ > 0)
+    for (qint64 s = 0; s < strips; ++s) {
+      const qint64 rows = std::min<qint64>(r->rowsPerStrip_, l.height - s * r->rowsPerStrip_);
+      if (qint64(TIFFGetStrileByteCount(r->tif_, uint32_t(s))) < rows * r->scanline_)
+        throw TiffDecoder::damagedError(path, QStringLiteral("strip %1 holds fewer bytes than its rows").arg(s));
+    }
   r->xRes_ = tiffResolution(r->tif_, TIFFTAG_XRESOLUTION);
   r->yRes_ = tiffResolution(r->tif_, TIFFTAG_YRESOLUTION);
   return r;

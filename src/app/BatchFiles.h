@@ -1,0 +1,18 @@
+#pragma once
+// The files a batch form reads and writes, checked before it runs: what it reads must be
+// regular files (a FIFO or a device would block it), and what it writes must be none of
+// them, by any path, nor an existing file unless "--overwrite" was given.
+
+#include "app/CommandLine.h"
+
+namespace qx {
+
+// The files the form reads (those that exist are checked) and the file it writes. The
+// convert form checks each of its files itself and names none here.
+QStringList batchInputs(const BatchCommand& command);
+QString batchOutput(const BatchCommand& command);
+
+// Empty when the form may run; otherwise the message for standard error.
+QString batchFilesProblem(const BatchCommand& command);
+
+}  // namespace qx
