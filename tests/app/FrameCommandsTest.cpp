@@ -652,13 +652,13 @@ TEST_F(CommandsFixture, OverlayAndCombineTools) {
   // The combination is a new image: the title says so, and Save asks for its name beside
   // the first file instead of writing over that file.
   EXPECT_EQ(frame->windowTitle(), "Tarvek Quorlex : Combined image (not saved)");
-  const QByteArray before = readBytes(a);
+  const QByteArray before = test::readBytes(a);
   prompts.clear();
   click("ID_Save");
   ASSERT_EQ(prompts.records().size(), 1);
   EXPECT_EQ(prompts.records()[0].kind, "save");
   EXPECT_EQ(prompts.records()[0].file.initialName, dir.file("a_combined.tif"));
-  EXPECT_EQ(readBytes(a), before);
+  EXPECT_EQ(test::readBytes(a), before);
   EXPECT_TRUE(ws().fileList.changed(1));
 }
 
