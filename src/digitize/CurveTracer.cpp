@@ -1195,12 +1195,16 @@ class SampleFit {
     const double bottom = valid(k + 1) ? y_[size_t(k + 1)] : y_[size_t(k)];
     double lo, hi;
     w.least = -INFINITY, w.most = INFINITY, w.turnLeft = w.turnRight = x_[size_t(k)];
-    // Without ink about the sample (a long dot or dash gap) it lies no further out than
-    // the ink between its neighbours reaches: a line taken further would leave those rows
-    // uncovered, which costs nothing, and run off the track. Without any, it stays.
-    if (inkAbout(r + 1, lo, hi) || inkBetween(top, bottom, lo, hi)) {
+    if (inkAbout(r + 1, lo, hi)) {
       w.least = lo + r - slack_, w.most = hi - r + slack_;
       if (w.least > w.most) w.least = w.most = (lo + hi) / 2;  // ink narrower than the pen
+    } else if (inkBetween(top, bottom, lo, hi)) {
+      // No ink about the sample (a turn whose tip the path cut short over a dot or dash
+      // gap): the pieces either side still place the tip, out past the ink between its
+      // neighbours, but no further than that ink spans again. Where the few rows with ink
+      // hardly tell one place from another, the fit would otherwise carry the sample off
+      // the track.
+      w.least = lo - slack_ - (hi - lo), w.most = hi + slack_ + (hi - lo);
     } else {
       w.least = w.most = x_[size_t(k)];
     }
