@@ -157,23 +157,27 @@ class TrackRows {
   // Rows of another block are read where the drift puts the same track columns.
   bool speck(int row, const Run& r, int size) {
     if (r.width() > size) return false;
-    const auto ink = [&](int y, int c) {
-      if (y < 0 || y >= image_.height()) return false;
+    // The rows the piece may reach, each looked up once (two blocks at most, both kept).
+    near_.assign(size_t(2 * size + 1), RowInk{});
+    for (int y = std::max(0, row - size); y <= std::min(image_.height() - 1, row + size); ++y) {
       const Block& b = blockOf(y);
-      const int x = c + int(origin(row)) - int(origin(y));
-      return x >= 0 && x < w_ && !b.line[size_t(x)] && b.dark[size_t(y - b.top) * size_t(w_) + size_t(x)] >= kInkLevel;
+      near_[size_t(y - row + size)] = {b.dark.data() + size_t(y - b.top) * size_t(w_), b.line.data(),
+                                       int(origin(row)) - int(origin(y))};
+    }
+    const auto ink = [&](int y, int c) {
+      const RowInk& n = near_[size_t(y - row + size)];
+      const int x = c + n.shift;
+      return n.dark && x >= 0 && x < w_ && !n.line[x] && n.dark[x] >= kInkLevel;
     };
-    std::vector<std::pair<int, int>> piece, todo;
+    piece_.clear();
+    size_t next = 0;
     const auto add = [&](int y, int c) {
-      if (std::find(piece.begin(), piece.end(), std::pair(y, c)) != piece.end() || !ink(y, c)) return;
-      piece.push_back({y, c});
-      todo.push_back({y, c});
+      if (std::find(piece_.begin(), piece_.end(), std::pair(y, c)) == piece_.end() && ink(y, c)) piece_.push_back({y, c});
     };
     for (int c = r.a; c <= r.b; ++c) add(row, c);
     int top = row, bottom = row, left = r.a, right = r.b;
-    while (!todo.empty()) {
-      const auto [y, c] = todo.back();
-      todo.pop_back();
+    while (next < piece_.size()) {
+      const auto [y, c] = piece_[next++];
       top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, c), right = std::max(right, c);
       if (bottom - top >= size || right - left >= size) return false;
       for (int dy = -1; dy <= 1; ++dy)
@@ -320,6 +324,14 @@ class TrackRows {
   std::list<Block> cache_;
   int lastRow_ = INT_MIN;
   std::vector<Run> last_;
+  // For speck(): the rows about the run and the pixels of the piece found so far.
+  struct RowInk {
+    const uint8_t* dark = nullptr;  // null outside the image
+    const char* line = nullptr;
+    int shift = 0;  // the row's columns from the run's row's
+  };
+  std::vector<RowInk> near_;
+  std::vector<std::pair<int, int>> piece_;
   bool lastWall_ = false;
 };
 
