@@ -151,6 +151,42 @@ class TrackRows {
     return std::max(1, std::min(o + w_, image_.width()) - std::max(o, 0));
   }
 
+  // Whether a run is a speck: a piece of ink that, with all the ink touching it, is no more
+  // than `size` pixels across either way (scanner dust, a dot of a dotted grid line), where
+  // a curve's stroke is a pen wide and goes on (a dotted curve's dots are a pen across).
+  // Rows of another block are read where the drift puts the same track columns.
+  bool speck(int row, const Run& r, int size) {
+    if (r.width() > size) return false;
+    // The rows the piece may reach, each looked up once (two blocks at most, both kept).
+    near_.assign(size_t(2 * size + 1), RowInk{});
+    for (int y = std::max(0, row - size); y <= std::min(image_.height() - 1, row + size); ++y) {
+      const Block& b = blockOf(y);
+      near_[size_t(y - row + size)] = {b.dark.data() + size_t(y - b.top) * size_t(w_), b.line.data(),
+                                       int(origin(row)) - int(origin(y))};
+    }
+    const auto ink = [&](int y, int c) {
+      const RowInk& n = near_[size_t(y - row + size)];
+      const int x = c + n.shift;
+      return n.dark && x >= 0 && x < w_ && !n.line[x] && n.dark[x] >= kInkLevel;
+    };
+    piece_.clear();
+    size_t next = 0;
+    const auto add = [&](int y, int c) {
+      if (std::find(piece_.begin(), piece_.end(), std::pair(y, c)) == piece_.end() && ink(y, c)) piece_.push_back({y, c});
+    };
+    for (int c = r.a; c <= r.b; ++c) add(row, c);
+    int top = row, bottom = row, left = r.a, right = r.b;
+    while (next < piece_.size()) {
+      const auto [y, c] = piece_[next++];
+      top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, c), right = std::max(right, c);
+      if (bottom - top >= size || right - left >= size) return false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dy || dx) add(y + dy, c + dx);
+    }
+    return true;
+  }
+
   // The columns of a row's block taken out as vertical lines; null outside the image.
   const char* lineMask(int row) {
     if (row < 0 || row >= image_.height() || w_ == 0) return nullptr;
@@ -288,6 +324,14 @@ class TrackRows {
   std::list<Block> cache_;
   int lastRow_ = INT_MIN;
   std::vector<Run> last_;
+  // For speck(): the rows about the run and the pixels of the piece found so far.
+  struct RowInk {
+    const uint8_t* dark = nullptr;  // null outside the image
+    const char* line = nullptr;
+    int shift = 0;  // the row's columns from the run's row's
+  };
+  std::vector<RowInk> near_;
+  std::vector<std::pair<int, int>> piece_;
   bool lastWall_ = false;
 };
 
@@ -611,13 +655,17 @@ class Follower {
 // white paper, so that the path keeps to ink that hangs together and bridges the fewest
 // pixels of paper: a dash gap, a dot gap, a row hidden by a depth line. A vertical line
 // taken out of the rows costs nothing to cross but something to ride along, and a depth
-// line's rows are crossed at a small cost but not travelled. Each row's step is two sweeps
-// over the track, so a row costs a few passes over its width whatever the curve does.
+// line's rows are crossed at a small cost but not travelled. Specks are paper: on a scan
+// they would be stepping stones for a way that cuts across a swing of the curve (down a grid
+// line or over paper for a few rows, from speck to speck) rather than going out along the
+// curve's dashes and back, and which way is cheaper would then hang on a pixel's shift of
+// the plot against the dust. Each row's step is two sweeps over the track, so a row costs a
+// few passes over its width whatever the curve does.
 class PathFinder {
  public:
   PathFinder(TrackRows& rows, const TraceRequest& req, double dpi)
       : rows_(rows), req_(req), dpi_(dpi), w_(rows.width()), startTol_(std::max(3.0, 0.05 * dpi)),
-        courseReach_(std::max(2.0, 0.03 * dpi)) {}
+        courseReach_(std::max(2.0, 0.03 * dpi)), speck_(std::max(1, int(0.01 * dpi))) {}
 
   // The path from row `from` (near column x, track-relative) to row `to` inclusive, in the
   // order walked: for each row the run of ink the path takes there (a of -1 where it
@@ -728,6 +776,7 @@ class PathFinder {
   void costs(int row) {
     bool wall = false;
     rows_.runs(row, 1, runs_, wall);
+    runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [&](const Run& r) { return rows_.speck(row, r, speck_); }), runs_.end());
     node_.resize(size_t(w_));
     move_.resize(size_t(w_));
     if (wall) {
@@ -811,6 +860,7 @@ class PathFinder {
   const int w_;
   const double startTol_;
   const double courseReach_;
+  const int speck_;  // specks are this wide and tall at most
   const Trace* course_ = nullptr;
   std::vector<Run> runs_;
   std::vector<float> node_, move_;
@@ -1144,21 +1194,33 @@ class SampleFit {
     const double r = radius_;
     w.k = k;
     w.rows.clear(), w.seen.clear(), w.lo.clear(), w.hi.clear();
-    const auto inkAbout = [&](double reach, double& lo, double& hi) {
+    const auto inkBetween = [&](double from, double to, double& lo, double& hi) {
       lo = INFINITY, hi = -INFINITY;
-      for (int row = int(std::ceil(y_[size_t(k)] - reach)); row <= int(std::floor(y_[size_t(k)] + reach)); ++row)
+      for (int row = int(std::ceil(from)); row <= int(std::floor(to)); ++row)
         if (const auto* seen = seenAt(row)) lo = std::min(lo, double(seen->first)), hi = std::max(hi, double(seen->second));
       return lo <= hi;
     };
+    const auto inkAbout = [&](double reach, double& lo, double& hi) {
+      return inkBetween(y_[size_t(k)] - reach, y_[size_t(k)] + reach, lo, hi);
+    };
+    const double top = valid(k - 1) ? y_[size_t(k - 1)] : y_[size_t(k)];
+    const double bottom = valid(k + 1) ? y_[size_t(k + 1)] : y_[size_t(k)];
     double lo, hi;
     w.least = -INFINITY, w.most = INFINITY, w.turnLeft = w.turnRight = x_[size_t(k)];
     if (inkAbout(r + 1, lo, hi)) {
       w.least = lo + r - slack_, w.most = hi - r + slack_;
       if (w.least > w.most) w.least = w.most = (lo + hi) / 2;  // ink narrower than the pen
+    } else if (inkBetween(top, bottom, lo, hi)) {
+      // No ink about the sample (a turn whose tip the path cut short over a dot or dash
+      // gap): the pieces either side still place the tip, out past the ink between its
+      // neighbours, but no further than that ink spans again. Where the few rows with ink
+      // hardly tell one place from another, the fit would otherwise carry the sample off
+      // the track.
+      w.least = lo - slack_ - (hi - lo), w.most = hi + slack_ + (hi - lo);
+    } else {
+      w.least = w.most = x_[size_t(k)];
     }
     if (inkAbout(1, lo, hi)) w.turnLeft = lo + r, w.turnRight = hi - r;
-    const double top = valid(k - 1) ? y_[size_t(k - 1)] : y_[size_t(k)];
-    const double bottom = valid(k + 1) ? y_[size_t(k + 1)] : y_[size_t(k)];
     if (top == bottom) return;
     int first = k;
     while (first > 0 && valid(first - 1) && y_[size_t(first - 1)] >= top - 2 * r - 1) --first;

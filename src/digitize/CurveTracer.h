@@ -13,7 +13,9 @@
 // another crosses or lies against it. The path finder then finds, by dynamic programming
 // over the rows, the cheapest path from the start: rows on ink cost nothing, rows on
 // paper cost one, going along a row costs a little over ink and more over paper, and
-// leaving the course costs a little. So the path keeps to ink that hangs together,
+// leaving the course costs a little; specks (dust on a scan, a dotted grid line's dots:
+// ink smaller than a pen that touches no other) count as paper. So the path keeps to ink
+// that hangs together,
 // bridges dash and dot gaps and scanner gaps the shortest way, and follows a curve that
 // swings across the track between samples, where a course alone is lost. Each row is
 // placed from the runs the path takes there and on the rows either side (the middle of

@@ -61,6 +61,7 @@ struct Figures {
   double found = 0;     // share of in-track steps traced
   double rms98 = 0;     // RMS error over the best 98 % of in-track steps, % of the scale range
   double rmsAll = 0;    // RMS error over every traced in-track step, %
+  int offTrack = 0;     // in-track steps read well outside the track (a tenth of its range)
 };
 
 constexpr double kSkewDegrees = 0.3;
@@ -164,6 +165,7 @@ Figures digitizeAndCompare(const QString& lasPath, const QString& mnemonic, Kind
     if (!inside(k) || !inside(k - 1) || !inside(k + 1) || (t > 1e-6 && !inside(k + 2))) continue;
     const double value = truth[k] + (t > 1e-6 ? (truth[k + 1] - truth[k]) * t : 0);
     errors.push_back(row[1] == -999.25 ? INFINITY : std::fabs(row[1] - value) / 150 * 100);
+    if (row[1] != -999.25 && (row[1] < -15 || row[1] > 165)) ++f.offTrack;
   }
   f.inTrack = int(errors.size());
   if (errors.empty()) return f;
@@ -212,6 +214,7 @@ TEST_P(RenderedLogs, GammaRayMatchesTheLasValues) {
               c.name, f.inTrack, 100 * f.found, f.rms98, f.rmsAll);
   EXPECT_GT(f.inTrack, 500);
   EXPECT_GE(f.found, c.minFound);
+  EXPECT_EQ(f.offTrack, 0);  // wrong, but never off the track
   if (c.maxRms98 > 0) {
     EXPECT_LT(f.rms98, c.maxRms98);
   }

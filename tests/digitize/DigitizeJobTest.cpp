@@ -20,7 +20,7 @@ namespace {
 constexpr double kTopRow = 100, kTopDepth = 1000, kRowsPerFoot = 10;
 double rowOf(double depth) { return kTopRow + (depth - kTopDepth) * kRowsPerFoot; }
 double gammaAt(double depth) { return 75 + 50 * std::sin(depth / 7.0) + 10 * std::sin(depth / 1.3); }
-// The Gamma Ray scale: 0..150 over 0..2.5 in; the read-out adds two pixels.
+// The Gamma Ray scale: 0..150 over 0..2.5 in, read where the pointer is (200 dpi).
 double columnOf(double value) { return value / 150 * 2.5 * 200; }
 
 QString depthIndexText(double topRow, double topDepth, double baseRow, double baseDepth) {
