@@ -3,8 +3,9 @@
 # them: an out-of-bounds access, a use after free, a leak, an overflow or another undefined
 # operation fails the run. To keep the test command short on two cores, the tree holds the
 # tests of what reads and writes outside data (files, settings, annotation text, comments,
-# the command line) and of the workspace that loads and saves, and the replays of the fuzz
-# corpus; the window-only tests (views, frame, tool bars, help) run in ./build alone.
+# the command line, the batch forms run on hostile files) and of the workspace that loads
+# and saves, and the replays of the fuzz corpus; the window-only tests (views, frame, tool
+# bars, help) run in ./build alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,7 @@ tests=(
   segments_test
   depth_pairs_commands_test
   digitize_test digitize_ui_test
+  batch_forms_test
 )
 fuzz=(fuzz_image_file fuzz_annotations fuzz_depth_index fuzz_curve_scales fuzz_markup_file fuzz_las_file)
 

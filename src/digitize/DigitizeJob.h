@@ -22,9 +22,7 @@ struct DigitizeRequest {
   std::optional<double> startX;  // inches from the image's left edge, at the from-depth
   QString mnemonic;       // empty: from the scale's name
   QString unit;           // empty: from the scale's name
-  // The depth column's unit: the image does not say, and a LAS file without one is read
-  // by no plot (the converter takes feet or metres).
-  QString depthUnit = QStringLiteral("FT");
+  QString depthUnit = kDefaultDepthUnit;  // the depth column's unit
   QString output;         // the LAS file
 };
 

@@ -78,7 +78,7 @@ LasLog DigitizeSession::lasLog(const SessionSettings& s, const QString& wellName
                                const QString& source) const {
   LasLog log;
   log.wellName = wellName;
-  log.depthUnit = depthUnit;
+  log.depthUnit = depthUnit.isEmpty() ? QString(kDefaultDepthUnit) : depthUnit;
   log.source = source;
   log.depths = depthSteps(s.from, s.to, s.step);
   for (const DigitizedCurve& c : curves())

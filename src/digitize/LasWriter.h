@@ -18,9 +18,13 @@ struct LasCurve {
   std::vector<double> values;  // one per depth; -999.25 where missing
 };
 
+// The depth unit written when none is given: the image does not say, and a LAS file
+// without one is read by no plot (the converter takes feet or metres).
+inline constexpr QLatin1String kDefaultDepthUnit("FT");
+
 struct LasLog {
   QString wellName;
-  QString depthUnit;  // may be empty: the image does not say
+  QString depthUnit;
   std::vector<double> depths;
   std::vector<LasCurve> curves;
   QString source;  // the image the curves were read from (a ~Parameter item)

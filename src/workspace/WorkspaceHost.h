@@ -27,9 +27,6 @@ class WorkspaceHost {
   virtual void clearSegmentationModes() = 0;
   virtual void showAnnSelectChecked() {}  // after an annotation object was drawn
   virtual void setSaveAllVisible(bool visible) = 0;
-  virtual bool fitToWidthChecked() const = 0;  // "Fit to Width"
-  virtual QString zoomListText() const = 0;
-  virtual void setZoomListText(const QString& text) = 0;
   virtual void releaseZoomQualityAndScrollLock() = 0;
   virtual bool overlayChecked() const = 0;     // the transparent overlay tool
   virtual bool scrollLockChecked() const = 0;

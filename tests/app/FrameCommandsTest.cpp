@@ -650,15 +650,16 @@ TEST_F(CommandsFixture, OverlayAndCombineTools) {
   EXPECT_EQ(ws().pane(0)->bitmapBits(), 1);
 
   // The combination is a new image: the title says so, and Save asks for its name beside
-  // the first file instead of writing over that file.
+  // the first file instead of writing over that file. The first pane shows b: a dialog's
+  // files open in reverse order.
   EXPECT_EQ(frame->windowTitle(), "Tarvek Quorlex : Combined image (not saved)");
-  const QByteArray before = test::readBytes(a);
+  const QByteArray before = test::readBytes(b);
   prompts.clear();
   click("ID_Save");
   ASSERT_EQ(prompts.records().size(), 1);
   EXPECT_EQ(prompts.records()[0].kind, "save");
-  EXPECT_EQ(prompts.records()[0].file.initialName, dir.file("a_combined.tif"));
-  EXPECT_EQ(test::readBytes(a), before);
+  EXPECT_EQ(prompts.records()[0].file.initialName, dir.file("b_combined.tif"));
+  EXPECT_EQ(test::readBytes(b), before);
   EXPECT_TRUE(ws().fileList.changed(1));
 }
 

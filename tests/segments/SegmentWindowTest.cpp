@@ -268,7 +268,9 @@ TEST_F(SegmentWindowTest, OpenImageAsSegmentChecksAndConvertsAsOpeningDoes) {
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].source, las);
   EXPECT_EQ(asked[0].target, seg + "gamma_segment_001.tif");
-  EXPECT_EQ(prompts->records().last().title, "LZW/GIF Loading Not Available");
+  // The GIF and the file of no known kind are refused with the open command's messages.
+  EXPECT_TRUE(prompts->titles().contains("LZW/GIF Loading Not Available")) << prompts->titles().join(", ").toStdString();
+  EXPECT_TRUE(prompts->titles().contains("File Opening Error")) << prompts->titles().join(", ").toStdString();
   EXPECT_EQ(listed(w), QStringList({"core_segment_001.tif", "gamma_segment_001.tif"}));
   EXPECT_EQ(w.selectedRows(), QList<int>({1}));
 }

@@ -140,7 +140,7 @@ TEST_F(CombineCommand, DifferentDepthsAskAndNoLeavesEverythingAlone) {
 TEST_F(CombineCommand, AtAnotherZoomItOnlyOffersTheHundredPercentView) {
   const QString a = makeImage("a.tif"), b = makeImage("b.tif");
   ASSERT_EQ(loadSet({a, b}), 2);
-  host.fitToWidth = true;
+  ws->setFitToWidth(true);
   host.toolStates["ID_DPIComp"] = 1;
   prompts->planAnswer(Answer::Ok);
   prompts->planAnswer(Answer::Ok);
@@ -148,7 +148,8 @@ TEST_F(CombineCommand, AtAnotherZoomItOnlyOffersTheHundredPercentView) {
   EXPECT_EQ(ws->paneCount(), 2);
   EXPECT_EQ(prompts->titles().last(), "Cannot Combine Images");
   EXPECT_EQ(host.toolStates["ID_DPIComp"], 0);
-  EXPECT_EQ(host.zoomText, "100");
+  EXPECT_EQ(ws->zoomText(), "100");
+  EXPECT_FALSE(ws->fitToWidth());
 }
 
 // --- black and white ------------------------------------------------------------------

@@ -22,7 +22,6 @@ namespace {
 class PointerHost : public WorkspaceHost {
  public:
   QString statusCaption;
-  QString zoomText = QStringLiteral("100");
   bool overlay = false;
   bool scrollLock = false;
   QHash<QString, bool> enabled;
@@ -37,9 +36,6 @@ class PointerHost : public WorkspaceHost {
   void setToolEnabled(const QString& id, bool on) override { enabled[id] = on; }
   void clearSegmentationModes() override {}
   void setSaveAllVisible(bool) override {}
-  bool fitToWidthChecked() const override { return false; }
-  QString zoomListText() const override { return zoomText; }
-  void setZoomListText(const QString& t) override { zoomText = t; }
   void releaseZoomQualityAndScrollLock() override {}
   bool overlayChecked() const override { return overlay; }
   bool scrollLockChecked() const override { return scrollLock; }

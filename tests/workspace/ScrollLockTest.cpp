@@ -122,7 +122,7 @@ TEST_F(ScrollLockFixture, LeavingKeepsEveryPaneWhereItIsShown) {
   for (const bool fit : {false, true}) {
     SCOPED_TRACE(fit ? "fit to width" : "100 %");
     if (fit) {
-      host.fitToWidth = true;
+      ws->setFitToWidth(true);
       host.scrollLock = true;
       ws->setScrollLock(true);
     }

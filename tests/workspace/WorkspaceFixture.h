@@ -24,8 +24,6 @@ class RecordingHost : public WorkspaceHost {
   bool statusLine = true;
   bool imageCommands = false;
   bool saveAllVisible = false;
-  bool fitToWidth = false;
-  QString zoomText = QStringLiteral("100");
   bool multiImageTools = false;
   int segmentationCleared = 0;
   bool scrollLock = false;
@@ -43,9 +41,6 @@ class RecordingHost : public WorkspaceHost {
   void clearSegmentationModes() override { ++segmentationCleared; }
   void showAnnSelectChecked() override { annSelectChecked = true; }
   void setSaveAllVisible(bool v) override { saveAllVisible = v; }
-  bool fitToWidthChecked() const override { return fitToWidth; }
-  QString zoomListText() const override { return zoomText; }
-  void setZoomListText(const QString& t) override { zoomText = t; }
   void releaseZoomQualityAndScrollLock() override {}
   bool overlayChecked() const override { return toolStates.value(QStringLiteral("ID_Transparent")) == 1; }
   bool scrollLockChecked() const override { return scrollLock; }

@@ -99,11 +99,6 @@ void MainWindow::clearSegmentationModes() { commands_->clearSegmentationModes();
 
 void MainWindow::setSaveAllVisible(bool visible) { tools_->setVisible(QStringLiteral("ID_SaveAllAs"), visible); }
 
-bool MainWindow::fitToWidthChecked() const { return workspace_->fitToWidth(); }
-
-QString MainWindow::zoomListText() const { return workspace_->zoomText(); }
-
-void MainWindow::setZoomListText(const QString& text) { workspace_->setZoomText(text); }
 
 void MainWindow::releaseZoomQualityAndScrollLock() {
   tools_->setState(QStringLiteral("ID_ZoomQuality"), 0);

@@ -47,9 +47,6 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   void clearSegmentationModes() override;
   void showAnnSelectChecked() override;
   void setSaveAllVisible(bool visible) override;
-  bool fitToWidthChecked() const override;
-  QString zoomListText() const override;
-  void setZoomListText(const QString& text) override;
   void releaseZoomQualityAndScrollLock() override;
   bool overlayChecked() const override;
   bool scrollLockChecked() const override;

@@ -94,7 +94,7 @@ DigitizeWindow::DigitizeWindow(ImagingControl* pane, DepthRegistration registrat
   names->addWidget(depthUnit_);
   mnemonic_->setPlaceholderText(QStringLiteral("mnemonic"));
   unit_->setPlaceholderText(QStringLiteral("unit"));
-  depthUnit_->setPlaceholderText(QStringLiteral("depth unit"));
+  depthUnit_->setPlaceholderText(QStringLiteral("depth unit (%1)").arg(kDefaultDepthUnit));
   form->addRow(QStringLiteral("LAS names"), names);
 
   auto* pick = new QPushButton(QStringLiteral("&Pick Start"));

@@ -102,9 +102,10 @@ void SegmentWindow::doSpliceBut() {
     shown = true;
   } catch (const SpliceStopped&) {
   } catch (const SpliceFailure& f) {
-    prompts().inform(QStringLiteral("Error showing or combining files. Error was :") + f.text + QStringLiteral("\r\r") +
-                         QStringLiteral("last image file was :") + f.path + QStringLiteral(")"),
-                     QStringLiteral("Montage Error"), Icon::Error);
+    // A failure of the whole splice (a canvas too large) names no file.
+    QString text = QStringLiteral("Error showing or combining files. Error was :") + f.text;
+    if (!f.path.isEmpty()) text += QStringLiteral("\r\r") + QStringLiteral("last image file was :") + f.path + QStringLiteral(")");
+    prompts().inform(text, QStringLiteral("Montage Error"), Icon::Error);
   }
   splicing_ = false;
   QApplication::restoreOverrideCursor();

@@ -48,7 +48,7 @@ void ImageWorkspace::combineFilesSbS() {
         if (i + 1 < fileList.size()) fileList.setChanged(i + 1, false);
       }
   }
-  if (host_.fitToWidthChecked() || host_.zoomListText().trimmed() != QLatin1String("100")) {
+  if (fitToWidth() || zoomText().trimmed() != QLatin1String("100")) {
     const Answer a = prompts().ask(
         QStringLiteral("The Images must be sized to 100% to combine properly ('Fit' button off and Zoom set to 100%) to properly "
                        "combine the images. Set the Zoom to 100%, turn off 'Fit', align the images, then Combine again. Do you "
@@ -56,7 +56,7 @@ void ImageWorkspace::combineFilesSbS() {
         QStringLiteral("Cannot Combine Images"), Buttons::OkCancel, Icon::Question, Answer::Ok);
     if (a == Answer::Ok) {
       host_.setToolState(QStringLiteral("ID_DPIComp"), 0);
-      host_.setZoomListText(QStringLiteral("100"));
+      setZoomText(QStringLiteral("100"));
       applyZoom();
     }
     return;

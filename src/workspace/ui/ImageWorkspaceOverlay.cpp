@@ -95,8 +95,8 @@ void ImageWorkspace::makeTransparent(int state) {
       over->annotations().clear();
     }
     host_.setToolState(QStringLiteral("ID_DPIComp"), 0);
-    if (host_.zoomListText().trimmed() != QLatin1String("100")) {
-      host_.setZoomListText(QStringLiteral("100"));
+    if (fitToWidth() || zoomText().trimmed() != QLatin1String("100")) {
+      setZoomText(QStringLiteral("100"));
       applyZoom();
     }
     host_.enableImageCommands(false);

@@ -91,6 +91,9 @@ TEST(DigitizeWindow, TracesPinsKeepsAndSavesTwoCurves) {
   ASSERT_TRUE(las.error.isEmpty()) << las.error.toStdString();
   EXPECT_EQ(las.curves, (QStringList{"DEPT", "GR", "SP"}));
   EXPECT_EQ(las.well.value("WELL"), "Well 7");
+  // The depth unit field was left empty: the depths are written in the default unit, so
+  // that the file can be converted back into a plot.
+  EXPECT_EQ(las.wellUnits.value("STRT"), "FT");
   ASSERT_EQ(las.rows.size(), 201u);
   for (const auto& row : las.rows) {
     const double r = 100 + (row[0] - 1000) * 10;
