@@ -1,6 +1,7 @@
 #pragma once
-// The frame as the workspace sees it in the benchmarks: fit to width on, zoom list at 100,
-// scroll lock as the program sets it; everything else is accepted and ignored.
+// The frame as the workspace sees it in the benchmarks: scroll lock as the program sets it;
+// everything else is accepted and ignored. Fit to width is the workspace's own mode, set
+// on it by each benchmark.
 
 #include "workspace/WorkspaceHost.h"
 
@@ -10,7 +11,6 @@ class BenchHost : public qx::WorkspaceHost {
  public:
   BenchHost(int width, int height) : width_(width), height_(height) {}
   bool scrollLock = false;
-  QString zoomText = QStringLiteral("100");
 
   void setFrameCaption(const QString&) override {}
   void setStatusVisible(bool) override {}
@@ -21,9 +21,6 @@ class BenchHost : public qx::WorkspaceHost {
   void setToolEnabled(const QString&, bool) override {}
   void clearSegmentationModes() override {}
   void setSaveAllVisible(bool) override {}
-  bool fitToWidthChecked() const override { return true; }
-  QString zoomListText() const override { return zoomText; }
-  void setZoomListText(const QString& text) override { zoomText = text; }
   void releaseZoomQualityAndScrollLock() override { scrollLock = false; }
   bool overlayChecked() const override { return false; }
   bool scrollLockChecked() const override { return scrollLock; }

@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
   w.settings = std::make_unique<qx::SettingsStore>(w.dir.filePath(QStringLiteral("settings.ini")));
   w.prompts = std::make_unique<qx::ScopedScriptedPrompts>();
   w.ws = std::make_unique<qx::ImageWorkspace>(*w.settings, w.state, w.host);
+  w.ws->setFitToWidth(true);
   w.ws->resize(kWindowWidth, kWindowHeight);
   w.ws->show();
 

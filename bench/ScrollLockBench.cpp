@@ -69,6 +69,7 @@ bool buildScene(Scene& s, QString& error) {
   s.settings = std::make_unique<qx::SettingsStore>(s.dir.filePath(QStringLiteral("settings.ini")));
   s.prompts = std::make_unique<qx::ScopedScriptedPrompts>();
   s.ws = std::make_unique<qx::ImageWorkspace>(*s.settings, s.state, s.host);
+  s.ws->setFitToWidth(true);
   s.ws->resize(kWindowWidth, kWindowHeight);
   s.ws->show();
   const QString path = QFileInfo(QString::fromStdString(g_image)).absoluteFilePath();
