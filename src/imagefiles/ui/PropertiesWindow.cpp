@@ -164,6 +164,22 @@ bool PropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+bool PropertiesWindow::commentsEdited() const {
+  return table_.edited(PropRow::LogicalWidth) || table_.edited(PropRow::LogicalHeight) ||
+         table_.edited(PropRow::WellName) || table_.edited(PropRow::Comments);
+}
+
+ImageComments PropertiesWindow::editedComments() const {
+  const auto trimmed = [this](int row) { return prd_->text(row, 1).trimmed(); };
+  ImageComments values;
+  values.logicalWidth = trimmed(PropRow::LogicalWidth);
+  values.logicalHeight = trimmed(PropRow::LogicalHeight);
+  values.wellName = trimmed(PropRow::WellName);
+  values.comments = trimmed(PropRow::Comments);
+  values.depthIndex = trimmed(PropRow::AlignMarker);
+  return values;
+}
+
 void PropertiesWindow::applyChanges() {
   if (ownFile_) {
     applyToOwnFile();
@@ -171,21 +187,12 @@ void PropertiesWindow::applyChanges() {
   }
   ImagePane* pane = ws_.currentPane();
   const int cls = table_.formatClass();
-  const auto trimmed = [this](int row) { return prd_->text(row, 1).trimmed(); };
 
   // 1. Comments, into the file.
-  const bool commentsEdited = table_.edited(PropRow::LogicalWidth) || table_.edited(PropRow::LogicalHeight) ||
-                              table_.edited(PropRow::WellName) || table_.edited(PropRow::Comments);
-  if (pane && commentsEdited && classHasComments(cls)) {
-    ImageComments values;
-    values.logicalWidth = trimmed(PropRow::LogicalWidth);
-    values.logicalHeight = trimmed(PropRow::LogicalHeight);
-    values.wellName = trimmed(PropRow::WellName);
-    values.comments = trimmed(PropRow::Comments);
-    values.depthIndex = trimmed(PropRow::AlignMarker);
+  if (pane && commentsEdited() && classHasComments(cls)) {
     imageio::CommentFields fields = pane->comments();
     clearCommentFields(fields);
-    fillCommentFields(fields, values, cls);
+    fillCommentFields(fields, editedComments(), cls);
     pane->setComments(fields);
     transferImageComments(*pane, file_, CommentMode::Write);
   }
@@ -223,21 +230,12 @@ void PropertiesWindow::applyChanges() {
 void PropertiesWindow::applyToOwnFile() {
   if (!QFileInfo(file_).isFile()) return;
   const int cls = table_.formatClass();
-  const auto trimmed = [this](int row) { return prd_->text(row, 1).trimmed(); };
   const auto fail = [this](const QString& text) {
     prompts().inform(QStringLiteral("Error in applyChanges was ") + text, QStringLiteral("Properties"), Icon::Error);
   };
-  const bool commentsEdited = table_.edited(PropRow::LogicalWidth) || table_.edited(PropRow::LogicalHeight) ||
-                              table_.edited(PropRow::WellName) || table_.edited(PropRow::Comments);
-  if (commentsEdited && classHasComments(cls)) {
-    ImageComments values;
-    values.logicalWidth = trimmed(PropRow::LogicalWidth);
-    values.logicalHeight = trimmed(PropRow::LogicalHeight);
-    values.wellName = trimmed(PropRow::WellName);
-    values.comments = trimmed(PropRow::Comments);
-    values.depthIndex = trimmed(PropRow::AlignMarker);
+  if (commentsEdited() && classHasComments(cls)) {
     imageio::CommentFields fields;
-    fillCommentFields(fields, values, cls);
+    fillCommentFields(fields, editedComments(), cls);
     Hourglass busy;
     QString error;
     // A JPEG is written again from its own image, never from a pane's.

@@ -8,6 +8,7 @@
 // their changed flags are not touched.
 
 #include "imagefiles/FileProperties.h"
+#include "imagefiles/comments/ImageComments.h"
 
 #include <QDialog>
 
@@ -55,6 +56,9 @@ class PropertiesWindow : public QDialog {
 
   void fitColumns();
   void applyToOwnFile();
+  // The comment rows: whether one was edited, and their values as the table shows them.
+  bool commentsEdited() const;
+  ImageComments editedComments() const;
   void restorePlacement();
 };
 
