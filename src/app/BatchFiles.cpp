@@ -14,8 +14,8 @@ bool somethingAt(const QString& path) { return QFileInfo::exists(path) || QFileI
 }  // namespace
 
 QStringList batchInputs(const BatchCommand& command) {
+  // --info reports each file on its own (a pipe among them included) and goes on.
   switch (command.form) {
-    case Form::Info:
     case Form::Markup:
     case Form::Print:
     case Form::Combine:

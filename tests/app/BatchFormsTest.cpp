@@ -254,6 +254,14 @@ TEST_F(HostileBatchRuns, OverwriteReplacesAnExistingOutput) {
   EXPECT_EQ(QImage(dir.file("a.bmp")).size(), QSize(40, 60));
 }
 
+// --info reports a pipe among its files and goes on with the rest; the run still fails.
+TEST_F(HostileBatchRuns, InfoGoesOnPastAPipe) {
+  const ProgramRun run = runProgram({"--info", "pipe.tif", "a.bmp"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("pipe.tif is not a regular file")) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("width: 40")) << run.out.toStdString();
+}
+
 TEST_F(HostileBatchRuns, VanishingPrintScaleFitsOnOnePage) {
   const ProgramRun run = runProgram({"--print", "tiny.pdf", "--size", "1e-300", "a.bmp"}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
