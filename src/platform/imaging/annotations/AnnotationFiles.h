@@ -2,6 +2,7 @@
 // Where the annotations of an image file live: inside a TIFF (the private annotation
 // tag), beside any other image in a side file of the same name with the extension "ann".
 
+#include "platform/imaging/UnreadStoredText.h"
 #include "platform/imaging/annotations/AnnContainer.h"
 
 #include <QString>
@@ -19,16 +20,8 @@ QString annotationSideFile(const QString& imagePath);
 // the TIFF reader throws for a TIFF it cannot open.
 AnnContainer loadAnnotationsFor(const QString& imagePath, bool tiffFamily);
 
-// Annotations stored with an image file that could not be read: a version of the format
-// newer than this program's, damaged text, a side file that cannot be read. They are kept
-// as stored, so that saving the image does not lose them.
-struct UnreadAnnotations {
-  QString file;          // where they are stored: the image file (its tag) or the side file
-  bool inTiffTag = false;
-  QByteArray text;       // the stored bytes; empty when they could not even be read
-  QString reason;        // why they could not be read
-  bool isEmpty() const { return file.isEmpty(); }
-};
+// Annotations stored with an image file that could not be read.
+using UnreadAnnotations = UnreadStoredText;
 
 // The annotations of an image file as loadAnnotationsFor reads them, except that
 // annotations that cannot be read give an empty container and what is known of them.

@@ -4,6 +4,8 @@
 // file name plus ".qxdepth" ("log.jpg" keeps "log.jpg.qxdepth"), so that images of the
 // same name in different formats never share one. The text itself is opaque here.
 
+#include "platform/imaging/UnreadStoredText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,17 +16,9 @@ constexpr qint64 kMaxDepthPairsBytes = 4 * 1024 * 1024;
 
 QString depthPairsSideFile(const QString& imagePath);
 
-// Depth pairs stored with an image file that could not be read (a version of the text
-// newer than this program's, a damaged line, a text too long to be depth pairs, a side
-// file that cannot be read). They are kept as stored, so that saving the image does not
-// lose them.
-struct UnreadDepthPairs {
-  QString file;           // where they are stored: the image file (its tag) or the side file
-  bool inTiffTag = false;
-  QByteArray text;        // the stored bytes; empty when they could not even be read
-  QString reason;         // why they could not be read
-  bool isEmpty() const { return file.isEmpty(); }
-};
+// Depth pairs stored with an image file that could not be read (also a text too long to
+// be depth pairs).
+using UnreadDepthPairs = UnreadStoredText;
 
 // The stored bytes as they are, whatever their length up to kMaxKeptDepthPairsBytes
 // (longer side files give nothing). Sets *error when a side file that exists cannot be
