@@ -173,9 +173,9 @@ DigitizeResult digitizeToLas(const DigitizeRequest& req, const QList<CurveScale>
   curve.values = sampleCurve(trace, scale, stored.registration, depths, dpi);
   r.samples = int(depths.size());
   r.missing = int(std::count(curve.values.begin(), curve.values.end(), kNullValue));
-  if (r.samples - r.missing < std::max(1.0, kMinFound * r.samples))
-    return fail(QStringLiteral("No curve was found in the track of \"%1\" between %2 and %3.")
-                    .arg(curveScale->scaleName)
+  if (QString refusal; !traceAccepted(curve.values, &refusal))
+    return fail(QStringLiteral("%1 (\"%2\", %3 to %4).")
+                    .arg(refusal.chopped(1), curveScale->scaleName)
                     .arg(req.from)
                     .arg(req.to));
 

@@ -5,6 +5,7 @@
 
 #include "digitize/DigitizedCurve.h"
 #include "digitize/LasWriter.h"
+#include "digitize/TraceAcceptance.h"
 #include "interpretation/CurveScale.h"
 #include "interpretation/DepthRegistration.h"
 #include "platform/imaging/Progress.h"
@@ -60,9 +61,6 @@ struct TraceSetup {
 };
 TraceSetup traceSetup(const Raster& image, const TrackScale& scale, const DepthRegistration& registration, double from,
                       double to, double step, std::optional<double> startColumn, std::optional<int> startRow = std::nullopt);
-
-// Share of samples a trace must find for the track to count as holding the curve.
-constexpr double kMinFound = 0.05;
 
 // The whole job without a window: reads the image and its depth registration, traces,
 // samples and writes the LAS file. Nothing is written when anything fails.

@@ -1,5 +1,6 @@
 #include "digitize/DigitizeSession.h"
 
+#include "digitize/TraceAcceptance.h"
 #include "platform/core/AppError.h"
 
 #include <cmath>
@@ -47,7 +48,10 @@ QString DigitizeSession::retrace(const ProgressFn& progress) {
   } catch (const AppError& e) {
     return e.text();
   }
-  if (trace.coverage() == 0) return QStringLiteral("No curve was found at that point of the track.");
+  // Kept by the same rule as the command line's: the curve found at enough of the depth steps.
+  const std::vector<double> values =
+      sampleCurve(trace, settings_.scale, registration_, depthSteps(settings_.from, settings_.to, settings_.step), dpi());
+  if (QString refusal; !traceAccepted(values, &refusal)) return refusal;
   current_.trace = std::move(trace);
   current_.scale = settings_.scale;
   const LasNames names = lasNames(settings_.scaleName, settings_.mnemonic, settings_.unit);

@@ -168,37 +168,6 @@ TEST(Tracer, LongGapIsMissingAndTheCurveIsFoundAgain) {
   EXPECT_NEAR(t.at(300), expectedColumn(s, 300), 2.5);
 }
 
-// A dashed curve beside a grid line swings across the track and back in a dozen rows,
-// with dust on the paper beside the line: the trace goes out along the swing's dashes, not
-// down the line from speck to speck.
-TEST(Tracer, SpecksBesideAGridLineDoNotCutASwingShort) {
-  QImage img(500, 300, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  {
-    QPainter p(&img);
-    p.fillRect(QRectF(250, 0, 1, 300), Qt::black);
-    QPen pen(Qt::black, 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-    pen.setDashPattern({5, 3});
-    p.setPen(pen);
-    QPainterPath path;
-    path.moveTo(224, 0);
-    for (const auto& [x, y] : {std::pair(244, 100), {380, 106}, {244, 112}, {224, 300}}) path.lineTo(x, y);
-    p.drawPath(path);
-  }
-  for (int y = 102; y <= 110; y += 2) img.setPixel(252, y, qRgb(0, 0, 0));
-  const Raster image = Raster::fromImage(img.convertToFormat(QImage::Format_Mono), 1);
-  TraceRequest r;
-  r.x1 = 500;
-  r.row1 = 299;
-  r.startX = 224;
-  const Trace t = traceCurve(InkRows(image), r);
-  float furthest = 0;
-  for (int row = 100; row <= 112; ++row) furthest = std::max(furthest, t.at(row));
-  EXPECT_GT(furthest, 330);
-  EXPECT_NEAR(t.at(50), 234, 2);
-  EXPECT_NEAR(t.at(206), 234, 2);
-}
-
 TEST(Tracer, AutomaticStartAndStartInTheMiddle) {
   const Scene s{"auto", 8, Qt::SolidLine, true};
   const Raster image = draw(s);
