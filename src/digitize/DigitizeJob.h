@@ -6,7 +6,7 @@
 #include "digitize/DigitizedCurve.h"
 #include "digitize/LasWriter.h"
 #include "interpretation/CurveScale.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 

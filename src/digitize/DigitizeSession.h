@@ -5,7 +5,7 @@
 
 #include "digitize/DigitizeJob.h"
 #include "digitize/DigitizedCurve.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 

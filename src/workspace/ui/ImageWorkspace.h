@@ -2,7 +2,7 @@
 // The image workspace: the loaded log images side by side, one pane each, with exactly
 // one current pane on which the frame's commands act.
 
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/settings/AppState.h"
 #include "workspace/FileList.h"
 #include "workspace/ui/ImagePane.h"
