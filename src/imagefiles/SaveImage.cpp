@@ -120,7 +120,6 @@ void dropForeignDepthIndex(ImagingControl& ctl, const ImagingControl* workspaceS
 
 }  // namespace
 
-bool annotationNoteShown() { return noteShown; }
 void resetAnnotationNote() { noteShown = false; }
 
 void defaultSaveFormat(const SaveRequest& request, const SettingsStore& settings, int& format, int& bits) {

@@ -181,7 +181,6 @@ class ImageWorkspace : public QWidget {
   ImagePane* createPane();
   void destroyPane(int i);
   void onProgress(ImagePane* pane, int percent);
-  int openPaneFile(int i, bool background);
   void showLoadedPanes();
   // The pane container's ground: the image background colour while images are shown, else white.
   void paintContainer(bool withImages);
