@@ -7,7 +7,7 @@
 // size (the log stays 1 bit per pixel; the undo copy keeps only the rows drawn on);
 // loading and saving the table under 500 ms each.
 
-#include "interpretation/DepthIndex.h"
+#include "platform/imaging/DepthIndex.h"
 #include "markup/LmuFile.h"
 #include "markup/MarkupRenderer.h"
 #include "markup/MarkupUndo.h"

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
-#include "interpretation/DepthIndex.h"
+#include "platform/imaging/DepthIndex.h"
 #include "platform/imaging/codecs/FileText.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "digitize/LasWriter.h"
 #include "digitize/TraceAcceptance.h"
 #include "interpretation/CurveScale.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 

@@ -74,10 +74,6 @@ QList<DigitizedCurve> DigitizeSession::curves() const {
   return all;
 }
 
-void DigitizeSession::removeKept(int index) {
-  if (index >= 0 && index < kept_.size()) kept_.removeAt(index);
-}
-
 LasLog DigitizeSession::lasLog(const SessionSettings& s, const QString& wellName, const QString& depthUnit,
                                const QString& source) const {
   LasLog log;

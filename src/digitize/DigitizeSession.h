@@ -5,7 +5,7 @@
 
 #include "digitize/DigitizeJob.h"
 #include "digitize/DigitizedCurve.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 
@@ -50,7 +50,6 @@ class DigitizeSession {
   const QList<DigitizedCurve>& kept() const { return kept_; }
   // Every curve of the session: the kept ones, then the current one.
   QList<DigitizedCurve> curves() const;
-  void removeKept(int index);
 
   // The LAS log of every curve at the settings' depths, and writing it.
   LasLog lasLog(const SessionSettings& settings, const QString& wellName, const QString& depthUnit,

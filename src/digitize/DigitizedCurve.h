@@ -6,7 +6,7 @@
 #include "digitize/CurveTracer.h"
 #include "interpretation/CurveScale.h"
 #include "interpretation/CurveValue.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QString>
 #include <optional>

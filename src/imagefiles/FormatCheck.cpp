@@ -70,4 +70,14 @@ bool checkImageFormat(const QString& path) {
   return acceptFormatCode(path, code);
 }
 
+QString fileOpeningErrorText(const QString& path, int errorNumber, const QString& errorText) {
+  if (errorNumber == ErrorCode::LzwOrGif) {
+    const QString p = path.trimmed();
+    const QString name = p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+    return name + QStringLiteral(" uses LZW compression or is a GIF file. Quorlex cannot open this file. Non-LZW TIFF, "
+                                 "JPG, BMP and WMF are supported formats. ");
+  }
+  return QStringLiteral("Error opening image file. Error was :") + errorText;
+}
+
 }  // namespace qx

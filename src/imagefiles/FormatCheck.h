@@ -22,4 +22,10 @@ bool checkImageFormat(const QString& path);
 // for the file at path.
 bool acceptFormatCode(const QString& path, int formatCode);
 
+// The message of a file that could not be loaded: the LZW/GIF text for that error number,
+// otherwise "Error opening image file. Error was :" and the error's text.
+QString fileOpeningErrorText(const QString& path, int errorNumber, const QString& errorText);
+inline const QString kFileOpeningErrorTitle = QStringLiteral("File Opening Error");
+inline const QString kLzwGifTitle = QStringLiteral("LZW/GIF Loading Not Available");
+
 }  // namespace qx

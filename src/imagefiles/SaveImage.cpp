@@ -11,7 +11,7 @@
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
-#include "interpretation/DepthIndexing.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/imaging/annotations/AnnotationFiles.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -120,7 +120,6 @@ void dropForeignDepthIndex(ImagingControl& ctl, const ImagingControl* workspaceS
 
 }  // namespace
 
-bool annotationNoteShown() { return noteShown; }
 void resetAnnotationNote() { noteShown = false; }
 
 void defaultSaveFormat(const SaveRequest& request, const SettingsStore& settings, int& format, int& bits) {
@@ -192,7 +191,8 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     // The depth pairs the image carries go with it (a TIFF's tag, else the side file), with
     // the two-point index made from them. Pairs set for an image of another height no
     // longer fit its rows and are left out.
-    const std::optional<DepthRegistration> pairs = heldPairs(ctl);
+    const std::optional<DepthRegistration> pairs =
+        DepthRegistration::fitting(ctl.depthPairs(), ctl.depthPairsHeight(), ctl.bitmapHeight());
     if (pairs && tiffTarget) options.depthPairs = pairs->toText();
     // Pairs stored with the file that could not be read go with the image as stored,
     // unless pairs were set for it since; their own side file stays untouched.

@@ -77,9 +77,7 @@ struct SaveAllItem {
 // when the dialog was cancelled. Comments and annotations are not written.
 QString save_RasterAll(const QList<SaveAllItem>& items, const SaveRequest& request, const SettingsStore& settings);
 
-// Whether the once-per-run note about annotations of non-TIFF files has been shown, and
-// forgetting it (tests).
-bool annotationNoteShown();
+// Forgets that the once-per-run note about annotations of non-TIFF files was shown (tests).
 void resetAnnotationNote();
 
 }  // namespace qx

@@ -64,11 +64,7 @@ bool writeDepthPairs(ImagingControl& holder, const QString& path, const DepthReg
 }
 
 std::optional<DepthRegistration> heldPairs(const ImagingControl& holder) {
-  if (holder.depthPairs().isEmpty() || !holder.hasImage() || holder.bitmapHeight() != holder.depthPairsHeight())
-    return std::nullopt;
-  auto pairs = DepthRegistration::fromText(holder.depthPairs());
-  if (!pairs || !pairs->isUsable()) return std::nullopt;
-  return pairs;
+  return DepthRegistration::fitting(holder.depthPairs(), holder.depthPairsHeight(), holder.bitmapHeight());
 }
 
 void followResize(ImagingControl& holder, int oldHeight) {

@@ -5,8 +5,8 @@
 // the image control that holds the comment fields.
 
 #include "imagefiles/comments/CommentTransfer.h"
-#include "interpretation/DepthIndex.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthIndex.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QString>
 

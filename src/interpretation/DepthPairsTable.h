@@ -3,7 +3,7 @@
 // window: cells typed by the user turned into depth pairs, with a message that says which
 // pairs are wrong, and a picked pair added among the pairs in row order.
 
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 // down); zoom is view pixels per image row; rows are taken at 100 % zoom, as the depth
 // registration gives them.
 
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QVector>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "platform/core/AppError.h"
 #include "platform/imaging/annotations/AnnotationFiles.h"
 #include "platform/imaging/FileFormat.h"
-#include "workspace/MemoryCheck.h"
+#include "imagefiles/FormatCheck.h"
 
 #include <QRegularExpression>
 #include <QTextStream>

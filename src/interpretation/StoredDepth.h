@@ -9,8 +9,8 @@
 // older version), the pairs are stale and the two-point index holds. Formats without a
 // stored index use the pairs of their side file as they are.
 
-#include "interpretation/DepthIndex.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthIndex.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
 
 #include <QByteArray>

@@ -10,8 +10,8 @@
 // when the image states none). Coordinates far outside the image are held a few million
 // pixels out, where they still draw nothing, so that absurd depths cannot overflow.
 
-#include "interpretation/DepthIndex.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthIndex.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <optional>
 #include "markup/FontText.h"

@@ -10,8 +10,8 @@
 // Pixels not painted are never rewritten. Before a row of the image changes for the first
 // time, the undo copy (MarkupUndo.h) saves it.
 
-#include "interpretation/DepthIndex.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthIndex.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "markup/MarkupItem.h"
 #include "markup/MarkupUndo.h"
 #include "platform/imaging/Progress.h"

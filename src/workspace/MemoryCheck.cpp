@@ -1,7 +1,5 @@
 #include "workspace/MemoryCheck.h"
 
-#include "platform/core/AppError.h"
-
 namespace qx {
 
 namespace {
@@ -17,16 +15,6 @@ QString imagePropertiesText(const Raster& image) {
          QStringLiteral(" W x ") + QString::number(image.height()) + QStringLiteral(" H (dots)  : ") +
          QString::number(qRound(image.xRes())) + QStringLiteral(" DPI : ") + QString::number(image.bits()) +
          QStringLiteral(" bit color");
-}
-
-QString fileOpeningErrorText(const QString& path, int errorNumber, const QString& errorText) {
-  if (errorNumber == ErrorCode::LzwOrGif) {
-    const QString p = path.trimmed();
-    const QString name = p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
-    return name + QStringLiteral(" uses LZW compression or is a GIF file. Quorlex cannot open this file. Non-LZW TIFF, "
-                                 "JPG, BMP and WMF are supported formats. ");
-  }
-  return QStringLiteral("Error opening image file. Error was :") + errorText;
 }
 
 QString insufficientMemoryText(const QString& fileName, qint64 bytes) {

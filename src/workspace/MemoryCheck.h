@@ -10,12 +10,6 @@ namespace qx {
 // " Image Properties : ..." line of the status panel; empty for no image.
 QString imagePropertiesText(const Raster& image);
 
-// The message of a file that could not be loaded: the LZW/GIF text for that error number,
-// otherwise "Error opening image file. Error was :" and the error's text.
-QString fileOpeningErrorText(const QString& path, int errorNumber, const QString& errorText);
-inline const QString kFileOpeningErrorTitle = QStringLiteral("File Opening Error");
-inline const QString kLzwGifTitle = QStringLiteral("LZW/GIF Loading Not Available");
-
 // "Insufficient Memory To Load Image!" text for a file needing `bytes`.
 QString insufficientMemoryText(const QString& fileName, qint64 bytes);
 // The "is a 'Large' file" question for a file needing `bytes`.

@@ -2,7 +2,7 @@
 // current image in that image's format and depth and opens it as a new pane; OK keeps
 // only the text; Cancel puts the font of the opening back; opened files are cut.
 
-#include "convert/TextFile.h"
+#include "platform/imaging/codecs/TextFile.h"
 #include "convert/ui/TextImageRender.h"
 #include "convert/ui/TextToImageWindow.h"
 #include "platform/imaging/codecs/ImageFileIO.h"

@@ -4,7 +4,7 @@
 // lines in every stretch, to the pixel, where the two-point index misses them.
 
 #include "LasConversion.h"
-#include "interpretation/DepthIndex.h"
+#include "platform/imaging/DepthIndex.h"
 #include "interpretation/StoredDepth.h"
 #include "markup/LmuFile.h"
 #include "markup/MarkupBatch.h"

@@ -6,7 +6,7 @@
 #include "LasFile.h"
 #include "LogPlotRenderer.h"
 #include "PlotwiseConvert.h"
-#include "interpretation/DepthIndex.h"
+#include "platform/imaging/DepthIndex.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // The frame's depth registration tools: the "Depth Pair" pick field of the pane menu, the
 // "Depth Pairs" window of the Tools menu and the "Scroll by Depth" mode of scroll lock.
 
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // with that image's depth registration and the curve scales table, and closes it when the
 // current image changes or the frame closes (offering to save unsaved traces first).
 
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,8 +5,8 @@
 
 #include "interpretation/CurveScale.h"
 #include "interpretation/CurveValue.h"
-#include "interpretation/DepthIndex.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthIndex.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QObject>
 

@@ -87,8 +87,6 @@ void SegmentCommands::enableSelectionTools(int mode) {
   if (tools_.tag(QStringLiteral("ID_SendTo")) == QLatin1String(" ")) tools_.setTag(QStringLiteral("ID_SendTo"), QString());
 }
 
-SegmentPreviewWindow* SegmentCommands::previewWindow() const { return preview_.data(); }
-
 void SegmentCommands::showSegmentWindow() {
   tools_.setTag(QStringLiteral("ID_SendTo"), QStringLiteral(" "));
   ws_.lead2().freeBitmap();

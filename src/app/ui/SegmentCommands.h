@@ -44,7 +44,6 @@ class SegmentCommands : public QObject {
   void enableSelectionTools(int mode);
   // What follows a completed capture.
   void showSenderThing();
-  SegmentPreviewWindow* previewWindow() const;
   // The segment window, modal, opened with the segmentation modes ended.
   void showSegmentWindow();
   // Prints a segment or splice directly; given to both segment windows.

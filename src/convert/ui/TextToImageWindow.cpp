@@ -1,6 +1,6 @@
 #include "convert/ui/TextToImageWindow.h"
 
-#include "convert/TextFile.h"
+#include "platform/imaging/codecs/TextFile.h"
 #include "convert/TextFont.h"
 #include "convert/TextImage.h"
 #include "convert/ui/TextImageRender.h"

@@ -5,8 +5,8 @@
 // depth. The undo copy keeps only the rows the drawing changed (MarkupUndo), and belongs
 // to the pane it was drawn on: it is never written into another image.
 
-#include "interpretation/DepthIndex.h"
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthIndex.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "markup/MarkupItem.h"
 #include "markup/MarkupUndo.h"
 #include "platform/imaging/Progress.h"

@@ -1,6 +1,6 @@
 #include "markup/ui/MarkupWindow.h"
 
-#include "convert/TextFile.h"
+#include "platform/imaging/codecs/TextFile.h"
 #include "markup/FontText.h"
 #include "markup/LmuFile.h"
 #include "markup/ui/MarkupCatalogue.h"

@@ -92,7 +92,6 @@ class GridControl : public QTableView {
   void clear(bool selectionOnly, ClearWhat what = ClearWhat::Everything);
 
   bool saveGrid(const QString& path, QString* error = nullptr) const { return model_->saveFile(path, error); }
-  bool loadGrid(const QString& path, QString* error = nullptr) { return model_->loadFile(path, error); }
 
   // Look: packed RGB.
   void setGridColor(int rgb);

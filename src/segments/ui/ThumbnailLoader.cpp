@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -77,12 +76,5 @@ void ThumbnailLoader::request(const QStringList& paths, QSize size, qint64 maxBy
 }
 
 void ThumbnailLoader::cancel() { ++*generation_; }
-
-void ThumbnailLoader::waitForAll() {
-  while (*outstanding_ > 0) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-}
 
 }  // namespace qx

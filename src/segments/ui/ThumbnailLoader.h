@@ -26,8 +26,6 @@ class ThumbnailLoader : public QObject {
   void request(const QStringList& paths, QSize size, qint64 maxBytes);
   void cancel();
   bool pending() const { return *outstanding_ > 0; }
-  // Waits until every thumbnail asked for has been reported (tests).
-  void waitForAll();
 
   // A picture of a whole image scaled into the size, sampled row by row so that a large
   // 1-bit image is never expanded whole. Null when the file cannot be read.

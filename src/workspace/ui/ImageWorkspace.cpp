@@ -6,6 +6,7 @@
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/SettingsStore.h"
 #include "imagefiles/comments/ImageComments.h"
+#include "imagefiles/FormatCheck.h"
 #include "platform/help/HelpContext.h"
 #include "platform/help/HelpTopics.h"
 #include "platform/core/AppError.h"

@@ -2,7 +2,7 @@
 // The image workspace: the loaded log images side by side, one pane each, with exactly
 // one current pane on which the frame's commands act.
 
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 #include "platform/settings/AppState.h"
 #include "workspace/FileList.h"
 #include "workspace/ui/ImagePane.h"
@@ -181,7 +181,6 @@ class ImageWorkspace : public QWidget {
   ImagePane* createPane();
   void destroyPane(int i);
   void onProgress(ImagePane* pane, int percent);
-  int openPaneFile(int i, bool background);
   void showLoadedPanes();
   // The pane container's ground: the image background colour while images are shown, else white.
   void paintContainer(bool withImages);

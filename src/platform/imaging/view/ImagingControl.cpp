@@ -556,9 +556,6 @@ int ImagingControl::panWinHeight() const { return panWin_ ? panWin_->drawingHeig
 void ImagingControl::setPanWinHeight(int height) { ensurePanWin().setDrawingHeight(height); }
 QRect ImagingControl::panWinGeometry() const { return panWin_ ? panWin_->geometry() : QRect(); }
 void ImagingControl::setPanWinGeometry(const QRect& geometry) { ensurePanWin().setPlacement(geometry); }
-void ImagingControl::setPanWinTitle(const QString& title) { ensurePanWin().setWindowTitle(title); }
-void ImagingControl::setPanWinIcon(const QIcon& icon) { ensurePanWin().setWindowIcon(icon); }
-void ImagingControl::setPanWinCursor(const QCursor& cursor) { ensurePanWin().setCursor(cursor); }
 
 // --- magnifier ------------------------------------------------------------------------
 

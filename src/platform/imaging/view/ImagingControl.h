@@ -191,9 +191,6 @@ class ImagingControl : public QAbstractScrollArea {
   // set here is kept whatever image is shown.
   QRect panWinGeometry() const;
   void setPanWinGeometry(const QRect& geometry);
-  void setPanWinTitle(const QString& title);
-  void setPanWinIcon(const QIcon& icon);
-  void setPanWinCursor(const QCursor& cursor);
   PanWindow* panWindow() const { return panWin_; }  // null until first configured or shown
 
   // --- magnifier ---------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <QList>
 #include <algorithm>
@@ -109,6 +109,13 @@ std::optional<DepthRegistration> DepthRegistration::fromText(const QByteArray& t
   }
   if (first) return std::nullopt;
   return DepthRegistration(std::move(pairs));
+}
+
+std::optional<DepthRegistration> DepthRegistration::fitting(const QByteArray& text, int setForHeight, int imageHeight) {
+  if (text.isEmpty() || imageHeight <= 0 || imageHeight != setForHeight) return std::nullopt;
+  auto pairs = fromText(text);
+  if (!pairs || !pairs->isUsable()) return std::nullopt;
+  return pairs;
 }
 
 }  // namespace qx

@@ -1,4 +1,4 @@
-#include "convert/TextFile.h"
+#include "platform/imaging/codecs/TextFile.h"
 
 #include "platform/imaging/codecs/AtomicFile.h"
 #include "platform/imaging/codecs/FileText.h"

@@ -11,7 +11,7 @@
 //   <row> <depth>        one line a pair, rows at 100 % zoom, decimal point '.'
 // Lines are ended by LF; blank lines and lines starting with '#' are skipped.
 
-#include "interpretation/DepthIndex.h"
+#include "platform/imaging/DepthIndex.h"
 
 #include <QByteArray>
 #include <QList>
@@ -58,6 +58,10 @@ class DepthRegistration {
   // line that is not two numbers, more than kMaxPairs pairs). Pairs are not checked for
   // order here: problem() reports that.
   static std::optional<DepthRegistration> fromText(const QByteArray& text);
+  // The pairs an image carries (text, set for an image of setForHeight rows) when they
+  // still fit it: it has that many rows (imageHeight; 0 for no image) and the pairs are
+  // usable. Nothing otherwise.
+  static std::optional<DepthRegistration> fitting(const QByteArray& text, int setForHeight, int imageHeight);
 
   static constexpr int kMaxPairs = 100000;
 

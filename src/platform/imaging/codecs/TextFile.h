@@ -1,8 +1,9 @@
 #pragma once
-// The text files of the text-to-image window ("texttoTiff.txt" in the program folder and
-// the text files the user opens): written as UTF-8 with CR LF line ends, read as UTF-8
-// with a fallback to Windows-1252 for files that are not valid UTF-8, any line end
-// (CR LF, LF or CR) accepted. In memory the text holds "\n" line breaks.
+// Plain text files: those of the text-to-image window ("texttoTiff.txt" in the program
+// folder, which the markup window also fills, and the text files the user opens). Written
+// as UTF-8 with CR LF line ends, read as UTF-8 with a fallback to Windows-1252 for files
+// that are not valid UTF-8, any line end (CR LF, LF or CR) accepted. In memory the text
+// holds "\n" line breaks.
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "interpretation/DepthIndex.h"
+#include "platform/imaging/DepthIndex.h"
 
 #include <QStringList>
 #include <cmath>

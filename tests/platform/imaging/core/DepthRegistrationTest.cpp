@@ -1,4 +1,4 @@
-#include "interpretation/DepthRegistration.h"
+#include "platform/imaging/DepthRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +66,27 @@ TEST(DepthRegistration, TextRoundTripsAndRejectsDamage) {
   for (const QByteArray& bad : {QByteArray(), QByteArray("QXDEPTH 2\n1 2\n"), QByteArray("QXDEPTH 1\n1 2 3\n"),
                                 QByteArray("QXDEPTH 1\n1 x\n"), QByteArray("\x89PNG\r\n")})
     EXPECT_FALSE(DepthRegistration::fromText(bad)) << bad.toStdString();
+}
+
+// Pairs count for an image only while it has the height they were set for and they can
+// map depths.
+TEST(DepthRegistration, FittingNeedsTheHeightTheyWereSetForAndUsablePairs) {
+  const QByteArray text = stretched().toText();
+  EXPECT_EQ(DepthRegistration::fitting(text, 4000, 4000), stretched());
+  const struct {
+    QByteArray text;
+    int setFor, image;
+  } none[] = {
+      {text, 4000, 3999},  // resized since
+      {text, 4000, 0},  // no image
+      {text, 0, 0},
+      {QByteArray(), 4000, 4000},  // no pairs
+      {"QXDEPTH 1\n1 2\n", 4000, 4000},  // one pair cannot map
+      {"QXDEPTH 1\n1 2\n0 3\n", 4000, 4000},  // out of order
+      {"junk", 4000, 4000},
+  };
+  for (const auto& c : none)
+    EXPECT_FALSE(DepthRegistration::fitting(c.text, c.setFor, c.image)) << c.text.toStdString() << " " << c.image;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // and Windows-1252 read, a cut that never splits a character, and a failed write that
 // leaves the old file whole.
 
-#include "convert/TextFile.h"
+#include "platform/imaging/codecs/TextFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
