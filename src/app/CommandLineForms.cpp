@@ -27,7 +27,7 @@ const FormRules<InfoOptions> kInfoForm{
     },
 };
 
-// --markup TABLE.lmu -o OUT IMAGE; -o may stand anywhere after the option. Whatever is
+// --markup TABLE.lmu -o OUT IMAGE; -o may stand anywhere after the option, once. Whatever is
 // wrong, the message is the same.
 constexpr const char* kMarkupUsage = "--markup needs a markup table, -o and the file to write, and one image";
 const OptionRule<MarkupOptions> kMarkupOptions[] = {
