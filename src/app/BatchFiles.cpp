@@ -7,54 +7,38 @@
 namespace qx {
 
 namespace {
-using Form = BatchCommand::Form;
 
 // Whether anything stands at the path, a symbolic link that leads nowhere included.
 bool somethingAt(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+// The files of each form's options (the splice's as the combine's); nothing for the forms
+// that check their own or name none.
+BatchFiles filesOf(const std::monostate&) { return {}; }
+BatchFiles filesOf(const UsageError&) { return {}; }
+BatchFiles filesOf(const InfoOptions&) { return {}; }
+BatchFiles filesOf(const ConvertBatchOptions&) { return {}; }
+BatchFiles filesOf(const MarkupOptions& o) { return {{o.table, o.image}, o.output, o.overwrite}; }
+BatchFiles filesOf(const PrintFormOptions& o) { return {o.files, o.output, o.overwrite}; }
+BatchFiles filesOf(const CombineOptions& o) { return {o.files, o.output, o.overwrite}; }
+BatchFiles filesOf(const DigitizeOptions& o) { return {{o.request.image}, o.request.output, o.overwrite}; }
+
 }  // namespace
 
-QStringList batchInputs(const BatchCommand& command) {
-  // --info reports each file on its own (a pipe among them included) and goes on.
-  switch (command.form) {
-    case Form::Markup:
-    case Form::Print:
-    case Form::Combine:
-    case Form::Splice:
-      return command.files;
-    case Form::Digitize:
-      return {command.digitize.image};
-    default:
-      return {};
-  }
-}
-
-QString batchOutput(const BatchCommand& command) {
-  switch (command.form) {
-    case Form::Markup:
-    case Form::Combine:
-    case Form::Splice:
-      return command.output;
-    case Form::Print:
-      return command.printOutput;
-    case Form::Digitize:
-      return command.digitize.output;
-    default:
-      return {};
-  }
+BatchFiles batchFilesOf(const BatchCommand& command) {
+  return std::visit([](const auto& options) { return filesOf(options); }, command.options);
 }
 
 QString batchFilesProblem(const BatchCommand& command) {
-  const QStringList inputs = batchInputs(command);
-  for (const QString& in : inputs)
+  const BatchFiles files = batchFilesOf(command);
+  for (const QString& in : files.inputs)
     if (QFileInfo::exists(in) && !isRegularFile(in)) return in + QStringLiteral(" is not a regular file");
-  const QString out = batchOutput(command);
+  const QString& out = files.output;
   if (out.isEmpty()) return {};
-  for (const QString& in : inputs)
+  for (const QString& in : files.inputs)
     if (isSameFile(out, in) || QFileInfo(out).absoluteFilePath() == QFileInfo(in).absoluteFilePath())
       return out + QStringLiteral(" is one of the input files; the output must be another file");
   if (QFileInfo::exists(out) && !isRegularFile(out)) return out + QStringLiteral(" is not a regular file");
-  if (somethingAt(out) && !command.overwrite)
-    return out + QStringLiteral(" exists and is kept; --overwrite replaces it");
+  if (somethingAt(out) && !files.overwrite) return out + QStringLiteral(" exists and is kept; --overwrite replaces it");
   return {};
 }
 

@@ -7,10 +7,15 @@
 
 namespace qx {
 
-// The files the form reads (those that exist are checked) and the file it writes. The
-// convert form checks each of its files itself and names none here.
-QStringList batchInputs(const BatchCommand& command);
-QString batchOutput(const BatchCommand& command);
+// The files the form reads (those that exist are checked), the file it writes and whether
+// an existing one may be replaced. The convert form checks each of its files itself, and
+// --info reports each file on its own (a pipe among them included): they name none here.
+struct BatchFiles {
+  QStringList inputs;
+  QString output;
+  bool overwrite = false;
+};
+BatchFiles batchFilesOf(const BatchCommand& command);
 
 // Empty when the form may run; otherwise the message for standard error.
 QString batchFilesProblem(const BatchCommand& command);

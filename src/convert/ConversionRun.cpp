@@ -57,10 +57,7 @@ ConvertOne childProcessConverter(const QString& program, const QString& converte
   return [program, converterFolder](const ConversionJob& job, const std::function<bool()>& stop) {
     QProcess child;
     QStringList args{QStringLiteral("--convert"), QStringLiteral("--dpi"), QString::number(job.dpi),
-                     QStringLiteral("--compression"),
-                     job.compression == 4       ? QStringLiteral("g4")
-                     : job.compression == 32773 ? QStringLiteral("packbits")
-                                                : QStringLiteral("none")};
+                     QStringLiteral("--compression"), compressionName(job.compression)};
     if (!converterFolder.isEmpty()) args << QStringLiteral("--converter-dir") << converterFolder;
     args << QStringLiteral("-o") << QFileInfo(job.output).absoluteFilePath() << QFileInfo(job.input).absoluteFilePath();
     QEventLoop loop;

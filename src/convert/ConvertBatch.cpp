@@ -9,12 +9,24 @@
 
 namespace qx {
 
+namespace {
+const struct {
+  const char* name;
+  int code;
+} kCompressions[] = {{"none", 1}, {"g4", 4}, {"packbits", 32773}};
+}  // namespace
+
 int compressionCode(const QString& name) {
   const QString n = name.trimmed().toLower();
-  if (n == u"none") return 1;
-  if (n == u"g4") return 4;
-  if (n == u"packbits") return 32773;
+  for (const auto& c : kCompressions)
+    if (n == QLatin1String(c.name)) return c.code;
   return 0;
+}
+
+QString compressionName(int code) {
+  for (const auto& c : kCompressions)
+    if (code == c.code) return QLatin1String(c.name);
+  return QStringLiteral("none");
 }
 
 int runConvertBatch(const ConvertBatchOptions& options, QTextStream& out, QTextStream& err) {

@@ -32,7 +32,9 @@ constexpr int ConverterMissing = 3;  // the library cannot be loaded or lacks it
 inline const QString kConverterMissingPrefix = QStringLiteral("quorlex --convert: the converter cannot be used: ");
 
 // The compression code of "none", "packbits" or "g4" (any case); 0 for anything else.
+// compressionName gives the name of a code ("none" for a code of no name).
 int compressionCode(const QString& name);
+QString compressionName(int code);
 
 int runConvertBatch(const ConvertBatchOptions& options, QTextStream& out, QTextStream& err);
 

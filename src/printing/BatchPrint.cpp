@@ -12,21 +12,24 @@
 
 namespace qx {
 
-PrintOptions batchPrintOptions(const QString& size, double leftMargin) {
-  PrintOptions o;
-  o.leftMargin = leftMargin;
-  const QString s = size.trimmed().toLower();
+bool setPrintSize(PrintOptions& options, const QString& size) {
+  const QString s = size.toLower();
+  PrintOptions o = options;
+  o.size = PrintOptions::FullSize;
+  o.percent = 100;
+  o.fitToWidth = false;
   if (s == QLatin1String("half")) {
     o.size = PrintOptions::HalfSize;
   } else if (s == QLatin1String("fit")) {
     o.fitToWidth = true;
-  } else if (s != QLatin1String("full") && !s.isEmpty()) {
-    o.size = PrintOptions::ScaleTo;
+  } else if (s != QLatin1String("full")) {
     bool ok = false;
+    o.size = PrintOptions::ScaleTo;
     o.percent = QString(s).remove(QLatin1Char('%')).toDouble(&ok);
-    if (!ok) o.percent = 0;  // refused by checkPrintOptions
+    if (!ok || !(o.percent > 0 && o.percent <= 500)) return false;
   }
-  return o;
+  options = o;
+  return true;
 }
 
 void checkPrintOptions(const PrintOptions& options, const PageFigures& page) {

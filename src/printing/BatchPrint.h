@@ -15,9 +15,11 @@ struct BatchPrintResult {
   PageFigures page;
 };
 
-// The options of the command line: size "full", "half", "fit" (full size squeezed to the
-// printable width) or a percentage ("75" or "75%"); the left margin in inches.
-PrintOptions batchPrintOptions(const QString& size, double leftMargin);
+// The size option of the command line: "full", "half", "fit" (full size squeezed to the
+// printable width) or a percentage above 0 and at most 500 ("75" or "75%"), in any case.
+// Sets the size of the options (and nothing else) and returns true; returns false for
+// anything else and leaves the options as they were.
+bool setPrintSize(PrintOptions& options, const QString& size);
 
 // Checks the options as the print window would accept them: a percentage above 0 and at
 // most 500, a left margin of at least 0 and less than the paper width. Throws AppError

@@ -58,8 +58,9 @@ TEST(CommandLine, BatchFormsShareOneParser) {
   for (const auto& c : cases) {
     const BatchCommand command = parseBatchCommand(c.args);
     EXPECT_EQ(command.form, c.form) << c.args.join(' ').toStdString();
-    EXPECT_EQ(command.files, c.files) << c.args.join(' ').toStdString();
-    EXPECT_EQ(command.error.isEmpty(), c.form != F::Error) << c.args.join(' ').toStdString();
+    EXPECT_EQ(command.form == F::Info ? command.get<InfoOptions>().files : command.files, c.files)
+        << c.args.join(' ').toStdString();
+    EXPECT_EQ(command.error().isEmpty(), c.form != F::Error) << c.args.join(' ').toStdString();
   }
   EXPECT_TRUE(usageText().contains("--info FILE..."));
 }
@@ -79,9 +80,12 @@ TEST(CommandLine, MarkupForm) {
   for (const auto& c : cases) {
     const BatchCommand command = parseBatchCommand(c.args);
     EXPECT_EQ(command.form, c.form) << c.args.join(' ').toStdString();
-    EXPECT_EQ(command.files, c.files) << c.args.join(' ').toStdString();
     if (c.form == F::Markup) {
-      EXPECT_EQ(command.output, c.output) << c.args.join(' ').toStdString();
+      const MarkupOptions& m = command.get<MarkupOptions>();
+      EXPECT_EQ(QStringList({m.table, m.image}), c.files) << c.args.join(' ').toStdString();
+      EXPECT_EQ(m.output, c.output) << c.args.join(' ').toStdString();
+    } else {
+      EXPECT_EQ(command.error(), "--markup needs a markup table, -o and the file to write, and one image");
     }
   }
   EXPECT_TRUE(usageText().contains("--markup TABLE.lmu -o OUT IMAGE"));
@@ -112,78 +116,85 @@ TEST(CommandLine, ConvertForm) {
     const BatchCommand command = parseBatchCommand(c.args);
     const std::string what = c.args.join(' ').toStdString();
     EXPECT_EQ(command.form, c.form) << what;
-    EXPECT_TRUE(command.error.contains(QLatin1String(c.error))) << what << ": " << command.error.toStdString();
+    EXPECT_TRUE(command.error().contains(QLatin1String(c.error))) << what << ": " << command.error().toStdString();
     if (c.form != F::Convert) continue;
-    EXPECT_EQ(command.convert.dpi, c.dpi) << what;
-    EXPECT_EQ(command.convert.compression, c.compression) << what;
-    EXPECT_EQ(command.convert.output, c.output) << what;
-    EXPECT_EQ(command.convert.files, c.files) << what;
+    const ConvertBatchOptions& convert = command.get<ConvertBatchOptions>();
+    EXPECT_EQ(convert.dpi, c.dpi) << what;
+    EXPECT_EQ(convert.compression, c.compression) << what;
+    EXPECT_EQ(convert.output, c.output) << what;
+    EXPECT_EQ(convert.files, c.files) << what;
   }
   EXPECT_TRUE(usageText().contains("--convert [--dpi N] [--compression none|packbits|g4] [-o OUT.tif] FILE.las..."));
 }
 
 TEST(CommandLine, PrintForm) {
   using F = BatchCommand::Form;
+  // The size as the print window holds it: full, half, fit or the percentage.
+  constexpr int Full = PrintOptions::FullSize, Half = PrintOptions::HalfSize, Scale = PrintOptions::ScaleTo, Fit = -1;
   const struct {
     QStringList args;
     F form;
     QStringList files;
-    QString output, size;
-    double margin;
+    QString output;
+    int size;
+    double percent, margin;
   } cases[] = {
-      {{"--print", "out.pdf", "a.tif", "b.tif"}, F::Print, {"a.tif", "b.tif"}, "out.pdf", "full", 0},
-      {{"--print", "out.pdf", "--size", "half", "--margin", "0.5", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "half", 0.5},
-      {{"--print", "out.pdf", "--size", "Fit", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "fit", 0},
-      {{"--print", "out.pdf", "a.tif", "--size", "75%"}, F::Print, {"a.tif"}, "out.pdf", "75%", 0},
-      {{"--print", "out.pdf", "--size", "0", "a.tif"}, F::Error, {}, "", "", 0},
-      {{"--print", "out.pdf", "--size", "501", "a.tif"}, F::Error, {}, "", "", 0},
-      {{"--print", "out.pdf", "--size", "big", "a.tif"}, F::Error, {}, "", "", 0},
-      {{"--print", "out.pdf", "--margin", "-1", "a.tif"}, F::Error, {}, "", "", 0},
-      {{"--print", "out.pdf", "--margin", "x", "a.tif"}, F::Error, {}, "", "", 0},
-      {{"--print", "out.pdf", "a.tif", "--margin"}, F::Error, {}, "", "", 0},
-      {{"--print", "out.pdf"}, F::Error, {}, "", "", 0},
-      {{"--print"}, F::Error, {}, "", "", 0},
-      {{"--print", "--size", "half", "a.tif"}, F::Error, {}, "", "", 0},
+      {{"--print", "out.pdf", "a.tif", "b.tif"}, F::Print, {"a.tif", "b.tif"}, "out.pdf", Full, 100, 0},
+      {{"--print", "out.pdf", "--size", "half", "--margin", "0.5", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", Half, 100, 0.5},
+      {{"--print", "out.pdf", "--size", "Fit", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", Fit, 100, 0},
+      {{"--print", "out.pdf", "a.tif", "--size", "75%"}, F::Print, {"a.tif"}, "out.pdf", Scale, 75, 0},
+      {{"--print", "out.pdf", "--size", "0", "a.tif"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "out.pdf", "--size", "501", "a.tif"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "out.pdf", "--size", "big", "a.tif"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "out.pdf", "--margin", "-1", "a.tif"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "out.pdf", "--margin", "x", "a.tif"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "out.pdf", "a.tif", "--margin"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "out.pdf"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "--size", "half", "a.tif"}, F::Error, {}, "", 0, 0, 0},
       // The PDF is known by its name: a forgotten one would make the first image the output.
-      {{"--print", "a.tif", "b.tif"}, F::Error, {}, "", "", 0},
-      {{"--print", "a.pdf.tif", "b.tif"}, F::Error, {}, "", "", 0},
-      {{"--print", "OUT.PDF", "a.tif"}, F::Print, {"a.tif"}, "OUT.PDF", "full", 0},
-      {{"--print", "--overwrite", "out.pdf", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", "full", 0},
+      {{"--print", "a.tif", "b.tif"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "a.pdf.tif", "b.tif"}, F::Error, {}, "", 0, 0, 0},
+      {{"--print", "OUT.PDF", "a.tif"}, F::Print, {"a.tif"}, "OUT.PDF", Full, 100, 0},
+      {{"--print", "--overwrite", "out.pdf", "a.tif"}, F::Print, {"a.tif"}, "out.pdf", Full, 100, 0},
   };
   for (const auto& c : cases) {
     const std::string trace = c.args.join(' ').toStdString();
     const BatchCommand command = parseBatchCommand(c.args);
     EXPECT_EQ(command.form, c.form) << trace;
-    EXPECT_EQ(command.error.isEmpty(), c.form != F::Error) << trace;
+    EXPECT_EQ(command.error().isEmpty(), c.form != F::Error) << trace;
     if (c.form != F::Print) continue;
-    EXPECT_EQ(command.files, c.files) << trace;
-    EXPECT_EQ(command.printOutput, c.output) << trace;
-    EXPECT_EQ(command.printSize, c.size) << trace;
-    EXPECT_DOUBLE_EQ(command.printMargin, c.margin) << trace;
+    const PrintFormOptions& print = command.get<PrintFormOptions>();
+    EXPECT_EQ(print.files, c.files) << trace;
+    EXPECT_EQ(print.output, c.output) << trace;
+    EXPECT_EQ(print.layout.fitToWidth, c.size == Fit) << trace;
+    EXPECT_EQ(print.layout.size, c.size == Fit ? Full : c.size) << trace;
+    EXPECT_DOUBLE_EQ(print.layout.percent, c.percent) << trace;
+    EXPECT_DOUBLE_EQ(print.layout.leftMargin, c.margin) << trace;
   }
   EXPECT_TRUE(usageText().contains("--print OUT.pdf"));
 }
 
 TEST(CommandLine, CombineForm) {
   const BatchCommand ok = parseBatchCommand({"--combine", "--gap", "0.5", "-o", "/out.tif", "/a.tif", "/b.tif"});
-  EXPECT_EQ(ok.form, BatchCommand::Form::Combine);
-  EXPECT_EQ(ok.files, QStringList({"/a.tif", "/b.tif"}));
-  EXPECT_EQ(ok.output, "/out.tif");
-  EXPECT_DOUBLE_EQ(ok.gapInches, 0.5);
-  EXPECT_FALSE(ok.overwrite);
+  ASSERT_EQ(ok.form, BatchCommand::Form::Combine);
+  EXPECT_EQ(ok.get<CombineOptions>().files, QStringList({"/a.tif", "/b.tif"}));
+  EXPECT_EQ(ok.get<CombineOptions>().output, "/out.tif");
+  EXPECT_DOUBLE_EQ(ok.get<CombineOptions>().gapInches, 0.5);
+  EXPECT_FALSE(ok.get<CombineOptions>().overwrite);
   const BatchCommand noGap = parseBatchCommand({"--combine", "/a.tif", "-o", "/out.tif", "--overwrite"});
-  EXPECT_EQ(noGap.form, BatchCommand::Form::Combine);
-  EXPECT_DOUBLE_EQ(noGap.gapInches, 0);
-  EXPECT_EQ(noGap.files, QStringList({"/a.tif"}));
-  EXPECT_TRUE(noGap.overwrite);
-  EXPECT_TRUE(parseBatchCommand({"--convert", "--overwrite", "/a.las"}).convert.overwrite);
+  ASSERT_EQ(noGap.form, BatchCommand::Form::Combine);
+  EXPECT_DOUBLE_EQ(noGap.get<CombineOptions>().gapInches, 0);
+  EXPECT_EQ(noGap.get<CombineOptions>().files, QStringList({"/a.tif"}));
+  EXPECT_TRUE(noGap.get<CombineOptions>().overwrite);
+  EXPECT_TRUE(parseBatchCommand({"--convert", "--overwrite", "/a.las"}).get<ConvertBatchOptions>().overwrite);
   for (const QStringList& bad : {QStringList{"--combine", "/a.tif"}, QStringList{"--combine", "-o", "/o.tif"},
                                  QStringList{"--combine", "--gap", "x", "-o", "/o.tif", "/a.tif"},
                                  QStringList{"--combine", "--gap", "-1", "-o", "/o.tif", "/a.tif"},
                                  QStringList{"--combine", "-o"}, QStringList{"--combine", "--fast", "-o", "/o.tif", "/a.tif"}}) {
     const BatchCommand c = parseBatchCommand(bad);
     EXPECT_EQ(c.form, BatchCommand::Form::Error) << bad.join(' ').toStdString();
-    EXPECT_FALSE(c.error.isEmpty());
+    EXPECT_FALSE(c.error().isEmpty());
   }
   EXPECT_TRUE(usageText().contains("--combine [--gap INCHES] -o OUT.tif FILE..."));
 }
@@ -202,10 +213,13 @@ TEST(CommandLine, SpliceForm) {
   for (const auto& c : cases) {
     const BatchCommand command = parseBatchCommand(c.args);
     EXPECT_EQ(command.form, c.form) << c.args.join(' ').toStdString();
-    EXPECT_EQ(command.files, c.files) << c.args.join(' ').toStdString();
     if (c.form == F::Splice) {
-      EXPECT_EQ(command.output, c.output);
-      EXPECT_DOUBLE_EQ(command.gapInches, c.gap);
+      const SpliceOptions& splice = command.get<SpliceOptions>();
+      EXPECT_EQ(splice.files, c.files) << c.args.join(' ').toStdString();
+      EXPECT_EQ(splice.output, c.output);
+      EXPECT_DOUBLE_EQ(splice.gapInches, c.gap);
+    } else {
+      EXPECT_FALSE(command.error().isEmpty()) << c.args.join(' ').toStdString();
     }
   }
   EXPECT_TRUE(usageText().contains("--splice [--gap INCHES] -o OUT.tif FILE..."));
@@ -216,22 +230,23 @@ TEST(CommandLine, DigitizeForm) {
   const BatchCommand ok = parseBatchCommand({"--digitize", "/log.tif", "--scale", "Gamma Ray", "--from", "1000",
                                              "--to", "1500.5", "--step", "0.5", "--start-x", "1.25", "--mnemonic",
                                              "GR2", "--unit", "API", "--depth-unit", "FT", "-o", "/out.las"});
-  ASSERT_EQ(ok.form, F::Digitize) << ok.error.toStdString();
-  EXPECT_EQ(ok.digitize.image, "/log.tif");
-  EXPECT_EQ(ok.digitize.scaleName, "Gamma Ray");
-  EXPECT_DOUBLE_EQ(ok.digitize.from, 1000);
-  EXPECT_DOUBLE_EQ(ok.digitize.to, 1500.5);
-  EXPECT_DOUBLE_EQ(ok.digitize.step, 0.5);
-  ASSERT_TRUE(ok.digitize.startX.has_value());
-  EXPECT_DOUBLE_EQ(*ok.digitize.startX, 1.25);
-  EXPECT_EQ(ok.digitize.mnemonic, "GR2");
-  EXPECT_EQ(ok.digitize.unit, "API");
-  EXPECT_EQ(ok.digitize.depthUnit, "FT");
-  EXPECT_EQ(ok.digitize.output, "/out.las");
+  ASSERT_EQ(ok.form, F::Digitize) << ok.error().toStdString();
+  const digitize::DigitizeRequest& d = ok.get<DigitizeOptions>().request;
+  EXPECT_EQ(d.image, "/log.tif");
+  EXPECT_EQ(d.scaleName, "Gamma Ray");
+  EXPECT_DOUBLE_EQ(d.from, 1000);
+  EXPECT_DOUBLE_EQ(d.to, 1500.5);
+  EXPECT_DOUBLE_EQ(d.step, 0.5);
+  ASSERT_TRUE(d.startX.has_value());
+  EXPECT_DOUBLE_EQ(*d.startX, 1.25);
+  EXPECT_EQ(d.mnemonic, "GR2");
+  EXPECT_EQ(d.unit, "API");
+  EXPECT_EQ(d.depthUnit, "FT");
+  EXPECT_EQ(d.output, "/out.las");
   const BatchCommand noStart =
       parseBatchCommand({"--digitize", "--scale", "SP 1", "--from", "1", "--to", "2", "--step", "0.1", "-o", "/o.las", "/a.tif"});
-  EXPECT_EQ(noStart.form, F::Digitize);
-  EXPECT_FALSE(noStart.digitize.startX.has_value());
+  ASSERT_EQ(noStart.form, F::Digitize);
+  EXPECT_FALSE(noStart.get<DigitizeOptions>().request.startX.has_value());
   const QStringList bad[] = {
       {"--digitize", "--scale", "Gamma Ray", "--from", "1", "--to", "2", "--step", "0.1", "-o", "/o.las"},  // no image
       {"--digitize", "/a.tif", "--from", "1", "--to", "2", "--step", "0.1", "-o", "/o.las"},                // no scale
@@ -246,7 +261,124 @@ TEST(CommandLine, DigitizeForm) {
   for (const QStringList& args : bad) {
     const BatchCommand c = parseBatchCommand(args);
     EXPECT_EQ(c.form, F::Error) << args.join(' ').toStdString();
-    EXPECT_TRUE(c.error.startsWith("--digitize: ")) << c.error.toStdString();
+    EXPECT_TRUE(c.error().startsWith("--digitize: ")) << c.error().toStdString();
   }
   EXPECT_TRUE(usageText().contains("--digitize IMAGE --scale NAME --from D1 --to D2 --step S [--start-x INCHES]"));
+}
+
+namespace {
+
+// A command in one line: the form's options as read, or the error.
+struct Shown {
+  const BatchCommand& c;
+  static QString yes(bool b) { return b ? QStringLiteral(" overwrite") : QString(); }
+  QString operator()(const std::monostate&) const { return QStringLiteral("files=") + c.files.join(','); }
+  QString operator()(const UsageError& e) const { return QStringLiteral("error: ") + e.message; }
+  QString operator()(const InfoOptions& o) const { return QStringLiteral("info files=") + o.files.join(','); }
+  QString operator()(const MarkupOptions& o) const {
+    return QStringLiteral("markup %1 %2 -o %3").arg(o.table, o.image, o.output) + yes(o.overwrite);
+  }
+  QString operator()(const ConvertBatchOptions& o) const {
+    return QStringLiteral("convert files=%1 -o %2 dpi=%3 compression=%4 dir=%5")
+               .arg(o.files.join(','), o.output)
+               .arg(o.dpi)
+               .arg(o.compression)
+               .arg(o.converterFolder) +
+           yes(o.overwrite);
+  }
+  QString operator()(const PrintFormOptions& o) const {
+    return QStringLiteral("print %1 files=%2 size=%3 percent=%4 fit=%5 margin=%6")
+               .arg(o.output, o.files.join(','))
+               .arg(o.layout.size)
+               .arg(o.layout.percent)
+               .arg(o.layout.fitToWidth)
+               .arg(o.layout.leftMargin) +
+           yes(o.overwrite);
+  }
+  QString operator()(const CombineOptions& o) const {
+    return QStringLiteral("%1 files=%2 -o %3 gap=%4")
+               .arg(c.form == BatchCommand::Form::Splice ? "splice" : "combine", o.files.join(','), o.output)
+               .arg(o.gapInches) +
+           yes(o.overwrite);
+  }
+  QString operator()(const DigitizeOptions& o) const {
+    const digitize::DigitizeRequest& d = o.request;
+    return QStringLiteral("digitize %1 scale=%2 %3..%4 step %5 x=%6 %7 %8 %9")
+               .arg(d.image, d.scaleName)
+               .arg(d.from)
+               .arg(d.to)
+               .arg(d.step)
+               .arg(d.startX ? QString::number(*d.startX) : QStringLiteral("auto"), d.mnemonic, d.unit, d.depthUnit) +
+           QStringLiteral(" -o ") + d.output + yes(o.overwrite);
+  }
+};
+
+QString shown(const QStringList& args) {
+  const BatchCommand c = parseBatchCommand(args);
+  return std::visit(Shown{c}, c.options);
+}
+
+}  // namespace
+
+// Each form reads its options through its own table: an option given twice, an option of
+// another form and an option without its value at the end.
+TEST(CommandLine, EachFormReadsOnlyItsOwnOptions) {
+  const QStringList digitize = {"--digitize", "/a.tif", "--scale", "Gamma Ray", "--from", "1", "--to", "2", "--step", "0.1"};
+  const char* markupUsage = "error: --markup needs a markup table, -o and the file to write, and one image";
+  const struct {
+    QStringList args;
+    const char* shown;
+  } cases[] = {
+      // Given twice: the later value counts (for the print size all of it, not only the part
+      // it sets), but a markup takes one -o.
+      {{"--convert", "--dpi", "100", "--dpi", "300", "-o", "/x.tif", "-o", "/y.tif", "/a.las"},
+       "convert files=/a.las -o /y.tif dpi=300 compression=4 dir="},
+      {{"--print", "o.pdf", "--size", "fit", "--size", "half", "--margin", "1", "--margin", "2", "a.tif"},
+       "print o.pdf files=a.tif size=1 percent=100 fit=0 margin=2"},
+      {{"--print", "o.pdf", "--size", "50", "--size", "full", "a.tif"},
+       "print o.pdf files=a.tif size=0 percent=100 fit=0 margin=0"},
+      {{"--combine", "--gap", "1", "--gap", "2", "-o", "/x.tif", "-o", "/y.tif", "/a.tif"},
+       "combine files=/a.tif -o /y.tif gap=2"},
+      {{"--splice", "--gap", "1", "--gap", "2", "-o", "/x.tif", "-o", "/y.tif", "/a.tif"},
+       "splice files=/a.tif -o /y.tif gap=2"},
+      {digitize + QStringList{"--from", "1.5", "-o", "/x.las", "-o", "/y.las"},
+       "digitize /a.tif scale=Gamma Ray 1.5..2 step 0.1 x=auto   FT -o /y.las"},
+      {{"--markup", "-o", "/x.tif", "-o", "/y.tif", "/t.lmu", "/i.tif"}, markupUsage},
+      {{"--markup", "-o", "/x.tif", "-o", "/t.lmu"}, markupUsage},
+      // Another form's option: refused by the forms that know their options, a file to the others.
+      {{"--combine", "--dpi", "300", "-o", "/o.tif", "/a.tif"}, "error: --combine: unknown option --dpi"},
+      {digitize + QStringList{"--gap", "1", "-o", "/o.las"}, "error: --digitize: unknown option --gap"},
+      {{"--convert", "--gap", "1", "/a.las"}, "convert files=--gap,1,/a.las -o  dpi=200 compression=4 dir="},
+      {{"--splice", "--dpi", "300", "-o", "/o.tif", "/a.tif"}, "splice files=--dpi,300,/a.tif -o /o.tif gap=0"},
+      {{"--print", "o.pdf", "--gap", "1", "a.tif"}, "print o.pdf files=--gap,1,a.tif size=0 percent=100 fit=0 margin=0"},
+      {{"--markup", "/t.lmu", "--gap", "-o", "/o.tif", "/i.tif"}, markupUsage},
+      {{"--info", "--dpi", "-o"}, "info files=--dpi,-o"},
+      {{"--help", "--overwrite"}, "error: --help takes no arguments"},
+      {{"--version", "-o", "/o.tif"}, "error: --version takes no arguments"},
+      // A value missing at the end.
+      {{"--convert", "/a.las", "--compression"}, "error: --convert: --compression needs a value"},
+      {{"--convert", "/a.las", "--converter-dir"}, "error: --convert: --converter-dir needs a value"},
+      {{"--print", "o.pdf", "a.tif", "--size"}, "error: --size needs a value"},
+      {{"--combine", "-o", "/o.tif", "/a.tif", "--gap"}, "error: --combine: --gap needs a value"},
+      {{"--combine", "/a.tif", "-o"}, "error: --combine: -o needs a value"},
+      {{"--splice", "-o", "/o.tif", "/a.tif", "--gap"}, "error: --gap needs a number of inches from 0 to 1000"},
+      {{"--splice", "/a.tif", "-o"}, "error: -o needs the file to write"},
+      {{"--markup", "/t.lmu", "/i.tif", "-o"}, markupUsage},
+      {digitize + QStringList{"-o", "/o.las", "--start-x"}, "error: --digitize: --start-x needs a value"},
+      {digitize + QStringList{"-o", "/o.las", "--depth-unit"}, "error: --digitize: --depth-unit needs a value"},
+      // The first refusal is the one reported; the checks of the whole come after.
+      {{"--convert", "--dpi", "5", "--compression", "lzw"}, "error: --convert: --dpi takes a whole number from 10 to 2400"},
+      {digitize + QStringList{"--step", "x"}, "error: --digitize: --step takes a number, not x"},
+      {{"--digitize", "/a.tif", "--scale", " ", "--from", "1"}, "error: --digitize: --scale NAME names the curve scale"},
+      {{"--combine", "--gap", "x"}, "error: --combine: the gap must be a number of inches from 0 to 1000, not x"},
+      // "--overwrite" counts wherever it stands, even where a value is expected.
+      {{"--combine", "-o", "--overwrite", "/o.tif", "/a.tif"}, "combine files=/a.tif -o /o.tif gap=0 overwrite"},
+      {{"--markup", "/t.lmu", "-o", "/o.tif", "/i.tif", "--overwrite"}, "markup /t.lmu /i.tif -o /o.tif overwrite"},
+      {{"--splice", "--overwrite", "-o", "/o.tif", "/a.tif"}, "splice files=/a.tif -o /o.tif gap=0 overwrite"},
+      {{"--digitize", "/a.tif", "--scale", "--overwrite", "SP", "--from", "1", "--to", "2", "--step", "1", "-o", "/o.las"},
+       "digitize /a.tif scale=SP 1..2 step 1 x=auto   FT -o /o.las overwrite"},
+      {digitize + QStringList{"-o", "/o.las", "--overwrite"}, "digitize /a.tif scale=Gamma Ray 1..2 step 0.1 x=auto   FT -o /o.las overwrite"},
+      {{"--info", "--overwrite"}, "info files=--overwrite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown(c.args).toStdString(), c.shown) << c.args.join(' ').toStdString();
 }

@@ -67,6 +67,8 @@ TEST(ConvertBatch, CompressionNames) {
   EXPECT_EQ(compressionCode("packbits"), 32773);
   EXPECT_EQ(compressionCode("None"), 1);
   EXPECT_EQ(compressionCode("lzw"), 0);
+  // The window hands its choice to the command line by name: each code comes back whole.
+  for (int code : {1, 4, 32773}) EXPECT_EQ(compressionCode(compressionName(code)), code);
 }
 
 }  // namespace
