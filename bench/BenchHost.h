@@ -1,7 +1,7 @@
 #pragma once
-// The frame as the workspace sees it in the benchmarks: scroll lock as the program sets it;
-// everything else is accepted and ignored. Fit to width is the workspace's own mode, set
-// on it by each benchmark.
+// The frame as the workspace sees it in the benchmarks: everything is accepted and
+// ignored. The view modes (fit to width, scroll lock) are the workspace's own, set on it
+// by each benchmark.
 
 #include "workspace/WorkspaceHost.h"
 
@@ -10,7 +10,6 @@ namespace qxbench {
 class BenchHost : public qx::WorkspaceHost {
  public:
   BenchHost(int width, int height) : width_(width), height_(height) {}
-  bool scrollLock = false;
 
   void setFrameCaption(const QString&) override {}
   void setStatusVisible(bool) override {}
@@ -21,9 +20,6 @@ class BenchHost : public qx::WorkspaceHost {
   void setToolEnabled(const QString&, bool) override {}
   void clearSegmentationModes() override {}
   void setSaveAllVisible(bool) override {}
-  void releaseZoomQualityAndScrollLock() override { scrollLock = false; }
-  bool overlayChecked() const override { return false; }
-  bool scrollLockChecked() const override { return scrollLock; }
   void setMultiImageToolsVisible(bool) override {}
   bool panWindowChecked() const override { return false; }
   void setPanWindowChecked(bool) override {}

@@ -86,7 +86,6 @@ bool buildScene(Scene& s, QString& error) {
     error = QStringLiteral("the three images did not load");
     return false;
   }
-  s.host.scrollLock = true;
   s.ws->setScrollLock(true);
   QApplication::processEvents();
 

@@ -157,8 +157,6 @@ QList<ToolSpec> barTools() {
       {.id = "ID_ZoomList", .caption = "Zoom", .kind = K::Combo, .category = "General",
        .tooltip = "Image Zoom Level", .width = 90, .items = {"10", "25", "50", "75", "100", "150", "200"},
        .text = "100"},
-      {.id = "ID_ZoomQuality", .caption = "Zoom Quality", .kind = K::StateButton, .group = "zoomQual",
-       .category = "General", .icon = "zoom-quality", .iconText = "Quality"},
       {.id = "ID_ScrollLock", .caption = "Scroll Lock", .kind = K::StateButton, .group = "scroll1",
        .category = "scrollbar", .tooltip = "Lock Window Scrolling", .icon = "scroll-lock", .iconText = "Lock"},
       {.id = "ID_ScrollByDepth", .caption = "Scroll by Depth", .kind = K::StateButton, .group = "scrollDepth",
@@ -214,16 +212,6 @@ QStringList segmentationToolIds() { return {"ID_SegWide", "ID_SegHigh", "ID_SegR
 QStringList annotationToolIds() {
   return {"ID_AnnSelect", "ID_annLine",  "ID_annArrow", "ID_annRect",   "ID_annText",   "ID_annCircle",
           "ID_annPolyO",  "ID_annPolyC", "ID_annDoodle", "ID_annStamp", "ID_annSticky", "ID_annhilite"};
-}
-
-QStringList imageCommandIds() {
-  return QStringList{"ID_index",   "ID_Refresh",      "ID_New",         "ID_SendTo",        "ID_PROP",
-                     "ID_Values",  "ID_ColorBW",      "ID_Rotate",      "ID_Print",         "ID_PrintPreview",
-                     "ID_Save",    "ID_SaveAs",       "ID_ViewPanWindow", "ID_ImageFlip",   "ID_ViewMagnifier",
-                     "ID_Combine",   "ID_DepthPairs", "ID_Digitize"} +
-         segmentationToolIds() +
-         QStringList{"ID_DPIComp", "ID_ZoomList", "ID_Toolsmn", "ID_Viewmn", "ID_OptionsMN", "ID_ScrollLock"} +
-         annotationToolIds() + QStringList{"ID_BurnInAnnos"};
 }
 
 }  // namespace qx

@@ -1,7 +1,7 @@
 #pragma once
 // The frame's catalogue of tools: its menu bar, its three toolbars and every tool with
-// caption, kind, group, category, tooltip and field settings, plus the id lists the
-// frame's enabling helpers switch.
+// caption, kind, group, category, tooltip and field settings, plus the id lists of its
+// exclusive groups. Which tools need an image their command registrations say.
 
 #include "platform/tools/ToolDefinitions.h"
 
@@ -14,8 +14,6 @@ inline constexpr QLatin1String kCurveValuesToolBar("Curve Values");
 
 CatalogueSpec frameCatalogue();
 
-// The tools that need an image: switched on and off together by enableImageCommands.
-QStringList imageCommandIds();
 // The four segmentation tools (one exclusive group).
 QStringList segmentationToolIds();
 // The annotation selection tool and the eleven drawing tools (one exclusive group).

@@ -1,7 +1,9 @@
 #pragma once
-// What the workspace asks of the window that holds it: the caption, the status panel and
-// the states of the frame's tools. The frame implements it; the workspace never reaches
-// into the frame otherwise.
+// What the workspace asks of the window that holds it: the caption, the status panel, the
+// pane menu and the enabling of the frame's tools. The frame implements it; the workspace
+// never reaches into the frame otherwise. The view modes (fit, zoom, scroll lock, by
+// depth, overlay, the combining gap and palette) are the workspace's own: the frame's
+// tools follow its signals.
 
 #include <QPoint>
 #include <QRect>
@@ -21,15 +23,12 @@ class WorkspaceHost {
   virtual void setStatusCaption(const QString& caption) = 0;
   virtual bool showStatusLineChecked() const = 0;  // the "Show Status Bar" tool
 
-  // Tool states the workspace reads and sets.
+  // Tools the workspace switches.
   virtual void enableImageCommands(bool on) = 0;
   virtual void setToolEnabled(const QString& id, bool on) = 0;
   virtual void clearSegmentationModes() = 0;
   virtual void showAnnSelectChecked() {}  // after an annotation object was drawn
   virtual void setSaveAllVisible(bool visible) = 0;
-  virtual void releaseZoomQualityAndScrollLock() = 0;
-  virtual bool overlayChecked() const = 0;     // the transparent overlay tool
-  virtual bool scrollLockChecked() const = 0;
   virtual void setMultiImageToolsVisible(bool visible) = 0;  // scroll lock, overlay, combine
 
   virtual bool panWindowChecked() const = 0;   // the pan window tool
@@ -40,13 +39,6 @@ class WorkspaceHost {
 
   // Height of a menu bar in pixels: the allowance of fit to width.
   virtual int menuBarHeight() const = 0;
-
-  // Any other tool of the frame: its state (1 pressed), setting its state without running
-  // its action, and the text of an edit tool. Combining reads "ID_Palette" and
-  // "ID_SegmentGap" and releases "ID_DPIComp"; the overlay releases "ID_Transparent".
-  virtual int toolState(const QString& /*id*/) const { return 0; }
-  virtual void setToolState(const QString& /*id*/, int /*state*/) {}
-  virtual QString toolText(const QString& /*id*/) const { return {}; }
 };
 
 }  // namespace qx

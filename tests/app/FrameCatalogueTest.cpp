@@ -1,5 +1,5 @@
 // The frame's catalogue: its menus and toolbars in order, the exact texts of its tools,
-// the field settings, the groups of its state buttons and the enabling id lists.
+// the field settings and the groups of its state buttons.
 
 #include "app/FrameCatalogue.h"
 #include "platform/tools/ToolCatalogue.h"
@@ -228,20 +228,6 @@ TEST_F(FrameCatalogueTest, GroupsReleaseTheirOtherMembers) {
   tools.action("ID_Values")->trigger();
   EXPECT_EQ(tools.state("ID_Values"), 0);
   EXPECT_EQ(tools.action("ID_DepthIndex"), tools.action("ID_depthIndex"));
-}
-
-TEST_F(FrameCatalogueTest, ImageCommandsLeaveFileEditAndHelpAvailable) {
-  const QStringList ids = imageCommandIds();
-  EXPECT_EQ(ids.size(), 41);  // the 39 of the frame's catalogue, Depth Pairs and Digitize Curve
-  EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
-  for (const QString& id : ids) EXPECT_TRUE(tools.contains(id)) << id.toStdString();
-  for (const QString& id : segmentationToolIds() + annotationToolIds()) EXPECT_TRUE(ids.contains(id));
-
-  for (const QString& id : ids) tools.setEnabled(id, false);
-  for (const char* id : {"ID_Toolsmn", "ID_Viewmn", "ID_OptionsMN", "ID_Save", "ID_ZoomList"})
-    EXPECT_FALSE(tools.isEnabled(id)) << id;
-  for (const char* id : {"ID_FileMN", "ID_Editmn", "ID_Helpmn", "ID_Open", "ID_Exit", "ID_Preferences", "ID_Copy"})
-    EXPECT_TRUE(tools.isEnabled(id)) << id;
 }
 
 TEST_F(FrameCatalogueTest, InstalledOnTheFrameWithCurveValuesHidden) {

@@ -285,7 +285,8 @@ TEST_F(FrameControls, ToolsThatNeedImagesWaitForThem) {
   for (const char* id : {"ID_SaveAllAs", "ID_ScrollByDepth", "ID_ScrollLock"}) EXPECT_FALSE(offered(id)) << id;
   for (const QString& name : tools().toolBarNames())
     for (QAction* a : tools().toolBar(name)->actions())
-      if (a->isVisible() && !a->isSeparator()) EXPECT_TRUE(FrameCommands::isWired(a->objectName())) << a->objectName().toStdString();
+      if (a->isVisible() && !a->isSeparator())
+        EXPECT_TRUE(frame->commands().isWired(a->objectName())) << a->objectName().toStdString();
   // The menu entry, were it reached, asks nothing and writes nothing.
   click("ID_SaveAllAs");
   EXPECT_TRUE(prompts.records().isEmpty());

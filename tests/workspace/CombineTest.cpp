@@ -74,7 +74,7 @@ class CombineCommand : public WorkspaceFixture {};
 TEST_F(CombineCommand, JoinsThePanesAsShownIntoPaneZeroAtOneBit) {
   const QString a = makeImage("a.tif", 61, 2000), b = makeImage("b.tif", 43, 1500);
   ASSERT_EQ(loadSet({a, b}), 2);
-  host.toolTexts["ID_SegmentGap"] = "0.5";
+  ws->setCombineGap("0.5");
   ws->pane(1)->setDstTop(-300);
   const Raster pa = ws->pane(0)->bitmap(), pb = ws->pane(1)->bitmap();
   ws->combineFilesSbS();
@@ -141,13 +141,11 @@ TEST_F(CombineCommand, AtAnotherZoomItOnlyOffersTheHundredPercentView) {
   const QString a = makeImage("a.tif"), b = makeImage("b.tif");
   ASSERT_EQ(loadSet({a, b}), 2);
   ws->setFitToWidth(true);
-  host.toolStates["ID_DPIComp"] = 1;
   prompts->planAnswer(Answer::Ok);
   prompts->planAnswer(Answer::Ok);
   ws->combineFilesSbS();
   EXPECT_EQ(ws->paneCount(), 2);
   EXPECT_EQ(prompts->titles().last(), "Cannot Combine Images");
-  EXPECT_EQ(host.toolStates["ID_DPIComp"], 0);
   EXPECT_EQ(ws->zoomText(), "100");
   EXPECT_FALSE(ws->fitToWidth());
 }

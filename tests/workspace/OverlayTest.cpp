@@ -28,14 +28,8 @@ void sendMouseAtScreen(QWidget* w, QEvent::Type type, int screenX, Qt::MouseButt
 
 class Overlay : public WorkspaceFixture {
  protected:
-  void on() {
-    host.toolStates["ID_Transparent"] = 1;
-    ws->makeTransparent(1);
-  }
-  void off() {
-    host.toolStates["ID_Transparent"] = 0;
-    ws->makeTransparent(0);
-  }
+  void on() { ws->setOverlay(true); }
+  void off() { ws->setOverlay(false); }
 };
 
 TEST_F(Overlay, CropsToTheViewLaysOverPaneZeroAndComesBackFromItsFile) {
@@ -191,7 +185,7 @@ TEST_F(Overlay, WindowResizeEndsTheOverlay) {
   ws->resize(1000, 650);
   QApplication::processEvents();
   EXPECT_EQ(ws->leadTrans, -1);
-  EXPECT_EQ(host.toolStates.value("ID_Transparent"), 0);
+  EXPECT_FALSE(ws->overlay());
   EXPECT_TRUE(host.imageCommands);
   ImagePane* over = ws->pane(1);
   EXPECT_FALSE(over->transparentWhite());

@@ -22,8 +22,6 @@ namespace {
 class PointerHost : public WorkspaceHost {
  public:
   QString statusCaption;
-  bool overlay = false;
-  bool scrollLock = false;
   QHash<QString, bool> enabled;
   QList<QPoint> menus;
 
@@ -36,9 +34,6 @@ class PointerHost : public WorkspaceHost {
   void setToolEnabled(const QString& id, bool on) override { enabled[id] = on; }
   void clearSegmentationModes() override {}
   void setSaveAllVisible(bool) override {}
-  void releaseZoomQualityAndScrollLock() override {}
-  bool overlayChecked() const override { return overlay; }
-  bool scrollLockChecked() const override { return scrollLock; }
   void setMultiImageToolsVisible(bool) override {}
   bool panWindowChecked() const override { return false; }
   void setPanWindowChecked(bool) override {}
@@ -477,7 +472,7 @@ TEST_F(PointerTest, RightButtonShowsThePaneMenuWithMovesForThePanePosition) {
 
 TEST_F(PointerTest, OverlayToolTakesTheRightButtonWithoutAMenu) {
   load({{100, 400}});
-  host.overlay = true;
+  ws->setOverlay(true);  // one pane: the mode alone, nothing is laid over
   pointer->mouseDown(pane(0), 2, 0, 10, 20);
   EXPECT_TRUE(host.menus.isEmpty());
   EXPECT_FALSE(host.enabled.value("ID_MoveLeft", true)) << "a single pane moves nowhere";
@@ -486,7 +481,7 @@ TEST_F(PointerTest, OverlayToolTakesTheRightButtonWithoutAMenu) {
 
 TEST_F(PointerTest, ScrollLockOnlyStopsPanningWhileTheButtonIsDown) {
   load({{100, 400}, {100, 400}});
-  host.scrollLock = true;
+  ws->setScrollLock(true);
   state.selectionMode = SelectionMode::Rectangle;
   ImagePane* p = pane(1);
   pointer->mouseDown(p, 1, 0, 10, 20);

@@ -37,7 +37,6 @@ class ScrollLockFixture : public WorkspaceFixture {
       ws->pane(i)->setDstTop(tops[i]);
       ASSERT_EQ(ws->pane(i)->dstTop(), tops[i]);
     }
-    host.scrollLock = true;
     ws->setScrollLock(true);
     for (int i = 0; i < 3; ++i) start.push_back(ws->pane(i)->dstTop());
   }
@@ -123,7 +122,6 @@ TEST_F(ScrollLockFixture, LeavingKeepsEveryPaneWhereItIsShown) {
     SCOPED_TRACE(fit ? "fit to width" : "100 %");
     if (fit) {
       ws->setFitToWidth(true);
-      host.scrollLock = true;
       ws->setScrollLock(true);
     }
     run(key(Qt::Key_PageUp, 10));
@@ -136,7 +134,6 @@ TEST_F(ScrollLockFixture, LeavingKeepsEveryPaneWhereItIsShown) {
       rows << ws->pane(i)->dstTop() * 100.0 / ws->pane(i)->paintZoomFactor();
     }
     const double zoomLocked = ws->pane(0)->paintZoomFactor();
-    host.scrollLock = false;
     ws->setScrollLock(false);
     if (fit) {
       EXPECT_NE(ws->pane(0)->paintZoomFactor(), zoomLocked);

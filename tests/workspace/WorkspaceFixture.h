@@ -8,7 +8,6 @@
 #include "workspace/WorkspaceHost.h"
 #include "workspace/ui/ImageWorkspace.h"
 
-#include <QMap>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -26,7 +25,6 @@ class RecordingHost : public WorkspaceHost {
   bool saveAllVisible = false;
   bool multiImageTools = false;
   int segmentationCleared = 0;
-  bool scrollLock = false;
   bool panWindow = false;
   int paneMenus = 0;
   bool annSelectChecked = false;
@@ -41,9 +39,6 @@ class RecordingHost : public WorkspaceHost {
   void clearSegmentationModes() override { ++segmentationCleared; }
   void showAnnSelectChecked() override { annSelectChecked = true; }
   void setSaveAllVisible(bool v) override { saveAllVisible = v; }
-  void releaseZoomQualityAndScrollLock() override {}
-  bool overlayChecked() const override { return toolStates.value(QStringLiteral("ID_Transparent")) == 1; }
-  bool scrollLockChecked() const override { return scrollLock; }
   void setMultiImageToolsVisible(bool v) override { multiImageTools = v; }
   bool panWindowChecked() const override { return panWindow; }
   void setPanWindowChecked(bool checked) override { panWindow = checked; }
@@ -51,13 +46,6 @@ class RecordingHost : public WorkspaceHost {
   void showPaneMenu(const QPoint&) override { ++paneMenus; }
   bool printPreviewOpen() const override { return false; }
   int menuBarHeight() const override { return 19; }
-
-  // Other tools: their states and texts.
-  QMap<QString, int> toolStates;
-  QMap<QString, QString> toolTexts;
-  int toolState(const QString& id) const override { return toolStates.value(id); }
-  void setToolState(const QString& id, int state) override { toolStates[id] = state; }
-  QString toolText(const QString& id) const override { return toolTexts.value(id); }
 };
 
 class WorkspaceFixture : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "app/ui/AdjustCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "convert/ui/AdjustWindow.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/tools/ToolCatalogue.h"
@@ -7,51 +8,30 @@
 
 namespace qx {
 
-AdjustCommands::AdjustCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, QObject* parent)
-    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings) {}
-
-QStringList AdjustCommands::toolIds() {
-  // "ID_Palette" has no action: combining reads its state.
-  return {QStringLiteral("ID_ColorBW"), QStringLiteral("ID_Combine"), QStringLiteral("ID_Transparent"),
-          QStringLiteral("ID_Resize"), QStringLiteral("ID_Palette")};
-}
-
-bool AdjustCommands::run(const QString& id, int state) {
-  if (id == QLatin1String("id_colorbw")) {
+AdjustCommands::AdjustCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                               SettingsStore& settings, QObject* parent)
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings) {
+  commands.bind(QStringLiteral("ID_ColorBW"), [this] {
     ws_.doBlackWhite();
     emit imagePropertiesChanged();
-  } else if (id == QLatin1String("id_combine")) {
+  }, CommandRegistry::Needs::Image);
+  commands.bind(QStringLiteral("ID_Combine"), [this] {
+    ws_.setCombineGap(tools_.text(QStringLiteral("ID_SegmentGap")));  // the gap as the field shows it
     ws_.combineFilesSbS();
     emit imagePropertiesChanged();
-  } else if (id == QLatin1String("id_transparent")) {
-    transparentCommand(state == 1);
-  } else if (id == QLatin1String("id_resize")) {
+  }, CommandRegistry::Needs::Image);
+  commands.bindToggle(QStringLiteral("ID_Transparent"), [this](bool on) { transparentCommand(on); });
+  commands.bind(QStringLiteral("ID_Resize"), [this] {
     showAdjustWindow();
     emit imagePropertiesChanged();
-  } else if (id == QLatin1String("id_palette")) {
-    // A state read by combining.
-  } else {
-    return false;
-  }
-  return true;
+  });
+  commands.bindToggle(QStringLiteral("ID_Palette"), [this](bool on) { ws_.setFixedCombinePalette(on); });
 }
 
 void AdjustCommands::transparentCommand(bool on) {
-  const QString id = QStringLiteral("ID_Transparent");
-  if (on) {
-    tools_.setTooltip(id, QStringLiteral("Turn Overlay Off"));
-    if (ws_.leadCurrent == 0 && ws_.paneCount() > 1) {
-      ws_.leadCurrent = 1;
-      ws_.makeMeCurrent();
-      if (ImagePane* p = ws_.currentPane()) p->setFocus();
-    }
-  } else {
-    tools_.setTooltip(id, QStringLiteral("Overlay Images"));
-  }
   tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
-  tools_.setState(QStringLiteral("ID_ScrollLock"), 0);
-  if (!on && ws_.leadTrans < 0) return;
-  ws_.makeTransparent(on ? 1 : 0);
+  if (ws_.scrollLock()) ws_.setScrollLock(false);  // the overlay and scroll lock exclude each other
+  ws_.setOverlay(on);
 }
 
 void AdjustCommands::showAdjustWindow() {

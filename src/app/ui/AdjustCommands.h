@@ -9,6 +9,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class SettingsStore;
 class ToolCatalogue;
@@ -17,11 +18,8 @@ class AdjustCommands : public QObject {
   Q_OBJECT
 
  public:
-  AdjustCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds() (lower-case id); false for any other id.
-  bool run(const QString& lowerId, int state);
-  static QStringList toolIds();
+  AdjustCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+                 QObject* parent = nullptr);
 
   void transparentCommand(bool on);
   void showAdjustWindow();

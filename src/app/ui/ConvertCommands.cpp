@@ -1,21 +1,15 @@
 #include "app/ui/ConvertCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "convert/ui/TextToImageWindow.h"
 #include "workspace/ui/ImageWorkspace.h"
 
 namespace qx {
 
-ConvertCommands::ConvertCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent)
-    : QObject(parent), ws_(workspace), settings_(settings) {}
-
-QStringList ConvertCommands::toolIds() { return {QStringLiteral("ID_textToTiff")}; }
-
-bool ConvertCommands::run(const QString& lowerId) {
-  if (lowerId == QLatin1String("id_texttotiff")) {
-    textToImage();
-    return true;
-  }
-  return false;
+ConvertCommands::ConvertCommands(CommandRegistry& commands, ImageWorkspace& workspace, SettingsStore& settings,
+                                 QObject* parent)
+    : QObject(parent), ws_(workspace), settings_(settings) {
+  commands.bind(QStringLiteral("ID_textToTiff"), [this] { textToImage(); });
 }
 
 void ConvertCommands::textToImage() {

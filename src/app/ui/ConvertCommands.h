@@ -7,6 +7,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class SettingsStore;
 
@@ -14,11 +15,8 @@ class ConvertCommands : public QObject {
   Q_OBJECT
 
  public:
-  ConvertCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId);
-  static QStringList toolIds();
+  ConvertCommands(CommandRegistry& commands, ImageWorkspace& workspace, SettingsStore& settings,
+                  QObject* parent = nullptr);
 
   // Shows the text-to-image window modally.
   void textToImage();

@@ -1,5 +1,6 @@
 #include "app/ui/DepthPairsCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "app/ui/InterpretationCommands.h"
 #include "imagefiles/ReadOnlyCheck.h"
 #include "interpretation/DepthIndexing.h"
@@ -26,10 +27,9 @@ const QString kScrollByDepth = QStringLiteral("ID_ScrollByDepth");
 const QString kScrollByDepthKey = QStringLiteral("ScrollByDepth");
 }  // namespace
 
-QStringList DepthPairsCommands::toolIds() { return {kPairField, QStringLiteral("ID_DepthPairs"), kScrollByDepth}; }
-
-DepthPairsCommands::DepthPairsCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
-                                       AppState& state, InterpretationCommands& interpretation, QObject* parent)
+DepthPairsCommands::DepthPairsCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                                       SettingsStore& settings, AppState& state, InterpretationCommands& interpretation,
+                                       QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state), interpretation_(interpretation) {
   tools_.setKeyFilter(kPairField, [](const QString& text, int key) {
     return rejectSecondDot(text, filterKey(key, KeyMode::SignedDecimal));
@@ -79,19 +79,10 @@ DepthPairsCommands::DepthPairsCommands(ToolCatalogue& tools, ImageWorkspace& wor
   const bool byDepth = settings_.get(kScrollByDepthKey, QStringLiteral("0")).trimmed() == QLatin1String("1");
   tools_.setState(kScrollByDepth, byDepth ? 1 : 0);
   ws_.setScrollByDepth(byDepth);
-}
-
-bool DepthPairsCommands::run(const QString& id, int state) {
-  if (id == QLatin1String("id_depthpairs")) {
-    showWindow();
-  } else if (id == QLatin1String("id_scrollbydepth")) {
-    scrollByDepthCommand(state == 1);
-  } else if (id == QLatin1String("id_depthpair")) {
-    // An edit field: its text is taken when it is left.
-  } else {
-    return false;
-  }
-  return true;
+  commands.bind(QStringLiteral("ID_DepthPairs"), [this] { showWindow(); }, CommandRegistry::Needs::Image);
+  commands.bindToggle(kScrollByDepth, [this](bool on) { scrollByDepthCommand(on); });
+  // An edit field: its text is taken when it is left.
+  commands.declare(kPairField);
 }
 
 DepthRegistration DepthPairsCommands::currentPairs() const {

@@ -10,6 +10,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class DepthPairsWindow;
 class ImageWorkspace;
 class InterpretationCommands;
@@ -21,12 +22,9 @@ class DepthPairsCommands : public QObject {
   Q_OBJECT
 
  public:
-  DepthPairsCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, AppState& state,
+  DepthPairsCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                     SettingsStore& settings, AppState& state,
                      InterpretationCommands& interpretation, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds() (lower-case id); false for any other id.
-  bool run(const QString& lowerId, int state);
-  static QStringList toolIds();
 
   // The Depth Pair field was left: when the user typed a depth into it, a pair at the row
   // of the last right click joins the current pairs (or the two picks of the index).

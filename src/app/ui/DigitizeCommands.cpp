@@ -1,5 +1,6 @@
 #include "app/ui/DigitizeCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "app/ui/InterpretationCommands.h"
 #include "digitize/DigitizeJob.h"
 #include "digitize/ui/DigitizeWindow.h"
@@ -15,7 +16,7 @@
 
 namespace qx {
 
-DigitizeCommands::DigitizeCommands(ToolCatalogue& tools, ImageWorkspace& workspace,
+DigitizeCommands::DigitizeCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
                                    InterpretationCommands& interpretation, QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), interpretation_(interpretation) {
   // The window works on one image: another current image, a closed image or a newly
@@ -29,6 +30,7 @@ DigitizeCommands::DigitizeCommands(ToolCatalogue& tools, ImageWorkspace& workspa
   connect(&ws_, &ImageWorkspace::paneCountChanged, this, end);
   connect(&ws_, &ImageWorkspace::setLoadEnded, this, end);
   if (ws_.window()) ws_.window()->installEventFilter(this);
+  commands.bind(QStringLiteral("ID_Digitize"), [this] { openDigitizer(); }, CommandRegistry::Needs::Image);
 }
 
 void DigitizeCommands::endWindow() {
@@ -50,14 +52,6 @@ bool DigitizeCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 digitize::DigitizeWindow* DigitizeCommands::window() const { return window_.data(); }
-
-QStringList DigitizeCommands::toolIds() { return {QStringLiteral("ID_Digitize")}; }
-
-bool DigitizeCommands::run(const QString& lowerId) {
-  if (lowerId != QLatin1String("id_digitize")) return false;
-  openDigitizer();
-  return true;
-}
 
 DepthRegistration DigitizeCommands::currentRegistration() const {
   return interpretation_.registration();

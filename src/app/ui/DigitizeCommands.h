@@ -11,6 +11,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class InterpretationCommands;
 class ToolCatalogue;
@@ -23,12 +24,9 @@ class DigitizeCommands : public QObject {
   Q_OBJECT
 
  public:
-  DigitizeCommands(ToolCatalogue& tools, ImageWorkspace& workspace, InterpretationCommands& interpretation,
+  DigitizeCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                   InterpretationCommands& interpretation,
                    QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId);
-  static QStringList toolIds();
 
   // The depth registration of the current pane's image: rows to depths for the tool.
   DepthRegistration currentRegistration() const;

@@ -1,6 +1,7 @@
 #include "app/ui/FrameCommands.h"
 
 #include "platform/settings/AppState.h"
+#include "app/CommandRegistry.h"
 #include "app/FrameCatalogue.h"
 #include "platform/settings/KeyFilter.h"
 #include "platform/settings/SettingsStore.h"
@@ -33,38 +34,10 @@
 
 #include <QApplication>
 #include <QWidget>
-#include <QSet>
 
 namespace qx {
 
 namespace {
-
-// Tools whose actions exist. Every other tool of the frame stays disabled.
-const QSet<QString>& wiredIds() {
-  static const QSet<QString> ids = [] {
-    QSet<QString> s;
-    for (const char* id :
-         {"ID_FileMN", "ID_Editmn", "ID_Viewmn", "ID_OptionsMN", "ID_Toolsmn", "ID_Helpmn", "ID_PopUpImage", "ID_Open",
-          "ID_Exit", "ID_New", "ID_Refresh", "ID_Rotate", "ID_DPIComp", "ID_ZoomList", "ID_ShowStatusLine",
-          "ID_ViewPanWindow", "ID_ViewMagnifier", "ID_ScrollLock", "ID_Help", "ID_TechnicalSupport", "ID_About",
-          "ID_OpenImage", "ID_AddImage", "ID_DeleteImage", "ID_MoveLeft", "ID_MoveRight", "ID_SegmentGap"})
-      s.insert(QString::fromLatin1(id).toLower());
-    for (const QString& id : InterpretationCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : ImageCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : ConvertCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : PropertiesCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : RecentFileCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : PrefsCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : MarkupCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : PrintCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : AdjustCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : SegmentCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : DepthPairsCommands::toolIds()) s.insert(id.toLower());
-    for (const QString& id : DigitizeCommands::toolIds()) s.insert(id.toLower());
-    return s;
-  }();
-  return ids;
-}
 
 bool skippable(int number) { return number == 91 || number == 438 || number == 75 || number == 20136; }
 
@@ -73,25 +46,26 @@ bool skippable(int number) { return number == 91 || number == 438 || number == 7
 FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, AppState& state,
                              QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state),
-      interpretation_(new InterpretationCommands(tools, workspace, state, this)),
-      imageCommands_(new ImageCommands(tools, workspace, settings, *interpretation_, [this] { clearSegmentationModes(); },
-                                       this)),
-      convertCommands_(new ConvertCommands(workspace, settings, this)),
-      recentFiles_(new RecentFileCommands(tools, workspace, settings, this)),
-      prefsCommands_(new PrefsCommands(settings, &workspace, this)),
-      markupCommands_(new MarkupCommands(tools, workspace, settings, *interpretation_, this)),
-      propertiesCommands_(new PropertiesCommands(workspace, settings, this)),
-      adjustCommands_(new AdjustCommands(tools, workspace, settings, this)) {
+      interpretation_(new InterpretationCommands(registry_, tools, workspace, state, this)),
+      imageCommands_(new ImageCommands(registry_, tools, workspace, settings, *interpretation_,
+                                       [this] { clearSegmentationModes(); }, this)),
+      convertCommands_(new ConvertCommands(registry_, workspace, settings, this)),
+      recentFiles_(new RecentFileCommands(registry_, tools, workspace, settings, this)),
+      prefsCommands_(new PrefsCommands(registry_, settings, &workspace, this)),
+      markupCommands_(new MarkupCommands(registry_, tools, workspace, settings, *interpretation_, this)),
+      propertiesCommands_(new PropertiesCommands(registry_, workspace, settings, this)),
+      adjustCommands_(new AdjustCommands(registry_, tools, workspace, settings, this)) {
+  bindFrameTools();
   connect(propertiesCommands_, &PropertiesCommands::imageChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(adjustCommands_, &AdjustCommands::imagePropertiesChanged, this, &FrameCommands::imagePropertiesChanged);
   connect(&ws_, &ImageWorkspace::currentPaneChanged, interpretation_, &InterpretationCommands::refreshDepthIndex);
-  printCommands_ = new PrintCommands(workspace, settings, this);
-  depthPairs_ = new DepthPairsCommands(tools, workspace, settings, state, *interpretation_, this);
-  digitizeCommands_ = new DigitizeCommands(tools, workspace, *interpretation_, this);
+  printCommands_ = new PrintCommands(registry_, workspace, settings, this);
+  depthPairs_ = new DepthPairsCommands(registry_, tools, workspace, settings, state, *interpretation_, this);
+  digitizeCommands_ = new DigitizeCommands(registry_, tools, workspace, *interpretation_, this);
   segmentCommands_ = new SegmentCommands(
-      tools, workspace, settings, state,
+      registry_, tools, workspace, settings, state,
       {[this](bool on) { enableImageCommands(on); }, [this] { resetMousePointer(); },
-       [](const QString& id) { return isWired(id); }, [this] { return qobject_cast<QWidget*>(this->parent()); }},
+       [this](const QString& id) { return isWired(id); }, [this] { return qobject_cast<QWidget*>(this->parent()); }},
       this);
   // From the segment window the properties window acts on the segment shown there, on that
   // file alone; with none shown, on the workspace's current file as the frame's tool does.
@@ -128,7 +102,9 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     if (v < 10 || v > 400) tools_.setText(id, ws_.zoomText());
   });
   connect(&tools_, &ToolCatalogue::textChanged, this, [this](const QString& id, const QString& text) {
-    if (id.compare(QLatin1String("ID_SegmentGap"), Qt::CaseInsensitive) == 0) settings_.save(QStringLiteral("Segmentgap"), text);
+    if (id.compare(QLatin1String("ID_SegmentGap"), Qt::CaseInsensitive) != 0) return;
+    settings_.save(QStringLiteral("Segmentgap"), text);
+    ws_.setCombineGap(text);
   });
   // The plot converter is looked up once at start; each conversion runs in a child
   // process of this program, so that a faulty converter cannot end the viewer.
@@ -147,8 +123,6 @@ FrameCommands::FrameCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
     return answer.paths;
   };
 }
-
-bool FrameCommands::isWired(const QString& id) { return wiredIds().contains(id.toLower()); }
 
 void FrameCommands::step(const std::function<void()>& fn) {
   try {
@@ -179,78 +153,66 @@ void FrameCommands::toolClickDispatch(const QString& id) {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-void FrameCommands::runAction(const QString& id) {
-  const int state = tools_.state(id);
-  if (imageCommands_->run(id, state)) return;
-  if (convertCommands_->run(id)) return;
-  if (recentFiles_->run(id)) return;
-  if (prefsCommands_->run(id)) return;
-  if (markupCommands_->run(id)) return;
-  if (digitizeCommands_->run(id)) return;
-  if (propertiesCommands_->run(id)) return;
-  if (printCommands_->run(id, state)) return;
-  if (adjustCommands_->run(id, state)) return;
-  if (segmentCommands_->run(id, state)) return;
-  if (depthPairs_->run(id, state)) return;
-  if (id == QLatin1String("id_open")) {
-    openCommand();
-  } else if (id == QLatin1String("id_exit")) {
-    emit exitRequested();
-  } else if (id == QLatin1String("id_new")) {
+void FrameCommands::runAction(const QString& id) { registry_.run(id, tools_.state(id)); }
+
+void FrameCommands::bindFrameTools() {
+  using Needs = CommandRegistry::Needs;
+  CommandRegistry& r = registry_;
+  // The menus open; those of the image tools wait for an image.
+  for (const char* id : {"ID_FileMN", "ID_Editmn", "ID_Helpmn", "ID_PopUpImage"}) r.declare(QString::fromLatin1(id));
+  for (const char* id : {"ID_Viewmn", "ID_OptionsMN", "ID_Toolsmn"}) r.declare(QString::fromLatin1(id), Needs::Image);
+  r.bind(QStringLiteral("ID_Open"), [this] { openCommand(); });
+  r.bind(QStringLiteral("ID_Exit"), [this] { emit exitRequested(); });
+  r.bind(QStringLiteral("ID_New"), [this] {
     for (int i = ws_.paneCount() - 1; i >= 0; --i) step([this, i] { ws_.deleteImageFromList(i); });
-  } else if (id == QLatin1String("id_refresh")) {
+  }, Needs::Image);
+  r.bind(QStringLiteral("ID_Refresh"), [this] {
     for (int i = 0; i < ws_.paneCount(); ++i)
       if (ImagePane* p = ws_.pane(i); p->hasImage()) p->setPaintZoomFactor(p->paintZoomFactor());
-  } else if (id == QLatin1String("id_rotate")) {
-    ImagePane* p = ws_.currentPane();
-    if (!p || !p->hasImage()) return;
-    ws_.beginBusy();
-    try {
-      p->setBitmap(rotate90(p->bitmap()));
-      p->clearDepthPairs();  // rows became columns: no depth pairs fit the turned image
-      // The turned image differs from its file: it is offered for saving.
-      ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
-    } catch (...) {
-      ws_.endBusy();
-      throw;
-    }
-    ws_.endBusy();
-    ws_.applyZoom();
-    emit imagePropertiesChanged();
-  } else if (id == QLatin1String("id_dpicomp")) {
-    ws_.setFitToWidth(state == 1);
-    settings_.save(QStringLiteral("DPIComp"), QString::number(state));
+  }, Needs::Image);
+  r.bind(QStringLiteral("ID_Rotate"), [this] { rotateCommand(); }, Needs::Image);
+  r.bindToggle(QStringLiteral("ID_DPIComp"), [this](bool on) {
+    ws_.setFitToWidth(on);
+    settings_.save(QStringLiteral("DPIComp"), QString::number(on ? 1 : 0));
     if (ws_.currentPane() && ws_.currentPane()->hasImage()) ws_.applyZoom();
-  } else if (id == QLatin1String("id_showstatusline")) {
-    emit statusLineToggled(state == 1);
-    settings_.save(QStringLiteral("showstatus"), QString::number(state));
-  } else if (id == QLatin1String("id_viewpanwindow")) {
-    panWindowCommand(state == 1);
-  } else if (id == QLatin1String("id_viewmagnifier")) {
-    magnifierCommand(state == 1);
-  } else if (id == QLatin1String("id_scrolllock")) {
-    scrollLockCommand(state == 1);
-  } else if (id == QLatin1String("id_depthindex")) {
-    interpretation_->depthIndexCommand(state == 1);
-  } else if (id == QLatin1String("id_values")) {
-    interpretation_->valuesCommand(state == 1);
-  } else if (id == QLatin1String("id_help")) {
-    HelpViewer::instance()->showContents();
-  } else if (id == QLatin1String("id_technicalsupport")) {
-    HelpViewer::instance()->showTopic(HelpId::TechnicalSupport);
-  } else if (id == QLatin1String("id_about")) {
-    emit aboutRequested();
-  } else if (id == QLatin1String("id_openimage")) {
-    AddImageToList(0);
-  } else if (id == QLatin1String("id_addimage")) {
-    AddImageToList(1);
-  } else if (id == QLatin1String("id_deleteimage")) {
-    ws_.deleteImageFromList(ws_.leadCurrent);
-  } else if (id == QLatin1String("id_moveleft")) {
-    ws_.moveImageOver(1);
-  } else if (id == QLatin1String("id_moveright")) {
-    ws_.moveImageOver(2);
+  }, Needs::Image);
+  // The zoom field applies when Enter is pressed or an entry chosen; the gap field is read
+  // when combining.
+  r.declare(QStringLiteral("ID_ZoomList"), Needs::Image);
+  r.declare(QStringLiteral("ID_SegmentGap"));
+  r.bindToggle(QStringLiteral("ID_ShowStatusLine"), [this](bool on) {
+    emit statusLineToggled(on);
+    settings_.save(QStringLiteral("showstatus"), QString::number(on ? 1 : 0));
+  });
+  r.bindToggle(QStringLiteral("ID_ViewPanWindow"), [this](bool on) { panWindowCommand(on); }, Needs::Image);
+  r.bindToggle(QStringLiteral("ID_ViewMagnifier"), [this](bool on) { magnifierCommand(on); }, Needs::Image);
+  r.bindToggle(QStringLiteral("ID_ScrollLock"), [this](bool on) { scrollLockCommand(on); }, Needs::Image);
+  r.bind(QStringLiteral("ID_Help"), [] { HelpViewer::instance()->showContents(); });
+  r.bind(QStringLiteral("ID_TechnicalSupport"), [] { HelpViewer::instance()->showTopic(HelpId::TechnicalSupport); });
+  r.bind(QStringLiteral("ID_About"), [this] { emit aboutRequested(); });
+  r.bind(QStringLiteral("ID_OpenImage"), [this] { AddImageToList(0); });
+  r.bind(QStringLiteral("ID_AddImage"), [this] { AddImageToList(1); });
+  r.bind(QStringLiteral("ID_DeleteImage"), [this] { ws_.deleteImageFromList(ws_.leadCurrent); });
+  r.bind(QStringLiteral("ID_MoveLeft"), [this] { ws_.moveImageOver(1); });
+  r.bind(QStringLiteral("ID_MoveRight"), [this] { ws_.moveImageOver(2); });
+}
+
+void FrameCommands::rotateCommand() {
+  ImagePane* p = ws_.currentPane();
+  if (!p || !p->hasImage()) return;
+  ws_.beginBusy();
+  try {
+    p->setBitmap(rotate90(p->bitmap()));
+    p->clearDepthPairs();  // rows became columns: no depth pairs fit the turned image
+    // The turned image differs from its file: it is offered for saving.
+    ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  } catch (...) {
+    ws_.endBusy();
+    throw;
   }
+  ws_.endBusy();
+  ws_.applyZoom();
+  emit imagePropertiesChanged();
 }
 
 void FrameCommands::applyZoomField() {
@@ -264,8 +226,8 @@ void FrameCommands::openCommand() {
   if (cancelled || answer.isEmpty()) return;
   clearSegmentationModes();
   // The overlay pane gets its whole image back before the set is replaced.
-  if (ws_.leadTrans >= 0) ws_.makeTransparent(0);
-  for (const char* tool : {"ID_AnnSelect", "ID_Transparent"}) tools_.setState(QString::fromLatin1(tool), 0);
+  ws_.setOverlay(false);
+  tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
   if (tools_.state(QStringLiteral("ID_ViewMagnifier"))) {
     tools_.setState(QStringLiteral("ID_ViewMagnifier"), 0);
     magnifierCommand(false);
@@ -304,12 +266,10 @@ void FrameCommands::scrollLockCommand(bool on) {
   tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
   const QString id = QStringLiteral("ID_ScrollLock");
   if (on) {
-    tools_.setTooltip(id, QStringLiteral("Unlock Window Scrolling"));
     if (tools_.state(QStringLiteral("ID_ViewPanWindow"))) {
       tools_.setState(QStringLiteral("ID_ViewPanWindow"), 0);
       panWindowCommand(false);
     }
-    tools_.setEnabled(QStringLiteral("ID_Transparent"), false);
     enableImageCommands(false);
     tools_.setEnabled(id, true);
     if (!scrollLockHintShown_) {
@@ -318,13 +278,11 @@ void FrameCommands::scrollLockCommand(bool on) {
                                       "images in sync. "),
                        QStringLiteral("Scroll Lock On"));
     }
-    tools_.setState(QStringLiteral("ID_DPIComp"), 0);
+    ws_.setFitToWidth(false);
     ws_.setScrollLock(true);
     return;
   }
-  tools_.setTooltip(id, QStringLiteral("Lock Window Scrolling"));
   enableImageCommands(true);
-  tools_.setEnabled(QStringLiteral("ID_Transparent"), isWired(QStringLiteral("ID_Transparent")));
   ws_.setScrollLock(false);
 }
 
@@ -359,7 +317,7 @@ void FrameCommands::magnifierCommand(bool on) {
 }
 
 void FrameCommands::enableImageCommands(bool on) {
-  for (const QString& id : imageCommandIds()) tools_.setEnabled(id, on && isWired(id));
+  for (const QString& id : registry_.imageToolIds()) tools_.setEnabled(id, on);
 }
 
 void FrameCommands::clearSegmentationModes() {
@@ -389,7 +347,9 @@ void FrameCommands::applyStartupStates() {
     tools_.setVisible(QString::fromLatin1(id), false);
   tools_.setEnabled(QStringLiteral("ID_Copy"), false);
   tools_.setVisible(QStringLiteral("ID_Values"), true);
-  tools_.setText(QStringLiteral("ID_SegmentGap"), settings_.get(QStringLiteral("Segmentgap"), QStringLiteral("0")));
+  const QString gap = settings_.get(QStringLiteral("Segmentgap"), QStringLiteral("0"));
+  tools_.setText(QStringLiteral("ID_SegmentGap"), gap);
+  ws_.setCombineGap(gap);
   bool ok = false;
   const QString dpiCompText = settings_.get(QStringLiteral("DPIComp"), QStringLiteral("0"));
   const int dpiComp = strictInteger(dpiCompText, &ok);

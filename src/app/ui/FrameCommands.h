@@ -1,9 +1,11 @@
 #pragma once
 // The frame's command dispatch: every click on a tool of the frame (menu entry, toolbar
-// button, context-menu entry) arrives in toolClickDispatch, which runs the action bound to
-// the tool's id with the common error treatment. Also the enabling rules of the frame's
-// tools.
+// button, context-menu entry) arrives in toolClickDispatch, which runs the action the
+// command registry holds for the tool's id with the common error treatment. Each command
+// group binds its tools in the registry when it is made. Also the enabling rules of the
+// frame's tools.
 
+#include "app/CommandRegistry.h"
 #include "imagefiles/ConversionList.h"
 
 #include <QObject>
@@ -46,8 +48,9 @@ class FrameCommands : public QObject {
   SegmentCommands& segmentCommands() const { return *segmentCommands_; }
   DigitizeCommands& digitizeCommands() const { return *digitizeCommands_; }
 
-  // Whether the action of a tool is built; the others stay disabled.
-  static bool isWired(const QString& id);
+  // Whether a tool is bound in the registry; the others stay disabled.
+  bool isWired(const QString& id) const { return registry_.contains(id); }
+  const CommandRegistry& registry() const { return registry_; }
 
   // Enabling helpers of the frame's tools.
   void enableImageCommands(bool on);
@@ -83,6 +86,9 @@ class FrameCommands : public QObject {
   // error ends the action (rethrown).
   void step(const std::function<void()>& fn);
   void runAction(const QString& id);
+  // Binds the tools the frame runs itself.
+  void bindFrameTools();
+  void rotateCommand();
   void scrollLockCommand(bool on);
   void panWindowCommand(bool on);
   void magnifierCommand(bool on);
@@ -92,6 +98,7 @@ class FrameCommands : public QObject {
   ImageWorkspace& ws_;
   SettingsStore& settings_;
   AppState& state_;
+  CommandRegistry registry_;  // before the groups, which bind their tools in it
   InterpretationCommands* interpretation_ = nullptr;
   ImageCommands* imageCommands_ = nullptr;
   ConvertCommands* convertCommands_ = nullptr;

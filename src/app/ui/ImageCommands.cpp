@@ -1,5 +1,6 @@
 #include "app/ui/ImageCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "app/FrameCatalogue.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/InterpretationCommands.h"
@@ -20,14 +21,15 @@ struct AnnotationTool {
 };
 // The drawing tools and the annotation tool code each one selects.
 constexpr AnnotationTool kAnnotationTools[] = {
-    {"id_annline", 1},   {"id_annrect", 2},    {"id_anncircle", 3}, {"id_annpolyo", 4},
-    {"id_annpolyc", 5},  {"id_annarrow", 6},   {"id_anndoodle", 7}, {"id_annhilite", 8},
-    {"id_anntext", 10},  {"id_annsticky", 11}, {"id_annstamp", 12},
+    {"ID_annLine", 1},   {"ID_annRect", 2},    {"ID_annCircle", 3}, {"ID_annPolyO", 4},
+    {"ID_annPolyC", 5},  {"ID_annArrow", 6},   {"ID_annDoodle", 7}, {"ID_annhilite", 8},
+    {"ID_annText", 10},  {"ID_annSticky", 11}, {"ID_annStamp", 12},
 };
 
 }  // namespace
 
-ImageCommands::ImageCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+ImageCommands::ImageCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                             SettingsStore& settings,
                              InterpretationCommands& interpretation, std::function<void()> clearSegmentationModes,
                              QObject* parent)
     : QObject(parent),
@@ -37,50 +39,28 @@ ImageCommands::ImageCommands(ToolCatalogue& tools, ImageWorkspace& workspace, Se
       interpretation_(interpretation),
       clearSegmentationModes_(std::move(clearSegmentationModes)) {
   ws_.confirmSaveChangesFn = [this](int i) { return confirmSaveChanges(ws_, i, settings_, saveHooks()); };
-}
-
-QStringList ImageCommands::toolIds() {
-  QStringList ids = {QStringLiteral("ID_Save"), QStringLiteral("ID_SaveAs"), QStringLiteral("ID_SaveAllAs"),
-                     QStringLiteral("ID_Copy"), QStringLiteral("ID_Paste"), QStringLiteral("ID_AnnSelect"),
-                     QStringLiteral("ID_BurnInAnnos"), QStringLiteral("ID_ImageFlip")};
-  for (const AnnotationTool& t : kAnnotationTools) ids << QString::fromLatin1(t.id);
-  return ids;
+  using Needs = CommandRegistry::Needs;
+  commands.bind(QStringLiteral("ID_Save"), [this] { save(false); }, Needs::Image);
+  commands.bind(QStringLiteral("ID_SaveAs"), [this] { save(true); }, Needs::Image);
+  commands.bind(QStringLiteral("ID_SaveAllAs"), [this] { saveAll(); });
+  commands.bind(QStringLiteral("ID_Copy"), [this] { Clip_Copy(ws_); });
+  commands.bind(QStringLiteral("ID_Paste"), [this] {
+    PasteHooks hooks;
+    hooks.saveHooks = saveHooks();
+    clip_paste(ws_, settings_, hooks);
+  });
+  commands.bindToggle(QStringLiteral("ID_AnnSelect"), [this](bool on) { annotationSelect(on); }, Needs::Image);
+  for (const AnnotationTool& t : kAnnotationTools)
+    commands.bindToggle(QString::fromLatin1(t.id), [this, code = t.code](bool on) { annotationTool(code, on); },
+                        Needs::Image);
+  commands.bind(QStringLiteral("ID_BurnInAnnos"), [this] { burnIn(); }, Needs::Image);
+  commands.bind(QStringLiteral("ID_ImageFlip"), [this] { imageFlip(); }, Needs::Image);
 }
 
 PaneSaveHooks ImageCommands::saveHooks() const {
   PaneSaveHooks hooks;
   hooks.clearSegmentationModes = clearSegmentationModes_;
   return hooks;
-}
-
-bool ImageCommands::run(const QString& id, int state) {
-  if (id == QLatin1String("id_save")) {
-    save(false);
-  } else if (id == QLatin1String("id_saveas")) {
-    save(true);
-  } else if (id == QLatin1String("id_saveallas")) {
-    saveAll();
-  } else if (id == QLatin1String("id_copy")) {
-    Clip_Copy(ws_);
-  } else if (id == QLatin1String("id_paste")) {
-    PasteHooks hooks;
-    hooks.saveHooks = saveHooks();
-    clip_paste(ws_, settings_, hooks);
-  } else if (id == QLatin1String("id_annselect")) {
-    annotationSelect(state == 1);
-  } else if (id == QLatin1String("id_burninannos")) {
-    burnIn();
-  } else if (id == QLatin1String("id_imageflip")) {
-    imageFlip();
-  } else {
-    for (const AnnotationTool& t : kAnnotationTools)
-      if (id == QLatin1String(t.id)) {
-        annotationTool(t.code, state == 1);
-        return true;
-      }
-    return false;
-  }
-  return true;
 }
 
 void ImageCommands::save(bool saveAs) {

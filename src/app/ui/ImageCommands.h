@@ -10,6 +10,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImagePane;
 class ImageWorkspace;
 class InterpretationCommands;
@@ -21,13 +22,9 @@ class ImageCommands : public QObject {
 
  public:
   // clearSegmentationModes: the frame's, run when a saved pane is opened again.
-  ImageCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+  ImageCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
                 InterpretationCommands& interpretation, std::function<void()> clearSegmentationModes,
                 QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId, int state);
-  static QStringList toolIds();
 
   void save(bool saveAs);
   void saveAll();

@@ -1,5 +1,6 @@
 #include "app/ui/InterpretationCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "platform/settings/AppState.h"
 #include "app/FrameCatalogue.h"
 #include "platform/settings/KeyFilter.h"
@@ -24,12 +25,8 @@ const QStringList kScaleFields = {QStringLiteral("ID_ScaleLeft"), QStringLiteral
                                   QStringLiteral("ID_LeftPos"), QStringLiteral("ID_RightPos")};
 }  // namespace
 
-QStringList InterpretationCommands::toolIds() {
-  return {QStringLiteral("ID_depthIndex"), kTopDepth, kBaseDepth, QStringLiteral("ID_Values"), QStringLiteral("ID_Value"),
-          kCurve, kScaleFields[0], kScaleFields[1], kScaleFields[2], kScaleFields[3], QStringLiteral("ID_Inch"), kLogLin};
-}
-
-InterpretationCommands::InterpretationCommands(ToolCatalogue& tools, ImageWorkspace& workspace, AppState& state, QObject* parent)
+InterpretationCommands::InterpretationCommands(CommandRegistry& commands, ToolCatalogue& tools,
+                                               ImageWorkspace& workspace, AppState& state, QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), state_(state) {
   // Depth and scale fields take digits, "." and "-", with at most one ".".
   const ToolKeyFilter decimal = [](const QString& text, int key) {
@@ -65,6 +62,13 @@ InterpretationCommands::InterpretationCommands(ToolCatalogue& tools, ImageWorksp
     connect(bar, &QToolBar::visibilityChanged, this, [this](bool visible) {
       if (!visible && tools_.state(QStringLiteral("ID_Values"))) tools_.setState(QStringLiteral("ID_Values"), 0);
     });
+  commands.bindToggle(QStringLiteral("ID_depthIndex"), [this](bool on) { depthIndexCommand(on); });
+  commands.bindToggle(QStringLiteral("ID_Values"), [this](bool on) { valuesCommand(on); },
+                      CommandRegistry::Needs::Image);
+  // The fields and the scale choice act when they are edited or left, not on a click.
+  for (const QString& id : QStringList{kTopDepth, kBaseDepth, QStringLiteral("ID_Value"), kCurve} + kScaleFields +
+                               QStringList{QStringLiteral("ID_Inch"), kLogLin})
+    commands.declare(id);
 }
 
 void InterpretationCommands::loadScales() {

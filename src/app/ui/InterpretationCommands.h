@@ -12,6 +12,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImagePane;
 class ImageWorkspace;
 class ToolCatalogue;
@@ -21,7 +22,8 @@ class InterpretationCommands : public QObject {
   Q_OBJECT
 
  public:
-  InterpretationCommands(ToolCatalogue& tools, ImageWorkspace& workspace, AppState& state, QObject* parent = nullptr);
+  InterpretationCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace, AppState& state,
+                         QObject* parent = nullptr);
 
   // Loads the scales file (written with its defaults when missing) and fills the curve list.
   void loadScales();
@@ -46,9 +48,6 @@ class InterpretationCommands : public QObject {
   // The read-out for a pointer at view position x over the pane.
   void valueReadout(ImagePane& pane, int x);
   const ScaleLine& scaleLine() const { return line_; }
-
-  // Ids this class handles, for the frame's list of built tools.
-  static QStringList toolIds();
 
  private:
   void curveChosen(int index);

@@ -55,6 +55,17 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
     const ImagePane* p = workspace_->currentPane();
     status_->setCaption(p && p->hasImage() ? imagePropertiesText(p->bitmap()) : QString());
   });
+  bindWorkspaceModes();
+  // F1 in the workspace gives the pan window's topic while the pan window tool is pressed.
+  if (QAction* pan = tools_->action(QStringLiteral("ID_ViewPanWindow")))
+    connect(pan, &QAction::toggled, workspace_, [this](bool on) {
+      HelpContext::setHelpContext(workspace_, on ? HelpId::PanWindow : HelpId::Workspace);
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::bindWorkspaceModes() {
   // The workspace owns the zoom mode: the fit tool and the zoom box show it, and the fit
   // tool, pressed or released by anyone, sets it.
   connect(workspace_, &ImageWorkspace::zoomModeChanged, this, [this](bool fit, const QString& zoom) {
@@ -65,14 +76,29 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
   });
   if (QAction* fit = tools_->action(QStringLiteral("ID_DPIComp")))
     connect(fit, &QAction::toggled, workspace_, &ImageWorkspace::setFitToWidth);
-  // F1 in the workspace gives the pan window's topic while the pan window tool is pressed.
-  if (QAction* pan = tools_->action(QStringLiteral("ID_ViewPanWindow")))
-    connect(pan, &QAction::toggled, workspace_, [this](bool on) {
-      HelpContext::setHelpContext(workspace_, on ? HelpId::PanWindow : HelpId::Workspace);
-    });
+  // The other modes: their tools' clicks call the workspace's setters (the command
+  // registry's handlers); these show the modes, however they changed.
+  connect(workspace_, &ImageWorkspace::scrollLockChanged, this, [this](bool on) {
+    const QString id = QStringLiteral("ID_ScrollLock");
+    tools_->setState(id, on ? 1 : 0);
+    tools_->setTooltip(id, on ? QStringLiteral("Unlock Window Scrolling") : QStringLiteral("Lock Window Scrolling"));
+    // The overlay waits while the panes scroll together, also when a new set ended it.
+    tools_->setEnabled(QStringLiteral("ID_Transparent"), !on && commands_->isWired(QStringLiteral("ID_Transparent")));
+  });
+  connect(workspace_, &ImageWorkspace::scrollByDepthChanged, this,
+          [this](bool on) { tools_->setState(QStringLiteral("ID_ScrollByDepth"), on ? 1 : 0); });
+  connect(workspace_, &ImageWorkspace::overlayChanged, this, [this](bool on) {
+    const QString id = QStringLiteral("ID_Transparent");
+    tools_->setState(id, on ? 1 : 0);
+    tools_->setTooltip(id, on ? QStringLiteral("Turn Overlay Off") : QStringLiteral("Overlay Images"));
+  });
+  connect(workspace_, &ImageWorkspace::fixedCombinePaletteChanged, this,
+          [this](bool on) { tools_->setState(QStringLiteral("ID_Palette"), on ? 1 : 0); });
+  connect(workspace_, &ImageWorkspace::combineGapChanged, this, [this](const QString& inches) {
+    const QString id = QStringLiteral("ID_SegmentGap");
+    if (tools_->text(id) != inches) tools_->setText(id, inches);
+  });
 }
-
-MainWindow::~MainWindow() = default;
 
 int MainWindow::menuBarHeight() const { return menuBar() ? menuBar()->sizeHint().height() : 19; }
 
@@ -91,7 +117,7 @@ bool MainWindow::showStatusLineChecked() const { return tools_->state(QStringLit
 
 void MainWindow::enableImageCommands(bool on) { commands_->enableImageCommands(on); }
 
-void MainWindow::setToolEnabled(const QString& id, bool on) { tools_->setEnabled(id, on && FrameCommands::isWired(id)); }
+void MainWindow::setToolEnabled(const QString& id, bool on) { tools_->setEnabled(id, on && commands_->isWired(id)); }
 
 void MainWindow::showAnnSelectChecked() { tools_->setState(QStringLiteral("ID_AnnSelect"), 1); }
 
@@ -100,25 +126,10 @@ void MainWindow::clearSegmentationModes() { commands_->clearSegmentationModes();
 void MainWindow::setSaveAllVisible(bool visible) { tools_->setVisible(QStringLiteral("ID_SaveAllAs"), visible); }
 
 
-void MainWindow::releaseZoomQualityAndScrollLock() {
-  tools_->setState(QStringLiteral("ID_ZoomQuality"), 0);
-  tools_->setState(QStringLiteral("ID_ScrollLock"), 0);
-}
-
-bool MainWindow::overlayChecked() const { return tools_->state(QStringLiteral("ID_Transparent")) == 1; }
-
-bool MainWindow::scrollLockChecked() const { return tools_->state(QStringLiteral("ID_ScrollLock")) == 1; }
-
 void MainWindow::setMultiImageToolsVisible(bool visible) {
   for (const char* id : {"ID_ScrollLock", "ID_ScrollByDepth", "ID_Transparent", "ID_Combine"})
     tools_->setVisible(QString::fromLatin1(id), visible);
 }
-
-int MainWindow::toolState(const QString& id) const { return tools_->state(id); }
-
-void MainWindow::setToolState(const QString& id, int state) { tools_->setState(id, state); }
-
-QString MainWindow::toolText(const QString& id) const { return tools_->text(id); }
 
 bool MainWindow::panWindowChecked() const { return tools_->state(QStringLiteral("ID_ViewPanWindow")) == 1; }
 

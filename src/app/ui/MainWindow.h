@@ -47,9 +47,6 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   void clearSegmentationModes() override;
   void showAnnSelectChecked() override;
   void setSaveAllVisible(bool visible) override;
-  void releaseZoomQualityAndScrollLock() override;
-  bool overlayChecked() const override;
-  bool scrollLockChecked() const override;
   void setMultiImageToolsVisible(bool visible) override;
   bool panWindowChecked() const override;
   void setPanWindowChecked(bool checked) override;
@@ -57,9 +54,6 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
   QRect frameRect() const override { return frameGeometry(); }
   void showPaneMenu(const QPoint& globalPos) override;
   int menuBarHeight() const override;
-  int toolState(const QString& id) const override;
-  void setToolState(const QString& id, int state) override;
-  QString toolText(const QString& id) const override;
 
   // Opens the About window, or brings the open one forward.
   void showAbout();
@@ -70,6 +64,8 @@ class MainWindow : public QMainWindow, public WorkspaceHost {
 
  private:
   void shutdownSequence();
+  // The tools that show the workspace's view modes follow its signals.
+  void bindWorkspaceModes();
 
   SettingsStore& settings_;
   AppState state_;

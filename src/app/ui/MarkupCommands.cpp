@@ -1,5 +1,6 @@
 #include "app/ui/MarkupCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "app/ui/InterpretationCommands.h"
 #include "convert/ui/TextToImageWindow.h"
 #include "markup/MarkupRenderer.h"
@@ -14,7 +15,8 @@
 
 namespace qx {
 
-MarkupCommands::MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+MarkupCommands::MarkupCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                               SettingsStore& settings,
                                InterpretationCommands& interpretation, QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), interpretation_(interpretation),
       paneActions_(&settings) {
@@ -22,19 +24,12 @@ MarkupCommands::MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, 
     if (window_) window_->currentImageChanged();
   });
   if (ws_.window()) ws_.window()->installEventFilter(this);
+  commands.bind(QStringLiteral("ID_index"), [this] { openMarkupTable(); }, CommandRegistry::Needs::Image);
 }
 
 bool MarkupCommands::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close && watched == ws_.window() && window_) window_->close();
   return QObject::eventFilter(watched, event);
-}
-
-QStringList MarkupCommands::toolIds() { return {QStringLiteral("ID_index")}; }
-
-bool MarkupCommands::run(const QString& lowerId) {
-  if (lowerId != QLatin1String("id_index")) return false;
-  openMarkupTable();
-  return true;
 }
 
 MarkupImageActions MarkupCommands::imageActions() {

@@ -12,6 +12,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class InterpretationCommands;
 class SettingsStore;
@@ -21,12 +22,8 @@ class MarkupCommands : public QObject {
   Q_OBJECT
 
  public:
-  MarkupCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+  MarkupCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
                  InterpretationCommands& interpretation, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId);
-  static QStringList toolIds();
 
   // Opens the window, or brings the open one to the front.
   void openMarkupTable();

@@ -1,24 +1,15 @@
 #include "app/ui/PrefsCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "prefs/ui/LinksWindow.h"
 #include "prefs/ui/PreferencesWindow.h"
 
 namespace qx {
 
-PrefsCommands::PrefsCommands(SettingsStore& settings, QWidget* dialogParent, QObject* parent)
-    : QObject(parent), settings_(settings), dialogParent_(dialogParent) {}
-
-QStringList PrefsCommands::toolIds() { return {QStringLiteral("ID_Preferences"), QStringLiteral("ID_WWWLinks")}; }
-
-bool PrefsCommands::run(const QString& lowerId) {
-  if (lowerId == QLatin1String("id_preferences")) {
-    preferences();
-  } else if (lowerId == QLatin1String("id_wwwlinks")) {
-    links();
-  } else {
-    return false;
-  }
-  return true;
+PrefsCommands::PrefsCommands(CommandRegistry& commands, SettingsStore& settings, QWidget* dialogParent, QObject* parent)
+    : QObject(parent), settings_(settings), dialogParent_(dialogParent) {
+  commands.bind(QStringLiteral("ID_Preferences"), [this] { preferences(); });
+  commands.bind(QStringLiteral("ID_WWWLinks"), [this] { links(); });
 }
 
 void PrefsCommands::preferences() {

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace qx {
 
+class CommandRegistry;
 class SettingsStore;
 
 class PrefsCommands : public QObject {
@@ -17,11 +18,7 @@ class PrefsCommands : public QObject {
 
  public:
   // dialogParent: the window the dialogs are shown over.
-  PrefsCommands(SettingsStore& settings, QWidget* dialogParent, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId);
-  static QStringList toolIds();
+  PrefsCommands(CommandRegistry& commands, SettingsStore& settings, QWidget* dialogParent, QObject* parent = nullptr);
 
   void preferences();
   void links();

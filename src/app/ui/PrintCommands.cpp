@@ -1,5 +1,6 @@
 #include "app/ui/PrintCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "printing/ui/PrintWindow.h"
 #include "workspace/ui/ImageWorkspace.h"
 
@@ -9,23 +10,16 @@ namespace {
 bool gPreviewOnOpen = false;
 }
 
-PrintCommands::PrintCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent)
-    : QObject(parent), ws_(workspace), settings_(settings) {}
-
-QStringList PrintCommands::toolIds() { return {QStringLiteral("ID_Print"), QStringLiteral("ID_PrintPreview")}; }
+PrintCommands::PrintCommands(CommandRegistry& commands, ImageWorkspace& workspace, SettingsStore& settings,
+                             QObject* parent)
+    : QObject(parent), ws_(workspace), settings_(settings) {
+  commands.bind(QStringLiteral("ID_Print"), [this] {
+    if (ws_.pane(0) && ws_.pane(0)->hasImage()) showPrintWindow(false);
+  }, CommandRegistry::Needs::Image);
+  commands.bind(QStringLiteral("ID_PrintPreview"), [this] { showPrintWindow(true); }, CommandRegistry::Needs::Image);
+}
 
 bool PrintCommands::previewOnOpen() { return gPreviewOnOpen; }
-
-bool PrintCommands::run(const QString& id, int) {
-  if (id == QLatin1String("id_print")) {
-    if (ws_.pane(0) && ws_.pane(0)->hasImage()) showPrintWindow(false);
-  } else if (id == QLatin1String("id_printpreview")) {
-    showPrintWindow(true);
-  } else {
-    return false;
-  }
-  return true;
-}
 
 void PrintCommands::showPrintWindow(bool preview) {
   gPreviewOnOpen = preview;

@@ -8,6 +8,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class SettingsStore;
 
@@ -15,11 +16,8 @@ class PrintCommands : public QObject {
   Q_OBJECT
 
  public:
-  PrintCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId, int state);
-  static QStringList toolIds();
+  PrintCommands(CommandRegistry& commands, ImageWorkspace& workspace, SettingsStore& settings,
+                QObject* parent = nullptr);
 
   // Shows the print window modally; preview: built at once.
   void showPrintWindow(bool preview);

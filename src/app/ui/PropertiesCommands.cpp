@@ -1,5 +1,6 @@
 #include "app/ui/PropertiesCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "imagefiles/ui/PropertiesWindow.h"
 #include "workspace/ui/ImageWorkspace.h"
 
@@ -7,15 +8,10 @@
 
 namespace qx {
 
-PropertiesCommands::PropertiesCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent)
-    : QObject(parent), ws_(workspace), settings_(settings) {}
-
-QStringList PropertiesCommands::toolIds() { return {QStringLiteral("ID_PROP")}; }
-
-bool PropertiesCommands::run(const QString& lowerId) {
-  if (lowerId != QLatin1String("id_prop")) return false;
-  showProperties();
-  return true;
+PropertiesCommands::PropertiesCommands(CommandRegistry& commands, ImageWorkspace& workspace, SettingsStore& settings,
+                                       QObject* parent)
+    : QObject(parent), ws_(workspace), settings_(settings) {
+  commands.bind(QStringLiteral("ID_PROP"), [this] { showProperties(); }, CommandRegistry::Needs::Image);
 }
 
 void PropertiesCommands::showProperties(const QString& ownFile) {

@@ -7,6 +7,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class SettingsStore;
 
@@ -14,11 +15,8 @@ class PropertiesCommands : public QObject {
   Q_OBJECT
 
  public:
-  PropertiesCommands(ImageWorkspace& workspace, SettingsStore& settings, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId);
-  static QStringList toolIds();
+  PropertiesCommands(CommandRegistry& commands, ImageWorkspace& workspace, SettingsStore& settings,
+                     QObject* parent = nullptr);
 
   // Shows the properties window modally: on the workspace's current file and pane, or,
   // given a file (a segment shown in the segment window), on that file alone.

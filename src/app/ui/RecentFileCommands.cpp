@@ -1,5 +1,6 @@
 #include "app/ui/RecentFileCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/tools/ToolCatalogue.h"
@@ -12,24 +13,11 @@ const QString kFileMenu = QStringLiteral("ID_FileMN");
 QString toolOf(int n) { return QStringLiteral("ID_MRU") + QString::number(n); }
 }  // namespace
 
-RecentFileCommands::RecentFileCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+RecentFileCommands::RecentFileCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                                       SettingsStore& settings,
                                        QObject* parent)
-    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings) {}
-
-QStringList RecentFileCommands::toolIds() {
-  QStringList ids;
-  for (int n = 1; n <= RecentFiles::kCount; ++n) ids << toolOf(n);
-  return ids;
-}
-
-bool RecentFileCommands::run(const QString& lowerId) {
-  for (int n = 1; n <= RecentFiles::kCount; ++n) {
-    if (lowerId == toolOf(n).toLower()) {
-      chooseRecentFile(n);
-      return true;
-    }
-  }
-  return false;
+    : QObject(parent), tools_(tools), ws_(workspace), settings_(settings) {
+  for (int n = 1; n <= RecentFiles::kCount; ++n) commands.bind(toolOf(n), [this, n] { chooseRecentFile(n); });
 }
 
 void RecentFileCommands::readAtStartup() {

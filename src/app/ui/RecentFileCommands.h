@@ -10,6 +10,7 @@
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class SettingsStore;
 class ToolCatalogue;
@@ -18,12 +19,9 @@ class RecentFileCommands : public QObject {
   Q_OBJECT
 
  public:
-  RecentFileCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+  RecentFileCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                     SettingsStore& settings,
                      QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId);
-  static QStringList toolIds();
 
   // Start-up: the list as stored, tidied and shown.
   void readAtStartup();

@@ -1,5 +1,6 @@
 #include "app/ui/SegmentCommands.h"
 
+#include "app/CommandRegistry.h"
 #include "app/FrameCatalogue.h"
 #include "platform/settings/AppState.h"
 #include "platform/settings/SettingsStore.h"
@@ -15,33 +16,27 @@
 
 namespace qx {
 
-SegmentCommands::SegmentCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+SegmentCommands::SegmentCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace,
+                                 SettingsStore& settings,
                                  AppState& state, FrameHooks hooks, QObject* parent)
     : QObject(parent), tools_(tools), ws_(workspace), settings_(settings), state_(state), hooks_(std::move(hooks)) {
   connect(&ws_.pointer(), &PointerInteraction::captured, this, &SegmentCommands::showSenderThing);
   ws_.segmentCleanUp = [this](const QString& path) { doCleanUpOption(path, settings_); };
   printSegment = [](const Raster& image) { ::qx::printSegment(image); };
-}
-
-QStringList SegmentCommands::toolIds() {
-  return {QStringLiteral("ID_SendTo"), QStringLiteral("ID_SegWide"), QStringLiteral("ID_SegHigh"), QStringLiteral("ID_SegRect"),
-          QStringLiteral("ID_SegFree")};
-}
-
-bool SegmentCommands::run(const QString& id, int state) {
-  if (id == QLatin1String("id_sendto"))
-    showSegmentWindow();
-  else if (id == QLatin1String("id_segwide"))
-    segmentationTool(-1, state == 1, QStringLiteral("ID_SegWide"), QStringLiteral("Vertical"));
-  else if (id == QLatin1String("id_seghigh"))
-    segmentationTool(2, state == 1, QStringLiteral("ID_SegHigh"), QStringLiteral("Horizontal"));
-  else if (id == QLatin1String("id_segrect"))
-    segmentationTool(1, state == 1, QStringLiteral("ID_SegRect"), QStringLiteral("Rectangular"));
-  else if (id == QLatin1String("id_segfree"))
-    segmentationTool(3, state == 1, QStringLiteral("ID_SegFree"), QStringLiteral("Freehand"));
-  else
-    return false;
-  return true;
+  using Needs = CommandRegistry::Needs;
+  commands.bind(QStringLiteral("ID_SendTo"), [this] { showSegmentWindow(); }, Needs::Image);
+  const struct {
+    const char* id;
+    int mode;
+    const char* name;
+  } kinds[] = {{"ID_SegWide", -1, "Vertical"}, {"ID_SegHigh", 2, "Horizontal"}, {"ID_SegRect", 1, "Rectangular"},
+               {"ID_SegFree", 3, "Freehand"}};
+  for (const auto& k : kinds) {
+    const QString id = QString::fromLatin1(k.id);
+    const QString name = QString::fromLatin1(k.name);
+    commands.bindToggle(id, [this, mode = k.mode, id, name](bool on) { segmentationTool(mode, on, id, name); },
+                        Needs::Image);
+  }
 }
 
 void SegmentCommands::segmentationTool(int mode, bool on, const QString& id, const QString& what) {

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace qx {
 
+class CommandRegistry;
 class ImageWorkspace;
 class Raster;
 class SegmentPreviewWindow;
@@ -33,12 +34,9 @@ class SegmentCommands : public QObject {
     std::function<QWidget*()> window;  // parent of the segment windows
   };
 
-  SegmentCommands(ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings, AppState& state,
+  SegmentCommands(CommandRegistry& commands, ToolCatalogue& tools, ImageWorkspace& workspace, SettingsStore& settings,
+                  AppState& state,
                   FrameHooks hooks, QObject* parent = nullptr);
-
-  // Runs the action of one of toolIds(); false for any other id.
-  bool run(const QString& lowerId, int state);
-  static QStringList toolIds();
 
   // Entering (mode 0) or leaving (mode 1) a segmentation mode.
   void enableSelectionTools(int mode);

@@ -164,7 +164,7 @@ void ImageWorkspace::fillCrd() {
     applyingZoom_ = true;
     panes_[0]->setPaintZoomFactor(100.0 * fitToWidthFactor(*panes_[0]));
     applyingZoom_ = false;
-    host_.releaseZoomQualityAndScrollLock();
+    noteScrollLock(false);  // a new set starts unlocked; the layout follows in combineFiles
     host_.enableImageCommands(false);
     combineFiles();
   } catch (const AppError& e) {
@@ -369,8 +369,8 @@ void ImageWorkspace::makeMeCurrent() {
   host_.setFrameCaption(shown ? QStringLiteral("Tarvek Quorlex : ") + shownName : QStringLiteral("Tarvek Quorlex"));
   emit currentPaneChanged(leadCurrent);
   emitZoomMode();
-  if (host_.overlayChecked()) return;
-  if (!host_.scrollLockChecked())
+  if (overlay_) return;
+  if (!scrollLock_)
     for (int i = 0; i < paneCount(); ++i) panes_[i]->setAutoScroll(i == leadCurrent);
   ImagePane* p = currentPane();
   if (p && p->isVisible() && p->isEnabled()) p->setFocus();

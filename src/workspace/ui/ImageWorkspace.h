@@ -101,12 +101,28 @@ class ImageWorkspace : public QWidget {
   double fitToWidthFactor(const ImagingControl& control) const;
   int paneGapPixels() const;
 
+  // --- the other view modes, owned here ----------------------------------------------------
+  // Each has a setter and a signal sent when it changes; the frame's tools follow the
+  // signals and their clicks call the setters. None of them is read from the frame.
+  // Scroll lock: the panes scroll together (setScrollLock below switches the layout).
+  bool scrollLock() const { return scrollLock_; }
+  // The overlay: the current pane laid over pane 0 (setOverlay starts or ends it).
+  bool overlay() const { return overlay_; }
+  void setOverlay(bool on);
+  // Combining: the white gap between the images, in inches as typed (its leading number
+  // counts), and whether the canvas takes the fixed palette instead of pane 0's.
+  QString combineGap() const { return combineGap_; }
+  void setCombineGap(const QString& inches);
+  bool fixedCombinePalette() const { return fixedCombinePalette_; }
+  void setFixedCombinePalette(bool on);
+
   // --- scrolling in step ------------------------------------------------------------
   // Records every pane's display top and the panes that reach highest and lowest.
   void computeDST();
   // Sets the scroll-lock bar from the panes without moving them.
   void computeScrPos();
-  // Switches scroll lock on (panes scroll together by the bar and keys) or off.
+  // Switches scroll lock on (panes scroll together by the bar and keys) or off; the mode
+  // is set first and signalled.
   void setScrollLock(bool on);
   bool scrollLockLayout() const { return scrollLockLayout_; }
   QScrollBar* scrollLockBar() const { return scrLck_; }
@@ -171,6 +187,12 @@ class ImageWorkspace : public QWidget {
   void paneCountChanged(int count);
   // The zoom mode or the zoom the current pane shows changed.
   void zoomModeChanged(bool fitToWidth, const QString& zoomText);
+  // The view modes changed (each sent only on a change).
+  void scrollLockChanged(bool on);
+  void scrollByDepthChanged(bool on);
+  void overlayChanged(bool on);
+  void combineGapChanged(const QString& inches);
+  void fixedCombinePaletteChanged(bool on);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -217,7 +239,14 @@ class ImageWorkspace : public QWidget {
   ImagingControl* lead2_ = nullptr;
   PointerInteraction* pointer_ = nullptr;
   bool scrollLockLayout_ = false;
+  bool scrollLock_ = false;
   bool scrollByDepth_ = false;
+  bool overlay_ = false;
+  QString combineGap_ = QStringLiteral("0");
+  bool fixedCombinePalette_ = false;
+  // Sets the mode flags and signals them when they change.
+  void noteScrollLock(bool on);
+  void noteOverlay(bool on);
   QList<DepthRegistration> depthRegs_;  // the panes' registrations while scrolling by depth
   bool applyingZoom_ = false;
   bool fitToWidth_ = false;

@@ -28,6 +28,18 @@ QString combinedImageProposal(const QString& firstFile) {
   return name;
 }
 
+void ImageWorkspace::setCombineGap(const QString& inches) {
+  if (combineGap_ == inches) return;
+  combineGap_ = inches;
+  emit combineGapChanged(inches);
+}
+
+void ImageWorkspace::setFixedCombinePalette(bool on) {
+  if (fixedCombinePalette_ == on) return;
+  fixedCombinePalette_ = on;
+  emit fixedCombinePaletteChanged(on);
+}
+
 void ImageWorkspace::combineFilesSbS() {
   if (loadedImageCount() == 0) return;
   if (prompts().ask(QStringLiteral("Do you want to combine all images into a single image?"), QStringLiteral("Please Confirm"),
@@ -55,7 +67,7 @@ void ImageWorkspace::combineFilesSbS() {
                        "want to change these settings now?"),
         QStringLiteral("Cannot Combine Images"), Buttons::OkCancel, Icon::Question, Answer::Ok);
     if (a == Answer::Ok) {
-      host_.setToolState(QStringLiteral("ID_DPIComp"), 0);
+      setFitToWidth(false);
       setZoomText(QStringLiteral("100"));
       applyZoom();
     }
@@ -68,7 +80,7 @@ void ImageWorkspace::combineFilesSbS() {
     beginProgress();
     ImagePane* first = panes_[0];
     const int b0 = first->bitmapBits();
-    const double gapInches = leadingNumber(host_.toolText(QStringLiteral("ID_SegmentGap")));
+    const double gapInches = leadingNumber(combineGap_);
     const int gap = int(std::lround(qMax(0.0, gapInches) * first->bitmapXRes()));
     const int defBits = int(leadingNumber(settings_.get(QStringLiteral("DEF_BITS"), QStringLiteral("8"))));
     bool convert = false;
@@ -103,10 +115,10 @@ void ImageWorkspace::combineFilesSbS() {
       images.append(&p->bitmap());
       tops.append(p->dstTop());
     }
-    // The canvas takes pane 0's palette, or the fixed palette when "ID_Palette" is checked;
-    // images of another palette are mapped to it.
+    // The canvas takes pane 0's palette, or the fixed palette when that is chosen; images
+    // of another palette are mapped to it.
     QVector<QRgb> palette = first->bitmapBits() == bits ? first->bitmap().palette() : fixedPalette(bits);
-    if (host_.toolState(QStringLiteral("ID_Palette")) == 1) palette = fixedPalette(bits);
+    if (fixedCombinePalette_) palette = fixedPalette(bits);
     if (Raster::memoryNeeded(1, 1, bits) > 0) {
       qint64 width = 0;
       int height = 0;

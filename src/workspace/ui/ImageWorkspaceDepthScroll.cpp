@@ -9,7 +9,9 @@
 namespace qx {
 
 void ImageWorkspace::setScrollByDepth(bool on) {
+  const bool changed = scrollByDepth_ != on;
   scrollByDepth_ = on;
+  if (changed) emit scrollByDepthChanged(on);
   depthRegs_.clear();
   if (!scrollLockLayout_) return;
   if (on) {

@@ -43,10 +43,7 @@ void ImageWorkspace::layoutContainer() {
 
 void ImageWorkspace::arrangeLead(int scrollLock) {
   // A layout change ends the overlay: the overlay pane gets its whole image back first.
-  if (leadTrans >= 0) {
-    host_.setToolState(QStringLiteral("ID_Transparent"), 0);
-    makeTransparent(0);
-  }
+  if (leadTrans >= 0) setOverlay(false);
   scrollLockLayout_ = scrollLock != 0;
   host_.setMultiImageToolsVisible(fileList.fileCount() >= 2);
   layoutContainer();
@@ -115,7 +112,7 @@ void ImageWorkspace::applyZoom() {
     p->setPaintZoomFactor(z * fitToWidthFactor(*p));
     p->setAutoScroll(false);
     p->setDstTop(-qRound((p->dstHeight() - p->scaleHeight()) * double(p->scrollFraction)));
-    if (i == leadCurrent && !host_.scrollLockChecked()) p->setAutoScroll(true);
+    if (i == leadCurrent && !scrollLock_) p->setAutoScroll(true);
   }
   applyingZoom_ = false;
   emitZoomMode();
@@ -127,10 +124,7 @@ void ImageWorkspace::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The panes are placed side by side again: like every layout change this ends the
   // overlay, and the overlay pane gets its whole image back first.
-  if (leadTrans >= 0) {
-    host_.setToolState(QStringLiteral("ID_Transparent"), 0);
-    if (leadTrans >= 0) makeTransparent(0);
-  }
+  if (leadTrans >= 0) setOverlay(false);
   layoutContainer();
   const int n = paneCount();
   const int w = n > 0 ? container_->width() / n : 0;
@@ -218,7 +212,14 @@ void ImageWorkspace::scrollLockedBy(int change, bool up) {
   computeScrPos();
 }
 
+void ImageWorkspace::noteScrollLock(bool on) {
+  if (scrollLock_ == on) return;
+  scrollLock_ = on;
+  emit scrollLockChanged(on);
+}
+
 void ImageWorkspace::setScrollLock(bool on) {
+  noteScrollLock(on);
   if (on) {
     for (ImagePane* p : panes_) p->setAutoScroll(false);
     computeDST();
@@ -273,7 +274,7 @@ bool ImageWorkspace::handleKey(QKeyEvent* event) {
     case Qt::Key_PageDown: change = -30 * s; break;
     default: handled = false;
   }
-  if (host_.scrollLockChecked() && scrollLockLayout_) {
+  if (scrollLock_ && scrollLockLayout_) {
     scrollLockedBy(change, up);
     return true;
   }

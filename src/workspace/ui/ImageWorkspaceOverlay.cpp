@@ -65,6 +65,28 @@ void ImageWorkspace::doBlackWhite() {
 
 // --- the overlay ------------------------------------------------------------------------
 
+void ImageWorkspace::noteOverlay(bool on) {
+  if (overlay_ == on) return;
+  overlay_ = on;
+  emit overlayChanged(on);
+}
+
+void ImageWorkspace::setOverlay(bool on) {
+  noteOverlay(on);
+  if (on && leadTrans >= 0) return;  // already laid over
+  if (!on) {
+    if (leadTrans >= 0) makeTransparent(0);
+    return;
+  }
+  // Pane 0 is the ground: with pane 0 current, pane 1 is laid over it.
+  if (leadCurrent == 0 && paneCount() > 1) {
+    leadCurrent = 1;
+    makeMeCurrent();
+    if (ImagePane* p = currentPane()) p->setFocus();
+  }
+  makeTransparent(1);
+}
+
 void ImageWorkspace::makeTransparent(int state) {
   if (state == 1) {
     if (paneCount() < 2) return;
@@ -94,7 +116,7 @@ void ImageWorkspace::makeTransparent(int state) {
       }
       over->annotations().clear();
     }
-    host_.setToolState(QStringLiteral("ID_DPIComp"), 0);
+    setFitToWidth(false);
     if (fitToWidth() || zoomText().trimmed() != QLatin1String("100")) {
       setZoomText(QStringLiteral("100"));
       applyZoom();
@@ -204,7 +226,7 @@ void ImageWorkspace::moveOverlayTo(int left) {
 
 bool ImageWorkspace::overlayMouse(QObject* watched, QEvent* event) {
   ImagePane* over = pane(leadTrans);
-  if (!over || watched != over->viewport() || !host_.overlayChecked()) return false;
+  if (!over || watched != over->viewport() || !overlay_) return false;
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
   auto* me = static_cast<QMouseEvent*>(event);

@@ -80,13 +80,13 @@ void PointerInteraction::mouseDown(ImagePane* pane, int button, int shift, int x
   if (i < 0) return;
   ws_.leadCurrent = i;
   ws_.makeMeCurrent();
-  if (host_.scrollLockChecked()) {
+  if (ws_.scrollLock()) {
     pane->setAutoPan(false);  // the panes move only together while locked
     return;
   }
   host_.setToolEnabled(QStringLiteral("ID_Copy"), true);
   if (pane->magGlassActive()) return;
-  const bool overlayTool = host_.overlayChecked();
+  const bool overlayTool = ws_.overlay();
   if (button == 1 && overlayTool) return;  // dragging the overlay pane
 
   state_.pickRow = imageRowAt(y, geometryOf(*pane));
@@ -131,7 +131,7 @@ void PointerInteraction::mouseMove(ImagePane* pane, int button, int shift, int x
     if (showValueAt) showValueAt(pane, x);
     return;
   }
-  if (host_.scrollLockChecked() || host_.overlayChecked() || pane->magGlassActive() || !(button & 1)) return;
+  if (ws_.scrollLock() || ws_.overlay() || pane->magGlassActive() || !(button & 1)) return;
   if (selecting_ != pane) return;
   const int mode = state_.selectionMode;
   if (mode == SelectionMode::Freehand) {
@@ -201,12 +201,12 @@ void PointerInteraction::doubleClick(ImagePane* pane) {
 
 void PointerInteraction::mouseUp(ImagePane* pane, int button, int shift, int x, int y) {
   Q_UNUSED(shift);
-  if (host_.overlayChecked()) return;
+  if (ws_.overlay()) return;
   if (indexOf(pane) < 0) return;
   const int mode = state_.selectionMode;
   if (!wholeImageCapture) {
     pane->forceRepaint();
-    if (host_.scrollLockChecked()) {
+    if (ws_.scrollLock()) {
       pane->setAutoPan(true);
       ws_.computeDST();
       return;
