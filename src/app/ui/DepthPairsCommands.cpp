@@ -53,11 +53,10 @@ DepthPairsCommands::DepthPairsCommands(ToolCatalogue& tools, ImageWorkspace& wor
   ws_.paneRegistration = [this](int i) -> DepthRegistration {
     ImagePane* p = ws_.pane(i);
     if (!p || !p->hasImage()) return {};
-    if (auto held = heldPairs(*p)) return *held;
+    if (auto held = heldPairs(*p->document())) return *held;
     DepthRegistration reg;
     int fileHeight = 0;
-    if (i + 1 < ws_.fileList.size()) {
-      const QString path = ws_.fileList.path(i + 1);
+    if (const QString path = p->document()->path(); !path.isEmpty()) {
       try {
         fileHeight = imageio::queryFileInfo(path).height;
       } catch (const AppError&) {
@@ -130,7 +129,7 @@ bool DepthPairsCommands::store(const DepthRegistration& pairs) {
     return false;
   }
   QString error;
-  const bool ok = writeDepthPairs(*p, ws_.viewFile, pairs, clearReadOnly, &error);
+  const bool ok = writeDepthPairs(*p->document(), ws_.viewFile, pairs, clearReadOnly, &error);
   waiting_ = {};
   waitingFile_.clear();
   interpretation_.refreshDepthIndex();

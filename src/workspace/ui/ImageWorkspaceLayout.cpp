@@ -48,7 +48,7 @@ void ImageWorkspace::arrangeLead(int scrollLock) {
     makeTransparent(0);
   }
   scrollLockLayout_ = scrollLock != 0;
-  host_.setMultiImageToolsVisible(fileList.fileCount() >= 2);
+  host_.setMultiImageToolsVisible(paneCount() >= 2);
   layoutContainer();
   const int n = paneCount();
   const int cw = container_->width(), ch = container_->height();
