@@ -129,7 +129,7 @@ bool DepthPairsCommands::store(const DepthRegistration& pairs) {
     return false;
   }
   QString error;
-  const bool ok = writeDepthPairs(*p->document(), ws_.viewFile, pairs, clearReadOnly, &error);
+  const bool ok = writeDepthPairs(*p->document(), p->document()->path(), pairs, clearReadOnly, &error);
   waiting_ = {};
   waitingFile_.clear();
   interpretation_.refreshDepthIndex();

@@ -94,7 +94,7 @@ void InterpretationCommands::depthIndexCommand(bool on) {
 
 void InterpretationCommands::refreshDepthIndex() {
   ImagePane* p = ws_.currentPane();
-  index_ = (p && !ws_.viewFile.isEmpty()) ? readDepthIndex(*p->document(), ws_.viewFile) : DepthIndex();
+  index_ = (p && !p->document()->path().isEmpty()) ? readDepthIndex(*p->document(), p->document()->path()) : DepthIndex();
   // Pairs carry their own two-point index (stored in the file only for TIFF).
   if (const DepthRegistration pairs = depthPairs(); !pairs.isEmpty()) index_ = pairs.twoPointIndex();
   showDepthIndex();
@@ -132,20 +132,20 @@ void InterpretationCommands::pickFieldLeft(bool top) {
   else
     setBasePick(index_, state_.pickRow, 1.0, tools_.text(kBaseDepth));
   // A changed pick replaces depth pairs: the two picks are the registration from now on.
-  if (!depthPairs().isEmpty()) writeDepthPairs(*p->document(), ws_.viewFile, {}, clearReadOnly);
+  if (!depthPairs().isEmpty()) writeDepthPairs(*p->document(), p->document()->path(), {}, clearReadOnly);
   // The pair checked is the pair stored: picks out of order are refused (and the
   // cleared index stored) before they reach the file.
-  if (!qx::validateDepthIndex(index_, *p->document(), ws_.viewFile, clearReadOnly)) {
+  if (!qx::validateDepthIndex(index_, *p->document(), p->document()->path(), clearReadOnly)) {
     showDepthIndex();
     return;
   }
-  writeDepthIndex(*p->document(), ws_.viewFile, index_, clearReadOnly);
+  writeDepthIndex(*p->document(), p->document()->path(), index_, clearReadOnly);
 }
 
 void InterpretationCommands::validateDepthIndex() {
   ImagePane* p = ws_.currentPane();
   if (!p || !p->hasImage()) return;
-  if (!qx::validateDepthIndex(index_, *p->document(), ws_.viewFile, clearReadOnly)) showDepthIndex();
+  if (!qx::validateDepthIndex(index_, *p->document(), p->document()->path(), clearReadOnly)) showDepthIndex();
 }
 
 // --- curve values ------------------------------------------------------------------------

@@ -103,7 +103,7 @@ AdjustWindow::AdjustWindow(ImageWorkspace& workspace, SettingsStore& settings, Q
           QStringLiteral("Annotation Alert!"), Buttons::YesNo, Icon::Question, Answer::Yes);
       if (a == Answer::Yes) p->annRealize();
     }
-    setWindowTitle(QStringLiteral("Image Adjust : ") + fileNameOf(ws_.viewFile));
+    setWindowTitle(QStringLiteral("Image Adjust : ") + fileNameOf(p->document()->path()));
   }
   const int tab = int(leadingNumber(settings_.get(QStringLiteral("adjustTabb"), QStringLiteral("0"))));
   tabb->setCurrentIndex(qBound(0, tab, 2));
@@ -365,9 +365,9 @@ void AdjustWindow::but(int index) {
 }
 
 bool AdjustWindow::fits(ImagePane* p, qint64 width, qint64 height, int bits) {
-  const QString refusal = memoryRefusal(fileNameOf(ws_.viewFile), width, height, bits);
+  // The image refused is named by its own file (applying to all images resizes others too).
+  const QString refusal = memoryRefusal(fileNameOf(p ? p->document()->path() : ws_.viewFile), width, height, bits);
   if (refusal.isEmpty()) return true;
-  Q_UNUSED(p);
   prompts().inform(refusal, QStringLiteral("Insufficient Memory!"), Icon::Error);
   return false;
 }
