@@ -100,14 +100,12 @@ struct Timing {
 // Loads the logs as a set from an empty workspace and times it until every pane painted
 // its decoded rows in view, then until every log is decoded.
 Timing loadSet(Workspace& w, const QStringList& logs, QString& error) {
-  w.ws->fileList.reset();
-  w.ws->fileList.setFolder(QFileInfo(logs[0]).absolutePath());
-  for (const QString& log : logs) w.ws->fileList.append(log);
+  w.ws->folder = QFileInfo(logs[0]).absolutePath();
   Timing t;
   QElapsedTimer clock;
   const double cpuStart = cpuMs();
   clock.start();
-  w.ws->fillCrd();
+  w.ws->fillCrd(logs);
   const auto allPainted = [&w] {
     for (int i = 0; i < w.ws->paneCount(); ++i)
       if (!w.ws->pane(i)->visibleRowsPainted()) return false;

@@ -73,10 +73,8 @@ bool buildScene(Scene& s, QString& error) {
   s.ws->resize(kWindowWidth, kWindowHeight);
   s.ws->show();
   const QString path = QFileInfo(QString::fromStdString(g_image)).absoluteFilePath();
-  s.ws->fileList.reset();
-  s.ws->fileList.setFolder(QFileInfo(path).absolutePath());
-  for (int i = 0; i < kPanes; ++i) s.ws->fileList.append(path);
-  s.ws->fillCrd();
+  s.ws->folder = QFileInfo(path).absolutePath();
+  s.ws->fillCrd(QStringList(kPanes, path));
   s.ws->waitForSetLoad();
   if (!s.prompts->texts().isEmpty()) {
     error = s.prompts->texts().join(QStringLiteral(" / "));

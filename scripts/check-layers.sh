@@ -22,19 +22,6 @@ layer_of() {
   esac
 }
 
-# TEMPORARY. These image file sources still reach the workspace's panes (and the pairs
-# reading of interpretation/) until they take documents instead; delete this list then.
-# Each entry: the including file and the folder it may include for now.
-allowed_for_now=(
-  "src/imagefiles/SaveChanges.cpp workspace"
-  "src/imagefiles/ClipboardExchange.cpp workspace"
-  "src/imagefiles/ui/PropertiesWindow.cpp workspace"
-  "src/imagefiles/ui/PropertiesWindow.cpp interpretation"
-  "src/imagefiles/OpenList.h workspace"
-)
-declare -A allowed=()
-for entry in "${allowed_for_now[@]}"; do allowed[$entry]=0; done
-
 declare -A layer=()
 for folder in platform imagefiles interpretation workspace markup segments printing convert prefs digitize app; do
   layer[$folder]=$(layer_of "$folder")
@@ -62,12 +49,8 @@ while IFS= read -r line; do
     echo "check-layers: $file:$lineno includes $included, of a folder of no known layer" >&2
     status=1
   elif [ "$to_layer" -gt "$from_layer" ]; then
-    if [ -n "${allowed["$file $to"]+set}" ]; then
-      allowed["$file $to"]=1
-    else
-      echo "check-layers: $file:$lineno includes $included, a layer above $from/" >&2
-      status=1
-    fi
+    echo "check-layers: $file:$lineno includes $included, a layer above $from/" >&2
+    status=1
   elif [ "$to_layer" -eq "$from_layer" ] && [ "$to" != "$from" ]; then
     if [ -z "${edge_example["$from $to"]+set}" ]; then
       edge_example["$from $to"]="$file:$lineno includes $included"
@@ -109,12 +92,6 @@ visit() {
 }
 for folder in $(printf '%s\n' "${!next[@]}" | sort); do
   [ -z "${state[$folder]:-}" ] && visit "$folder"
-done
-
-for entry in "${allowed_for_now[@]}"; do
-  if [ "${allowed[$entry]}" -eq 0 ]; then
-    echo "check-layers: note: no longer needed, remove from the temporary list: $entry" >&2
-  fi
 done
 
 if [ "$status" -eq 0 ]; then echo "check-layers: every include keeps to its layer"; fi

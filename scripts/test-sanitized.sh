@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 tests=(
   raster_test codecs_test annotations_test annotation_burnin_test settings_test
-  imagefiles_test imagefiles_save_test imagefiles_exchange_test imagefiles_strip_save_test
+  imagefiles_test imagefiles_save_test workspace_exchange_test imagefiles_strip_save_test
   workspace_test workspace_texts_test interpretation_test command_line_test grid_model_test markup_window_test markup_pane_actions_test
   convert_text_test prefs_test
   markup_test

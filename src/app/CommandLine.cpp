@@ -62,39 +62,39 @@ QString rebuildCommandLine(const QStringList& arguments) {
   return parts.join(QLatin1Char(' '));
 }
 
-void fileListFromArguments(const QStringList& arguments, FileList& st1) {
+void fileListFromArguments(const QStringList& arguments, FileSet& st1) {
   const auto whole = [](const QString& a) {
     return !a.contains(QLatin1Char('"')) && a == a.trimmed();
   };
   if (std::all_of(arguments.begin(), arguments.end(), whole)) return parseCommand(rebuildCommandLine(arguments), st1);
-  const int before = st1.fileCount();
+  const qsizetype before = st1.paths.size();
   for (const QString& a : arguments)
-    if (!a.isEmpty()) st1.append(a);
-  if (st1.fileCount() > before) st1.setFolder(folderOf(st1.path(1)));
+    if (!a.isEmpty()) st1.paths.append(a);
+  if (st1.paths.size() > before) st1.folder = folderOf(st1.paths.first());
 }
 
-void parseCommand(const QString& cFile, FileList& st1) {
+void parseCommand(const QString& cFile, FileSet& st1) {
   if (cFile.isEmpty()) return;
-  const int before = st1.fileCount();
+  const qsizetype before = st1.paths.size();
   auto appendWords = [&](const QString& piece) {
     if (!piece.contains(QLatin1Char(' '))) {
-      st1.append(piece);
+      st1.paths.append(piece);
       return;
     }
     // Every blank separates; runs of blanks give no empty paths.
-    for (const QString& word : piece.split(QLatin1Char(' '), Qt::SkipEmptyParts)) st1.append(word);
+    for (const QString& word : piece.split(QLatin1Char(' '), Qt::SkipEmptyParts)) st1.paths.append(word);
   };
   if (cFile.contains(QLatin1Char('"'))) {
     QStringList pieces = cFile.split(QLatin1Char('"'));
     for (QString& p : pieces) p = p.trimmed();
     for (int i = 1; i < pieces.size(); i += 2)
-      if (!pieces[i].isEmpty()) st1.append(pieces[i]);
+      if (!pieces[i].isEmpty()) st1.paths.append(pieces[i]);
     for (int i = 0; i < pieces.size(); i += 2)
       if (!pieces[i].isEmpty()) appendWords(pieces[i]);
   } else {
     appendWords(cFile);
   }
-  if (st1.fileCount() > before) st1.setFolder(folderOf(st1.path(1)));
+  if (st1.paths.size() > before) st1.folder = folderOf(st1.paths.first());
 }
 
 }  // namespace qx

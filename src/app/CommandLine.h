@@ -5,8 +5,8 @@
 
 #include "convert/ConvertBatch.h"
 #include "digitize/DigitizeJob.h"
+#include "imagefiles/OpenList.h"
 #include "printing/PageLayout.h"
-#include "workspace/FileList.h"
 
 #include <QStringList>
 #include <variant>
@@ -87,13 +87,13 @@ QString usageText();
 // The arguments joined by blanks, each argument that holds a blank in double quotes.
 QString rebuildCommandLine(const QStringList& arguments);
 
-// The program's arguments into the file list: the rebuilt text split by parseCommand, unless
+// The program's arguments into the set of files: the rebuilt text split by parseCommand, unless
 // an argument cannot pass through that text whole (it holds a double quote, or a blank at
 // either end); then each argument is one path, in the order given.
-void fileListFromArguments(const QStringList& arguments, FileList& st1);
+void fileListFromArguments(const QStringList& arguments, FileSet& st1);
 
-// Splits the text into paths and appends them to the list: quoted texts first, in order,
-// then the unquoted words. The folder entry becomes the folder of the first path.
-void parseCommand(const QString& cFile, FileList& st1);
+// Splits the text into paths and appends them to the set: quoted texts first, in order,
+// then the unquoted words. The set's folder becomes the folder of the first path.
+void parseCommand(const QString& cFile, FileSet& st1);
 
 }  // namespace qx

@@ -2,7 +2,7 @@
 
 #include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
 #include "platform/settings/PathHelpers.h"

@@ -11,7 +11,7 @@ namespace qx {
 namespace {
 // The PDS files of the selection go to the conversion window; the list then holds the one
 // converted file, or nothing (with a note) after several.
-void convertPdsFiles(const QStringList& paths, int pdsCount, const OpenListHooks& hooks, FileList& list) {
+void convertPdsFiles(const QStringList& paths, int pdsCount, const OpenListHooks& hooks, FileSet& list) {
   if (pdsCount < paths.size()) {
     const Answer a = prompts().ask(
         QStringLiteral("PDS and other raster image files were selected. Only the PDS files will be converted to TIFF. "
@@ -34,8 +34,8 @@ void convertPdsFiles(const QStringList& paths, int pdsCount, const OpenListHooks
   hooks.runConversions(conversions);
 
   if (conversions.rows.size() == 1) {
-    list.setFolder(folderOf(conversions.rows.first().source));
-    list.append(conversions.rows.first().target);
+    list.folder = folderOf(conversions.rows.first().source);
+    list.paths.append(conversions.rows.first().target);
     // The converted file is what was opened: it is the one the recent-files list offers.
     if (hooks.updateRecentFiles) hooks.updateRecentFiles(conversions.rows.first().target);
   } else if (conversions.rows.size() > 1) {
@@ -52,8 +52,8 @@ bool isPdsFile(const QString& path) {
   return p.endsWith(QStringLiteral(".pds"), Qt::CaseInsensitive) || p.endsWith(QStringLiteral(".las"), Qt::CaseInsensitive);
 }
 
-FileList buildOpenList(const QStringList& paths, const OpenListHooks& hooks) {
-  FileList list;
+FileSet buildOpenList(const QStringList& paths, const OpenListHooks& hooks) {
+  FileSet list;
   if (paths.isEmpty()) return list;
   try {
     int pdsCount = 0;
@@ -63,11 +63,11 @@ FileList buildOpenList(const QStringList& paths, const OpenListHooks& hooks) {
       return list;
     }
 
-    list.setFolder(folderOf(paths.first()));
+    list.folder = folderOf(paths.first());
     for (qsizetype i = paths.size() - 1; i >= 0; --i) {
       const QString& path = paths[i];
       if (!checkImageFormat(path)) continue;
-      list.append(path);
+      list.paths.append(path);
       if (hooks.updateRecentFiles) hooks.updateRecentFiles(path);
       clearReadOnly(path);
     }

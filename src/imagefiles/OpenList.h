@@ -1,13 +1,19 @@
 #pragma once
-// Turning the open dialog's answer into the workspace's new file list.
+// Turning the open dialog's answer into the set of files the workspace opens.
 
 #include "imagefiles/ConversionList.h"
-#include "workspace/FileList.h"
 
 #include <QStringList>
 #include <functional>
 
 namespace qx {
+
+// Files opened together, one pane each: their paths in pane order and the set's folder.
+struct FileSet {
+  QString folder;
+  QStringList paths;
+  bool hasFiles() const { return !paths.isEmpty(); }
+};
 
 // What building the list hands on to other parts of the program. Either may be empty.
 struct OpenListHooks {
@@ -17,13 +23,13 @@ struct OpenListHooks {
   RunConversions runConversions;
 };
 
-// The file list for the chosen paths (full paths in the dialog's order): the folder entry
-// ends with "/", the accepted files follow in reverse order of the answer, refused files
+// The set for the chosen paths (full paths in the dialog's order): the folder ends with
+// "/", the accepted files follow in reverse order of the answer, refused files
 // are left out after their message. Each accepted file is handed to updateRecentFiles and
 // made writable. A selection holding PDS files converts those instead and opens the one
-// converted file, or nothing after several conversions. A list without file entries means
-// nothing to open.
-FileList buildOpenList(const QStringList& paths, const OpenListHooks& hooks = {});
+// converted file, or nothing after several conversions. A set without files means nothing
+// to open.
+FileSet buildOpenList(const QStringList& paths, const OpenListHooks& hooks = {});
 
 // Whether the name is a plot the converter draws: it ends in ".pds" or ".las", in any case.
 bool isPdsFile(const QString& path);

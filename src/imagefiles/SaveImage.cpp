@@ -97,9 +97,9 @@ bool confirmReplace(const QString& path, const QString& ownFile) {
 }
 
 // Annotations stored with the image's file that could not be read are kept as stored.
-// Only when the control holds annotations of its own to store in their place is the
+// Only when the document holds annotations of its own to store in their place is the
 // user asked whether these replace them.
-bool keepUnreadAnnotations(const ImagingControl& ctl, bool saveAnn) {
+bool keepUnreadAnnotations(const Document& ctl, bool saveAnn) {
   const UnreadAnnotations& unread = ctl.unreadAnnotations();
   if (unread.isEmpty()) return false;
   if (!saveAnn || ctl.annotations().isEmpty()) return true;
@@ -112,10 +112,10 @@ bool keepUnreadAnnotations(const ImagingControl& ctl, bool saveAnn) {
 
 // Another window's scratch control holding an image of a height other than the
 // workspace's scratch image carries a depth index that does not fit it.
-void dropForeignDepthIndex(ImagingControl& ctl, const ImagingControl* workspaceScratch) {
-  if (!workspaceScratch || &ctl == workspaceScratch) return;
-  if (ctl.objectName().compare(QStringLiteral("LEAD2"), Qt::CaseInsensitive) != 0) return;
-  if (ctl.bitmapHeight() != workspaceScratch->bitmapHeight()) ctl.setComment(CommentField::DepthIndex, QString());
+bool foreignDepthIndex(const ImagingControl& ctl, const ImagingControl* workspaceScratch) {
+  if (!workspaceScratch || &ctl == workspaceScratch) return false;
+  if (ctl.objectName().compare(QStringLiteral("LEAD2"), Qt::CaseInsensitive) != 0) return false;
+  return ctl.bitmapHeight() != workspaceScratch->bitmapHeight();
 }
 
 }  // namespace
@@ -143,6 +143,13 @@ void defaultSaveFormat(const SaveRequest& request, const SettingsStore& settings
 }
 
 SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, SettingsStore& settings) {
+  ctl.bitmap();  // an image still loading in the background is waited for
+  SaveRequest r = request;
+  r.progress = progressFor(ctl, request.progress);
+  return saveDocument(*ctl.document(), r, settings, foreignDepthIndex(ctl, request.workspaceScratch));
+}
+
+SaveResult saveDocument(Document& ctl, const SaveRequest& request, SettingsStore& settings, bool dropDepthIndex) {
   SaveResult result;
   QString path = request.saveFilName;
   try {
@@ -206,13 +213,13 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     // A file that is overwritten keeps its well name, comments, logical size and depth
     // index: its comment fields go into the control before the image is written.
     if (isFile(path)) transferImageComments(ctl, path, CommentMode::Read);
-    dropForeignDepthIndex(ctl, request.workspaceScratch);
+    if (dropDepthIndex) ctl.setComment(CommentField::DepthIndex, QString());
     if (pairs) ctl.setComment(CommentField::DepthIndex, pairs->twoPointIndex().toText());
     if (!clearReadOnly(path)) return result;
 
     options.comments = ctl.comments();
-    options.progress = progressFor(ctl, request.progress);
-    imageio::save(ctl.bitmap(), path, format, bits, options);
+    options.progress = request.progress;
+    imageio::save(ctl.raster(), path, format, bits, options);
     // The side file follows the image, so that a failed image write changes neither.
     if (writeSideFile) saveAnnotationBytes(sideFile, sideText);
     // A side file of pairs that the image written no longer has is removed with them.
@@ -224,6 +231,9 @@ SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, Settings
     // Annotations the user chose to replace are gone from this image now.
     if (!keepUnread) ctl.setUnreadAnnotations({});
     if (pairs) ctl.setUnreadDepthPairs({});
+    // The document is its file now, as written.
+    ctl.setPath(path);
+    ctl.setChanged(false);
 
     result.path = path;
     result.format = format;

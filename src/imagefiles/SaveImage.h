@@ -15,6 +15,7 @@
 
 namespace qx {
 
+class Document;
 class ImagingControl;
 class SettingsStore;
 
@@ -33,8 +34,8 @@ struct SaveRequest {
   // The workspace's own scratch control. Another window's scratch control (a control
   // named "LEAD2") of a different height loses its depth index before it is saved.
   const ImagingControl* workspaceScratch = nullptr;
-  // Progress of the write; returning false cancels it. Without one, the control's own
-  // progress events are used when they are switched on.
+  // Progress of the write; returning false cancels it. Without one, save_Raster uses the
+  // control's own progress events when they are switched on.
   ProgressFn progress;
 };
 
@@ -59,6 +60,14 @@ struct SaveResult {
 // the control holds annotations of its own, chose to replace them. Does not touch any
 // workspace: see savePane.
 SaveResult save_Raster(ImagingControl& ctl, const SaveRequest& request, SettingsStore& settings);
+
+// The save itself, of a document (save_Raster waits for the control's load, passes its
+// progress events and says whether a scratch control's depth index is dropped): what
+// save_Raster describes, and once the file is written the document has that file as its
+// path and is no longer changed. Unread annotations and depth pairs it keeps as stored
+// stay with it for the next save. The document must not be loading in the background.
+SaveResult saveDocument(Document& document, const SaveRequest& request, SettingsStore& settings,
+                        bool dropDepthIndex = false);
 
 // Format and bits an image is saved with when the request leaves them open: frmat/Fbits
 // when 1 or more, else those of pFile when it exists, else the settings.

@@ -6,7 +6,7 @@
 #include "interpretation/DepthScroll.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
-#include "platform/imaging/view/ImagingControl.h"
+#include "platform/imaging/Document.h"
 
 namespace qx {
 
@@ -21,14 +21,14 @@ float pickRow(double pickRowTwips, double twipsPerPixel) {
 }
 }  // namespace
 
-DepthIndex readDepthIndex(ImagingControl& holder, const QString& path) {
+DepthIndex readDepthIndex(Document& holder, const QString& path) {
   transferImageComments(holder, path, CommentMode::Clear);
   if (!transferImageComments(holder, path, CommentMode::Read)) return {};
   return depthIndexFromText(holder.comment(CommentField::DepthIndex).trimmed(),
-                            holder.hasImage() ? holder.bitmapHeight() : 0);
+                            holder.hasImage() ? holder.raster().height() : 0);
 }
 
-bool writeDepthIndex(ImagingControl& holder, const QString& path, const DepthIndex& index,
+bool writeDepthIndex(Document& holder, const QString& path, const DepthIndex& index,
                      const ClearReadOnlyFn& clearReadOnly) {
   if (!isTiffFamily(0, path)) {
     holder.setComment(CommentField::DepthIndex, index.toText());
@@ -40,10 +40,10 @@ bool writeDepthIndex(ImagingControl& holder, const QString& path, const DepthInd
   return transferImageComments(holder, path, CommentMode::Write, clearReadOnly);
 }
 
-bool writeDepthPairs(ImagingControl& holder, const QString& path, const DepthRegistration& pairs,
+bool writeDepthPairs(Document& holder, const QString& path, const DepthRegistration& pairs,
                      const ClearReadOnlyFn& clearReadOnly, QString* error) {
   const QByteArray text = pairs.isEmpty() ? QByteArray() : pairs.toText();
-  holder.setDepthPairs(text, holder.hasImage() ? holder.bitmapHeight() : 0);
+  holder.setDepthPairs(text, holder.hasImage() ? holder.raster().height() : 0);
   const bool tiff = isTiffFamily(0, path);
   try {
     if (tiff || !path.isEmpty()) {
@@ -63,20 +63,21 @@ bool writeDepthPairs(ImagingControl& holder, const QString& path, const DepthReg
   return true;
 }
 
-std::optional<DepthRegistration> heldPairs(const ImagingControl& holder) {
-  return DepthRegistration::fitting(holder.depthPairs(), holder.depthPairsHeight(), holder.bitmapHeight());
+std::optional<DepthRegistration> heldPairs(const Document& holder) {
+  return DepthRegistration::fitting(holder.depthPairs(), holder.depthPairsHeight(),
+                                    holder.hasImage() ? holder.raster().height() : 0);
 }
 
-void followResize(ImagingControl& holder, int oldHeight) {
+void followResize(Document& holder, int oldHeight) {
   if (holder.depthPairs().isEmpty() || oldHeight <= 0 || holder.depthPairsHeight() != oldHeight || !holder.hasImage())
     return;
   const auto pairs = DepthRegistration::fromText(holder.depthPairs());
   if (!pairs || !pairs->isUsable()) return;
-  const double factor = double(holder.bitmapHeight()) / oldHeight;
-  holder.setDepthPairs(withRowsScaled(*pairs, factor).toText(), holder.bitmapHeight());
+  const double factor = double(holder.raster().height()) / oldHeight;
+  holder.setDepthPairs(withRowsScaled(*pairs, factor).toText(), holder.raster().height());
 }
 
-bool validateDepthIndex(DepthIndex& index, ImagingControl& holder, const QString& path,
+bool validateDepthIndex(DepthIndex& index, Document& holder, const QString& path,
                         const ClearReadOnlyFn& clearReadOnly) {
   if (depthIndexInOrder(index)) return true;
   prompts().inform(DepthIndexText::OrderError, DepthIndexText::OrderErrorTitle, Icon::Information);

@@ -1,8 +1,8 @@
 #pragma once
-// Depth indexing of the current pane's image: reading the index from the file, making a
-// pick, checking the order of the picks and writing the index back. The frame connects
-// these to the pick fields of the pane's popup menu; nothing here needs a window beyond
-// the image control that holds the comment fields.
+// Depth indexing of a log: reading the index from its file, making a pick, checking the
+// order of the picks and writing the index back. The frame connects these to the pick
+// fields of the pane's popup menu; nothing here needs a window: the document of the log
+// holds the comment fields and the depth pairs.
 
 #include "imagefiles/comments/CommentTransfer.h"
 #include "platform/imaging/DepthIndex.h"
@@ -12,18 +12,18 @@
 
 namespace qx {
 
-class ImagingControl;
+class Document;
 
 // Reads comment 1 of the file through the holder (cleared, then read) and parses it. The
 // row rule uses the holder's image height when it holds an image. A failed read gives an
 // unset index.
-DepthIndex readDepthIndex(ImagingControl& holder, const QString& path);
+DepthIndex readDepthIndex(Document& holder, const QString& path);
 
 // Puts the stored text into comment 1 of the holder and, for a file of the TIFF family,
 // writes it into the file: the holder is cleared, the file's other comments read, comment
 // 1 set and the comments written, so the other values are kept. Files of other formats
 // keep the index in memory only. False when the write failed.
-bool writeDepthIndex(ImagingControl& holder, const QString& path, const DepthIndex& index,
+bool writeDepthIndex(Document& holder, const QString& path, const DepthIndex& index,
                      const ClearReadOnlyFn& clearReadOnly = {});
 
 // Stores depth pairs with the holder's image and with its file: the pairs text goes into
@@ -32,22 +32,22 @@ bool writeDepthIndex(ImagingControl& holder, const QString& path, const DepthInd
 // in memory for other formats). An empty registration removes the stored pairs and leaves
 // the index as it is. Pairs must be usable (problem() empty). False when the file could
 // not be written; error, when given, receives the text.
-bool writeDepthPairs(ImagingControl& holder, const QString& path, const DepthRegistration& pairs,
+bool writeDepthPairs(Document& holder, const QString& path, const DepthRegistration& pairs,
                      const ClearReadOnlyFn& clearReadOnly = {}, QString* error = nullptr);
 
 // The pairs the holder carries that still fit its image (its height is the one they were
 // set for): the registration, else nothing.
-std::optional<DepthRegistration> heldPairs(const ImagingControl& holder);
+std::optional<DepthRegistration> heldPairs(const Document& holder);
 
 // The holder's image was resized from oldHeight rows: pairs set for that height move with
 // the rows (row x new height / old height). Pairs set for another height are left alone
 // (a save leaves them out).
-void followResize(ImagingControl& holder, int oldHeight);
+void followResize(Document& holder, int oldHeight);
 
 // After the popup menu closed: when the picks are out of order, the error box is shown,
 // all four fields are unset and the cleared index is written to the file. Returns false
 // when the index was cleared (the caller then shows the empty pick fields).
-bool validateDepthIndex(DepthIndex& index, ImagingControl& holder, const QString& path,
+bool validateDepthIndex(DepthIndex& index, Document& holder, const QString& path,
                         const ClearReadOnlyFn& clearReadOnly = {});
 
 // What the Top Depth and Base Depth fields show: the pick's depth "0.00", or nothing

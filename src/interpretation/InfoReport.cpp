@@ -1,6 +1,6 @@
 #include "interpretation/InfoReport.h"
 
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "platform/settings/PathHelpers.h"
 #include "imagefiles/comments/CommentTransfer.h"

@@ -2,7 +2,7 @@
 
 #include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "imagefiles/comments/ImageComments.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "markup/LmuFile.h"
 #include "markup/MarkupRenderer.h"
 #include "platform/core/AppError.h"

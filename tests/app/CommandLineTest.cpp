@@ -14,15 +14,15 @@ TEST(CommandLine, SplittingIntoTheFileList) {
       {"a.tif  b.tif", {"a.tif", "b.tif"}, ""},
   };
   for (const auto& c : cases) {
-    FileList list;
+    FileSet list;
     parseCommand(c.text, list);
-    EXPECT_EQ(list.paths(), c.paths) << c.text;
-    EXPECT_EQ(list.folder(), c.folder) << c.text;
+    EXPECT_EQ(list.paths, c.paths) << c.text;
+    EXPECT_EQ(list.folder, c.folder) << c.text;
   }
   EXPECT_EQ(rebuildCommandLine({"/a.tif", "/my logs/b.tif"}), "/a.tif \"/my logs/b.tif\"");
-  FileList list;
+  FileSet list;
   parseCommand(rebuildCommandLine({"/my logs/b.tif", "/a.tif"}), list);
-  EXPECT_EQ(list.paths(), QStringList({"/my logs/b.tif", "/a.tif"}));
+  EXPECT_EQ(list.paths, QStringList({"/my logs/b.tif", "/a.tif"}));
 }
 
 TEST(CommandLine, ArgumentsTheTextCannotCarryStayWhole) {
@@ -35,10 +35,10 @@ TEST(CommandLine, ArgumentsTheTextCannotCarryStayWhole) {
       {{"/x/trailing .tif ", "/y/two  blanks.tif"}, {"/x/trailing .tif ", "/y/two  blanks.tif"}, "/x/"},
   };
   for (const auto& c : cases) {
-    FileList list;
+    FileSet list;
     fileListFromArguments(c.args, list);
-    EXPECT_EQ(list.paths(), c.paths) << c.args.join('|').toStdString();
-    EXPECT_EQ(list.folder(), c.folder) << c.args.join('|').toStdString();
+    EXPECT_EQ(list.paths, c.paths) << c.args.join('|').toStdString();
+    EXPECT_EQ(list.folder, c.folder) << c.args.join('|').toStdString();
   }
 }
 

@@ -8,11 +8,11 @@
 #include "app/ui/InterpretationCommands.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StatusPanel.h"
-#include "imagefiles/SaveChanges.h"
+#include "workspace/SaveChanges.h"
 #include "imagefiles/SaveImage.h"
 #include "interpretation/DepthIndexing.h"
 #include "interpretation/DepthScroll.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "interpretation/ui/DepthPairsWindow.h"
 #include "platform/core/ScriptedPrompts.h"
 #include "platform/grid/GridControl.h"
@@ -40,7 +40,7 @@ class DepthPairsFixture : public test::FrameFixture {
  protected:
   void open(const QStringList& paths) { openThroughDialog(paths); }
   void reopen(const QString& path) {
-    ws().fileList.setChanged(1, false);
+    ws().pane(0)->document()->setChanged(false);
     tools().action("ID_New")->trigger();
     open({path});
   }
@@ -133,7 +133,7 @@ TEST_F(DepthPairsFixture, SavesKeepThePairsAcrossFormats) {
   open({d});
   EXPECT_EQ(interp().depthPairs(), stretchedPairs());
   // Saving over its own file keeps them too.
-  ws().fileList.setChanged(1, true);
+  ws().pane(0)->document()->setChanged(true);
   saveAs(d, FileFormat::TiffPackBits, 8);
   reopen(d);
   EXPECT_EQ(interp().depthPairs(), stretchedPairs());
@@ -156,7 +156,7 @@ TEST_F(DepthPairsFixture, TurningTheImageDropsThePairsAndResizingMovesThem) {
   ImagePane* p = ws().currentPane();
   const int oldHeight = p->bitmapHeight();
   p->setBitmap(resample(p->bitmap(), 300, 1000, 0));
-  followResize(*p, oldHeight);
+  followResize(*p->document(), oldHeight);
   saveAs(a, FileFormat::TiffG4, 1);
   reopen(a);
   EXPECT_EQ(interp().depthPairs(), DepthRegistration({{50, 1000}, {500, 1090}, {950, 1135}}));
@@ -222,7 +222,7 @@ TEST_F(DepthPairsFixture, ScrollLockByDepthKeepsDepthsInLine) {
   ASSERT_TRUE(pairs().store(DepthRegistration({{1, 900}, {1001, 1400}, {2001, 1600}})));
   open({c, b, a});  // the dialog gives the files last chosen first
   ASSERT_EQ(ws().paneCount(), 3);
-  ASSERT_EQ(ws().fileList.path(1), a);
+  ASSERT_EQ(ws().pane(0)->document()->path(), a);
   tools().action("ID_ScrollByDepth")->trigger();
   EXPECT_EQ(tools().state("ID_ScrollByDepth"), 1);
   EXPECT_EQ(settings->get("ScrollByDepth", "0"), "1");

@@ -76,7 +76,7 @@ class CommandsFixture : public test::FrameFixture {
 
   QStringList names() {
     QStringList out;
-    for (int i = 1; i < ws().fileList.size(); ++i) out << QFileInfo(ws().fileList.path(i)).fileName();
+    for (const QString& f : ws().paneFiles()) out << QFileInfo(f).fileName();
     return out;
   }
 
@@ -105,9 +105,7 @@ TEST_F(CommandsFixture, StartUpStatesAndUnbuiltToolsDisabled) {
   EXPECT_FALSE(tools().isEnabled("ID_Rotate")) << "needs an image";
   EXPECT_FALSE(tools().isEnabled("ID_Save")) << "not built yet";
 
-  ws().fileList.reset();
-  ws().fileList.append(makeImage("a.tif"));
-  ws().fillCrd();
+  ws().fillCrd({makeImage("a.tif")});
   ws().waitForSetLoad();
   EXPECT_TRUE(tools().isEnabled("ID_Rotate"));
   EXPECT_TRUE(tools().isEnabled("ID_Save"));
@@ -416,7 +414,7 @@ TEST_F(CommandsFixture, ReversingTheLogDirectionMarksTheImageChangedAndClosingAs
   prompts.clear();
   click("ID_ImageFlip");
   EXPECT_TRUE(prompts.records().isEmpty()) << "no picks and no annotations: nothing to ask";
-  EXPECT_TRUE(ws().fileList.changed(1));
+  EXPECT_TRUE(ws().pane(0)->document()->changed());
   EXPECT_EQ(ws().pane(0)->bitmap().pixel(0, 0), before.pixel(39, 59));
 
   // Closing the changed image asks; No drops the change and leaves the file as it was.
@@ -660,7 +658,7 @@ TEST_F(CommandsFixture, OverlayAndCombineTools) {
   EXPECT_EQ(prompts.records()[0].kind, "save");
   EXPECT_EQ(prompts.records()[0].file.initialName, dir.file("b_combined.tif"));
   EXPECT_EQ(test::readBytes(b), before);
-  EXPECT_TRUE(ws().fileList.changed(1));
+  EXPECT_TRUE(ws().pane(0)->document()->changed());
 }
 
 // Digitize Curve opens its window over the current image only when the image has a depth

@@ -77,9 +77,8 @@ class FrameControls : public ::testing::Test {
     return path;
   }
   void openFiles(const QStringList& paths) {
-    ws().fileList.reset();
-    for (const QString& p : paths) ws().fileList.append(p);
-    ws().fillCrd();
+    ws().folder.clear();
+    ws().fillCrd(paths);
     ws().waitForSetLoad();  // commands wait until the set has loaded
   }
   void click(const char* id) { tools().action(id)->trigger(); }

@@ -83,8 +83,8 @@ TEST_F(FrameFixture, CommandLineFilesOpenAsASet) {
   ImageWorkspace* ws = frame.workspace();
   ASSERT_EQ(ws->paneCount(), 2);
   // Quoted paths come first.
-  EXPECT_EQ(ws->fileList.path(1), b);
-  EXPECT_EQ(ws->fileList.path(2), a);
+  EXPECT_EQ(ws->pane(0)->document()->path(), b);
+  EXPECT_EQ(ws->pane(1)->document()->path(), a);
   EXPECT_EQ(frame.windowTitle(), "Tarvek Quorlex : " + b);
   EXPECT_FALSE(settings->get("tifFile").isEmpty());
 }
@@ -111,7 +111,7 @@ TEST_F(FrameFixture, APlotNamedAtStartUpIsConvertedAndOpened) {
   EXPECT_EQ(prompts.titles(), QStringList{"Save Converted TIFF File As"});
   ImageWorkspace* ws = frame.workspace();
   ASSERT_EQ(ws->paneCount(), 1);
-  EXPECT_EQ(ws->fileList.path(1), target);
+  EXPECT_EQ(ws->pane(0)->document()->path(), target);
   EXPECT_TRUE(ws->pane(0)->hasImage());
   QStringList recent;
   for (int i = 1; i <= 4; ++i) recent << settings->get(QStringLiteral("mru%1").arg(i));
@@ -126,8 +126,8 @@ TEST_F(FrameFixture, PathsWithQuotesAndBlanksReachTheWorkspaceWhole) {
   ASSERT_TRUE(frame.startupSequence(rebuildCommandLine(arguments), arguments));
   ImageWorkspace* ws = frame.workspace();
   ASSERT_EQ(ws->paneCount(), 2);
-  EXPECT_EQ(ws->fileList.path(1), quoted);
-  EXPECT_EQ(ws->fileList.path(2), blanks);
+  EXPECT_EQ(ws->pane(0)->document()->path(), quoted);
+  EXPECT_EQ(ws->pane(1)->document()->path(), blanks);
   EXPECT_EQ(ws->loadedImageCount(), 2);
   EXPECT_TRUE(prompts.records().isEmpty()) << prompts.titles().join(", ").toStdString();
 }

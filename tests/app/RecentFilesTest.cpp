@@ -103,7 +103,7 @@ class RecentFramesTest : public RecentFilesTest {
   ImageWorkspace& ws() { return *frame->workspace(); }
   QStringList shown() {
     QStringList out;
-    for (int i = 1; i < ws().fileList.size(); ++i) out << QFileInfo(ws().fileList.path(i)).fileName();
+    for (const QString& f : ws().paneFiles()) out << QFileInfo(f).fileName();
     return out;
   }
 
@@ -166,11 +166,11 @@ TEST_F(RecentFramesTest, AVanishedEntryDoesNothingAndUnsavedChangesAreAskedAbout
   EXPECT_EQ(frame->commands().recentFiles().list().entry(1), "");
 
   // An image with changes: the question comes first, and Cancel keeps the set as it is.
-  ws().fileList.setChanged(1, true);
+  ws().pane(0)->document()->setChanged(true);
   prompts.planAnswer(Answer::Cancel);
   frame->tools().action("ID_MRU2")->trigger();  // b.tif itself
   ASSERT_EQ(prompts.records().size(), 1);
-  EXPECT_TRUE(ws().fileList.changed(1));
+  EXPECT_TRUE(ws().pane(0)->document()->changed());
   EXPECT_EQ(ws().paneCount(), 1);
 }
 

@@ -46,12 +46,12 @@ TEST_F(Adjust, CancelAfterSeveralAppliesGivesBackTheImageAndItsAnnotations) {
   w.yT->setText("30");
   w.but(3);
   EXPECT_EQ(p->bitmapWidth(), 40);
-  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
 
   w.but(1);
   EXPECT_TRUE(sameImage(p->bitmap(), before));
   EXPECT_EQ(p->annotations().count(), 1);
-  EXPECT_FALSE(ws->fileList.changed(1));
+  EXPECT_FALSE(ws->pane(0)->document()->changed());
   EXPECT_FALSE(ws->lead2().hasImage());
 }
 

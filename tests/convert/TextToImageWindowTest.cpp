@@ -42,7 +42,7 @@ TEST_F(TextToImageWindowTest, ApplyOpensTheTextImageRightOfTheCurrentPaneInItsFo
   const QString out = dir.file("text_to_tiff.tif");
   EXPECT_EQ(window.madePath(), out);
   ASSERT_EQ(ws->paneCount(), 3);
-  EXPECT_EQ(ws->fileList.path(2), out);
+  EXPECT_EQ(ws->pane(1)->document()->path(), out);
   const FileInfo info = imageio::queryFileInfo(out);
   EXPECT_EQ(info.format, FileFormat::TiffG4);  // the current image's own variant
   EXPECT_EQ(info.bits, 1);

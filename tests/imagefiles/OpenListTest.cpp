@@ -1,4 +1,4 @@
-// The file list built from the open dialog's answer, the format and read-only checks, PDS
+// The set of files built from the open dialog's answer, the format and read-only checks, PDS
 // selections and the single-file choice of the workspace.
 
 #include "ImageFileFixtures.h"
@@ -41,10 +41,9 @@ TEST(OpenList, OneTiffGivesItsFolderAndOneEntry) {
   test::writeGoodTiff(a);
   QStringList recent;
   ScopedScriptedPrompts p;
-  const FileList list = buildOpenList({a}, {[&](const QString& path) { recent << path; }, {}});
-  EXPECT_EQ(list.folder(), dir.path() + "/");
-  EXPECT_EQ(list.paths(), QStringList{a});
-  EXPECT_FALSE(list.changed(1));
+  const FileSet list = buildOpenList({a}, {[&](const QString& path) { recent << path; }, {}});
+  EXPECT_EQ(list.folder, dir.path() + "/");
+  EXPECT_EQ(list.paths, QStringList{a});
   EXPECT_EQ(recent, QStringList{a});
   EXPECT_TRUE(p.records().isEmpty());
 }
@@ -54,8 +53,8 @@ TEST(OpenList, FilesComeInReverseOrderOfTheAnswer) {
   const QString a = dir.file("a.tif"), b = dir.file("b.tif"), c = dir.file("c.tif");
   for (const QString& f : {a, b, c}) test::writeGoodTiff(f);
   QStringList recent;
-  const FileList list = buildOpenList({b, a, c}, {[&](const QString& path) { recent << path; }, {}});
-  EXPECT_EQ(list.paths(), QStringList({c, a, b}));
+  const FileSet list = buildOpenList({b, a, c}, {[&](const QString& path) { recent << path; }, {}});
+  EXPECT_EQ(list.paths, QStringList({c, a, b}));
   EXPECT_EQ(recent, QStringList({c, a, b}));
 }
 
@@ -68,8 +67,8 @@ TEST(OpenList, GifAndLzwAreRefusedWithTheirMessageAndTheRestOpens) {
   test::writeLzwTiff(lzw);
   QStringList recent;
   ScopedScriptedPrompts p;
-  const FileList list = buildOpenList({a, gif, c, lzw}, {[&](const QString& path) { recent << path; }, {}});
-  EXPECT_EQ(list.paths(), QStringList({c, a}));
+  const FileSet list = buildOpenList({a, gif, c, lzw}, {[&](const QString& path) { recent << path; }, {}});
+  EXPECT_EQ(list.paths, QStringList({c, a}));
   EXPECT_EQ(recent, QStringList({c, a}));
   EXPECT_EQ(p.titles(), QStringList({kLzwTitle, kLzwTitle}));
   EXPECT_EQ(p.texts(), QStringList({lzwText("d.tif"), lzwText("b.gif")}));
@@ -82,8 +81,8 @@ TEST(OpenList, MissingAndUnidentifiedFilesDropOutWithTheFileOpeningError) {
   test::writeGoodTiff(a);
   test::writeBytes(text, "depth,value\n1000,2.5\n");
   ScopedScriptedPrompts p;
-  const FileList list = buildOpenList({a, text, missing});
-  EXPECT_EQ(list.paths(), QStringList{a});
+  const FileSet list = buildOpenList({a, text, missing});
+  EXPECT_EQ(list.paths, QStringList{a});
   // The answer is worked through last file first; each that cannot be opened is named.
   ASSERT_EQ(p.titles(), QStringList({"File Opening Error", "File Opening Error"}));
   EXPECT_TRUE(p.texts()[0].contains("missing.tif")) << p.texts()[0].toStdString();
@@ -171,8 +170,8 @@ TEST(ReadOnlyCheck, AReadOnlyFileOnAWritableFolderOpensAndBecomesWritable) {
   test::writeGoodTiff(a);
   ASSERT_TRUE(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   ScopedScriptedPrompts p;
-  const FileList list = buildOpenList({a});
-  EXPECT_EQ(list.paths(), QStringList{a});
+  const FileSet list = buildOpenList({a});
+  EXPECT_EQ(list.paths, QStringList{a});
   EXPECT_TRUE(p.records().isEmpty());
   EXPECT_TRUE(QFile::permissions(a).testFlag(QFileDevice::WriteOwner));
   QFile f(a);
@@ -193,8 +192,8 @@ TEST(ReadOnlyCheck, AFileInAReadOnlyFolderWarnsButStillOpens) {
   const auto writable = QFile::permissions(folder);
   ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
   ScopedScriptedPrompts p;
-  const FileList list = buildOpenList({a});
-  EXPECT_EQ(list.paths(), QStringList{a});
+  const FileSet list = buildOpenList({a});
+  EXPECT_EQ(list.paths, QStringList{a});
   EXPECT_FALSE(clearReadOnly(a));
   QFile::setPermissions(folder, writable);
   ASSERT_EQ(p.records().size(), 2);
@@ -239,12 +238,12 @@ TEST(OpenListPds, MixedSelectionAsksAndConvertsOnlyThePdsFiles) {
 
   p.clear();
   p.planAnswer(Answer::Ok);
-  const FileList list = buildOpenList({tif, pds}, {{}, conv.run()});
+  const FileSet list = buildOpenList({tif, pds}, {{}, conv.run()});
   ASSERT_EQ(conv.seen.size(), 1);
   EXPECT_EQ(conv.seen[0].source, pds);
   EXPECT_EQ(conv.seen[0].target, dir.file("well.tif"));
-  EXPECT_EQ(list.folder(), dir.path() + "/");
-  EXPECT_EQ(list.paths(), QStringList{dir.file("well.tif")});
+  EXPECT_EQ(list.folder, dir.path() + "/");
+  EXPECT_EQ(list.paths, QStringList{dir.file("well.tif")});
   EXPECT_EQ(p.records().size(), 1);  // no name dialog for a selection of several files
 
   // Without a converter nothing more is shown and nothing opens.
@@ -257,7 +256,7 @@ TEST(OpenListPds, MixedSelectionAsksAndConvertsOnlyThePdsFiles) {
 TEST(OpenListPds, SeveralPdsFilesConvertLastFirstAndOpenNothing) {
   Conversions conv;
   ScopedScriptedPrompts p;
-  const FileList list = buildOpenList({"/logs/a.pds", "/logs/b.las"}, {{}, conv.run()});
+  const FileSet list = buildOpenList({"/logs/a.pds", "/logs/b.las"}, {{}, conv.run()});
   EXPECT_FALSE(list.hasFiles());
   ASSERT_EQ(conv.seen.size(), 2);
   EXPECT_EQ(conv.seen[0].source, "/logs/b.las");  // LAS plots go to the converter too
@@ -284,9 +283,9 @@ TEST(OpenListPds, OnePdsFileAsksForTheTiffName) {
 
   p.planFiles(chosen({"/out/chosen.tif"}));
   QStringList recent;
-  const FileList list = buildOpenList({"/logs/well.pds"}, {[&](const QString& path) { recent << path; }, conv.run()});
-  EXPECT_EQ(list.folder(), "/logs/");
-  EXPECT_EQ(list.paths(), QStringList{"/out/chosen.tif"});
+  const FileSet list = buildOpenList({"/logs/well.pds"}, {[&](const QString& path) { recent << path; }, conv.run()});
+  EXPECT_EQ(list.folder, "/logs/");
+  EXPECT_EQ(list.paths, QStringList{"/out/chosen.tif"});
   EXPECT_EQ(recent, QStringList{"/out/chosen.tif"}) << "the converted file is offered again from the recent files";
 
   p.clear();

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "imagefiles/SaveChanges.h"
+#include "workspace/SaveChanges.h"
 #include "platform/core/AppError.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/codecs/ImageFileIO.h"

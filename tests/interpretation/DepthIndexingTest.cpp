@@ -49,28 +49,28 @@ class DepthIndexFile : public ::testing::Test {
 
 TEST_F(DepthIndexFile, WritingKeepsTheOtherCommentsAndReadingAppliesTheRowRule) {
   holder.setComment(3, QStringLiteral("changed in memory only"));
-  ASSERT_TRUE(writeDepthIndex(holder, tif, {2, 500, 14, 530}));
+  ASSERT_TRUE(writeDepthIndex(*holder.document(), tif, {2, 500, 14, 530}));
   EXPECT_EQ(storedIndex(), QStringLiteral("2.00^500.00^14.00^530.00"));
   EXPECT_EQ(io::readComments(tif)[3], QStringLiteral("North 1"));
   EXPECT_EQ(io::readComments(tif)[7], QStringLiteral("cored"));
-  EXPECT_EQ(readDepthIndex(holder, tif), DepthIndex({2, 500, 14, 530}));
+  EXPECT_EQ(readDepthIndex(*holder.document(), tif), DepthIndex({2, 500, 14, 530}));
 
-  ASSERT_TRUE(writeDepthIndex(holder, tif, {0.4f, 500, 20, 530}));  // both rows outside 1..16
-  EXPECT_FALSE(readDepthIndex(holder, tif).anySet());
+  ASSERT_TRUE(writeDepthIndex(*holder.document(), tif, {0.4f, 500, 20, 530}));  // both rows outside 1..16
+  EXPECT_FALSE(readDepthIndex(*holder.document(), tif).anySet());
   ImagingControl noImage;
-  EXPECT_EQ(readDepthIndex(noImage, tif), DepthIndex({0.4f, 500, 20, 530}));
-  EXPECT_FALSE(readDepthIndex(noImage, dir.file("missing.tif")).anySet());
+  EXPECT_EQ(readDepthIndex(*noImage.document(), tif), DepthIndex({0.4f, 500, 20, 530}));
+  EXPECT_FALSE(readDepthIndex(*noImage.document(), dir.file("missing.tif")).anySet());
 }
 
 TEST_F(DepthIndexFile, PicksOutOfOrderAreReportedAndClearedInTheFile) {
   ScopedScriptedPrompts prompts;
   DepthIndex index{2, 500, 14, 530};
-  EXPECT_TRUE(validateDepthIndex(index, holder, tif));
+  EXPECT_TRUE(validateDepthIndex(index, *holder.document(), tif));
   EXPECT_TRUE(prompts.records().isEmpty());
 
   index = {14, 500, 2, 530};
-  ASSERT_TRUE(writeDepthIndex(holder, tif, index));
-  EXPECT_FALSE(validateDepthIndex(index, holder, tif));
+  ASSERT_TRUE(writeDepthIndex(*holder.document(), tif, index));
+  EXPECT_FALSE(validateDepthIndex(index, *holder.document(), tif));
   ASSERT_EQ(prompts.records().size(), 1);
   EXPECT_EQ(prompts.records()[0].text, QStringLiteral("Depth Indexing depths must have the 'Top' above the 'Base' depth. "));
   EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Depth Indexing Error!"));
@@ -83,15 +83,15 @@ TEST_F(DepthIndexFile, OtherFormatsKeepTheIndexInMemoryOnly) {
   const QString jpg = dir.file("log.jpg");
   writeImage(jpg, FileFormat::JpegGrey, 8);
   const QByteArray before = readBytes(jpg);
-  ASSERT_TRUE(writeDepthIndex(holder, jpg, {2, 500, 14, 530}));
+  ASSERT_TRUE(writeDepthIndex(*holder.document(), jpg, {2, 500, 14, 530}));
   EXPECT_EQ(holder.comment(1), QStringLiteral("2.00^500.00^14.00^530.00"));
   EXPECT_EQ(readBytes(jpg), before);
-  EXPECT_FALSE(readDepthIndex(holder, jpg).anySet());
+  EXPECT_FALSE(readDepthIndex(*holder.document(), jpg).anySet());
 }
 
 TEST_F(DepthIndexFile, ReadOnlyFileKeepsItsIndex) {
-  ASSERT_TRUE(writeDepthIndex(holder, tif, {2, 500, 14, 530}));
-  EXPECT_FALSE(writeDepthIndex(holder, tif, {3, 600, 15, 630}, [](const QString&) { return false; }));
+  ASSERT_TRUE(writeDepthIndex(*holder.document(), tif, {2, 500, 14, 530}));
+  EXPECT_FALSE(writeDepthIndex(*holder.document(), tif, {3, 600, 15, 630}, [](const QString&) { return false; }));
   EXPECT_EQ(storedIndex(), QStringLiteral("2.00^500.00^14.00^530.00"));
 }
 

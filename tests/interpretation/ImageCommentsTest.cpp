@@ -87,10 +87,10 @@ TEST(ImageComments, ValuesRoundTripThroughEveryCommentFormat) {
     io::CommentFields fields;
     ASSERT_TRUE(fillCommentFields(fields, values, formatClass(c.format)));
     holder.setComments(fields);
-    ASSERT_TRUE(transferImageComments(holder, path, CommentMode::Write)) << c.format;
+    ASSERT_TRUE(transferImageComments(*holder.document(), path, CommentMode::Write)) << c.format;
 
     ImagingControl reader;
-    ASSERT_TRUE(transferImageComments(reader, path, CommentMode::Read)) << c.format;
+    ASSERT_TRUE(transferImageComments(*reader.document(), path, CommentMode::Read)) << c.format;
     EXPECT_EQ(commentsFromFields(reader.comments(), formatClass(c.format)), values) << c.format;
     const FileInfo info = io::queryFileInfo(path);
     EXPECT_EQ(info.format, c.format);
@@ -132,11 +132,11 @@ TEST(ImageComments, JpegCarriesOnePackedCommentAndIsReencoded) {
   fillCommentFields(fields, northOne(), FormatClass::Jpeg);
   EXPECT_EQ(fields[3], QStringLiteral("North 1|cored||8.25^11"));
   holder.setComments(fields);
-  ASSERT_TRUE(transferImageComments(holder, path, CommentMode::Write));
+  ASSERT_TRUE(transferImageComments(*holder.document(), path, CommentMode::Write));
 
   EXPECT_EQ(runProgram("rdjpgcom", {path}).trimmed(), QStringLiteral("North 1|cored||8.25^11"));
   ImagingControl reader;
-  ASSERT_TRUE(transferImageComments(reader, path, CommentMode::Read));
+  ASSERT_TRUE(transferImageComments(*reader.document(), path, CommentMode::Read));
   EXPECT_EQ(commentsFromFields(reader.comments(), FormatClass::Jpeg), northOne());
   const FileInfo info = io::queryFileInfo(path);
   EXPECT_EQ(info.format, FileFormat::JpegGrey);

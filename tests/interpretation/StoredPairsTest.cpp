@@ -3,7 +3,7 @@
 
 #include "InterpretationTestSupport.h"
 #include "interpretation/InfoReport.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "LasConversion.h"
 #include "platform/imaging/DepthIndex.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "markup/LmuFile.h"
 #include "markup/MarkupBatch.h"
 #include "markup/MarkupRenderer.h"

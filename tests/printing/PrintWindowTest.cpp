@@ -129,7 +129,7 @@ TEST_F(PrintWindowTest, BlackAndWhitePrintsCopiesAndLeavesThePanesAlone) {
   // Unsaved edits in two panes, and the files changed behind them: a reload would show.
   ws->pane(0)->mutableBitmap().fill(qRgb(0, 0, 0));
   ws->pane(0)->bitmapChanged();
-  ws->fileList.setChanged(1, true);
+  ws->pane(0)->document()->setChanged(true);
   QFile::remove(colour);
   QList<Raster> before;
   for (int i = 0; i < 3; ++i) before << ws->pane(i)->bitmap();
@@ -144,7 +144,7 @@ TEST_F(PrintWindowTest, BlackAndWhitePrintsCopiesAndLeavesThePanesAlone) {
     EXPECT_TRUE(sameImage(ws->pane(i)->bitmap(), before[i])) << "pane " << i;
     EXPECT_EQ(ws->pane(i)->bitmapBits(), before[i].bits()) << "pane " << i;
   }
-  EXPECT_EQ(QList<bool>({ws->fileList.changed(1), ws->fileList.changed(2), ws->fileList.changed(3)}),
+  EXPECT_EQ(QList<bool>({ws->pane(0)->document()->changed(), ws->pane(1)->document()->changed(), ws->pane(2)->document()->changed()}),
             QList<bool>({true, false, false}));
   ASSERT_TRUE(QFile::exists(out));
   if (pdfToolsPresent()) {
@@ -160,7 +160,7 @@ TEST_F(PrintWindowTest, BlackAndWhiteWithOneBitImagesAsksNothing) {
   prompts->planFiles(chosenFile(dir.file("m.pdf")));
   w->toolClick("ID_Print");
   EXPECT_FALSE(prompts->titles().contains("Revert B/W Conversion?"));
-  EXPECT_FALSE(ws->fileList.changed(1));
+  EXPECT_FALSE(ws->pane(0)->document()->changed());
 }
 
 TEST_F(PrintWindowTest, PrinterSelection) {

@@ -115,7 +115,7 @@ TEST_F(SegmentPreview, AddImageWritesBesideTheSourceAndOpensAPane) {
   EXPECT_EQ(written[0], dir.file("well_segment_002.tif"));
   EXPECT_EQ(test::readBytes(dir.file("well_segment_001.tif")), "NOT MINE TO LOSE");
   EXPECT_EQ(ws->paneCount(), 2);
-  EXPECT_EQ(ws->fileList.path(2), written[0]);
+  EXPECT_EQ(ws->pane(1)->document()->path(), written[0]);
   w->close();
 }
 

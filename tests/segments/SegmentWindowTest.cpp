@@ -176,7 +176,7 @@ TEST_F(SegmentWindowTest, PropertiesOfASegmentChangeThatFileAlone) {
   QString opened;
   w.showProperties = [&](const QString& file) {
     opened = file;
-    PropertiesWindow window(*ws, *settings, nullptr, file);
+    PropertiesWindow window(ws->currentPane(), *settings, nullptr, file);
     editNow(window);
     window.applyButton()->click();
   };
@@ -223,7 +223,7 @@ TEST_F(SegmentWindowTest, PropertiesOfASegmentChangeThatFileAlone) {
   // The workspace: its file byte for byte, its image and its changed flag.
   EXPECT_EQ(sha256Of(well), wellBefore);
   EXPECT_TRUE(test::sameImage(ws->pane(0)->bitmap(), paneBefore));
-  EXPECT_FALSE(ws->fileList.changed(1));
+  EXPECT_FALSE(ws->pane(0)->document()->changed());
 
   // Nothing shown: the window is on the workspace's current file, as the frame's tool is.
   w.selectRows({});

@@ -102,9 +102,9 @@ TEST_F(CombineCommand, TheCombinationIsANewUnsavedImageBesideTheFirstFile) {
   const QByteArray before = readBytes(a);
   ws->combineFilesSbS();
   ASSERT_EQ(ws->paneCount(), 1);
-  EXPECT_TRUE(ws->fileList.isNewImage(1));
-  EXPECT_TRUE(ws->fileList.changed(1));
-  EXPECT_EQ(ws->fileList.path(1), dir.file("a_combined.tif"));
+  EXPECT_TRUE(ws->pane(0)->document()->isNewImage());
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
+  EXPECT_EQ(ws->pane(0)->document()->path(), dir.file("a_combined.tif"));
   EXPECT_EQ(host.caption, "Tarvek Quorlex : Combined image (not saved)");
   EXPECT_EQ(ws->pane(0)->comment(0), "");
   EXPECT_EQ(ws->pane(0)->comment(1), "");
@@ -113,8 +113,8 @@ TEST_F(CombineCommand, TheCombinationIsANewUnsavedImageBesideTheFirstFile) {
   // Another combination beside a name taken gets a number; a saved name ends the new state.
   QFile(dir.file("a_combined.tif")).open(QIODevice::WriteOnly);
   EXPECT_EQ(combinedImageProposal(a), dir.file("a_combined2.tif"));
-  ws->fileList.setPath(1, dir.file("saved.tif"));
-  EXPECT_FALSE(ws->fileList.isNewImage(1));
+  ws->pane(0)->document()->setPath(dir.file("saved.tif"));
+  EXPECT_FALSE(ws->pane(0)->document()->isNewImage());
 }
 
 TEST_F(CombineCommand, DifferentDepthsAskAndNoLeavesEverythingAlone) {
@@ -160,7 +160,7 @@ TEST_F(CombineCommand, BlackAndWhiteReducesTheCurrentPaneToOneBit) {
   EXPECT_EQ(out.bits(), 1);
   EXPECT_EQ(out.byteSize(), Raster::memoryNeeded(50, 40, 1));
   EXPECT_EQ(out.palette(), fixedPalette(1));
-  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
   EXPECT_EQ(out.xRes(), 200);
 }
 

@@ -161,12 +161,12 @@ TEST_F(Overlay, UnsavedChangesOfTheOverlayImageSurvive) {
   ws->leadCurrent = 1;
   ws->pane(1)->mutableBitmap().fill(qRgb(0, 0, 0));
   ws->pane(1)->bitmapChanged();
-  ws->fileList.setChanged(2, true);
+  ws->pane(1)->document()->setChanged(true);
   on();
   off();
   EXPECT_EQ(ws->pane(1)->bitmap().pixel(7, 300), qRgb(0, 0, 0));
   EXPECT_EQ(ws->pane(1)->bitmapHeight(), 400);
-  EXPECT_TRUE(ws->fileList.changed(2));
+  EXPECT_TRUE(ws->pane(1)->document()->changed());
 }
 
 // Resizing the window lays the panes out side by side again: the overlay ends with them,

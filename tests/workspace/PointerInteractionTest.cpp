@@ -75,16 +75,16 @@ class PointerTest : public ::testing::Test {
 
   // Writes and loads one image per size; every image at the same depth and resolution.
   void load(const QList<QSize>& sizes, int bits = 1) {
-    ws->fileList.reset();
-    ws->fileList.setFolder(dir.path());
+    ws->folder = dir.path();
+    QStringList paths;
     int n = 0;
     for (const QSize& s : sizes) {
       const QString path = dir.file(QStringLiteral("img%1.tif").arg(n++));
       imageio::save(noiseRaster(s.width(), s.height(), bits, 200), path,
                     bits == 1 ? FileFormat::TiffG4 : FileFormat::TiffPackBits, bits);
-      ws->fileList.append(path);
+      paths << path;
     }
-    ws->fillCrd();
+    ws->fillCrd(paths);
     ws->waitForSetLoad();
     ASSERT_EQ(ws->loadedImageCount(), sizes.size());
     prompts->clear();

@@ -106,11 +106,9 @@ QByteArray handMadeTiff(uint32_t width, uint32_t height, uint32_t rowsPerStrip, 
 // Loads the files as the open command does, but gives up (failing the test) instead of
 // waiting for ever; a load still running then is cancelled.
 bool loadSetWithin(WorkspaceFixture& f, ImageWorkspace& ws, const QStringList& paths, int seconds) {
-  ws.fileList.reset();
-  ws.fileList.setFolder(QFileInfo(paths[0]).absolutePath());
-  for (const QString& p : paths) ws.fileList.append(p);
+  ws.folder = QFileInfo(paths[0]).absolutePath();
   QDeadlineTimer deadline(seconds * 1000);
-  QTimer::singleShot(0, &ws, [&ws] { ws.fillCrd(); });
+  QTimer::singleShot(0, &ws, [&ws, paths] { ws.fillCrd(paths); });
   while (!deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!ws.setLoading() && !ws.inProgress() && ws.paneCount() > 0) return true;
@@ -145,11 +143,8 @@ TEST_F(WorkspaceFixture, PanesShowBeforeDecodingAndTheWholeImageIsWaitedFor) {
   const QString a = makeImage("a.tif", 1200, 9000, 1), b = makeImage("b.tif", 1200, 9000, 1);
   int ended = 0, result = 99;
   QObject::connect(ws.get(), &ImageWorkspace::setLoadEnded, ws.get(), [&](int r) { ++ended, result = r; });
-  ws->fileList.reset();
-  ws->fileList.setFolder(dir.path());
-  ws->fileList.append(a);
-  ws->fileList.append(b);
-  EXPECT_EQ(ws->combineFiles(), -1);
+  ws->folder = dir.path();
+  EXPECT_EQ(ws->combineFiles({a, b}), -1);
   // Laid out and sized at once; commands wait meanwhile.
   ASSERT_EQ(ws->paneCount(), 2);
   EXPECT_TRUE(ws->setLoading());
@@ -174,8 +169,8 @@ TEST_F(WorkspaceFixture, AFileDamagedPastItsHeaderEndsTheSetLikeAFailedLoad) {
   EXPECT_EQ(shownNames().join(' ').toStdString(), "1.tif 2.tif - -");
   ASSERT_EQ(prompts->titles().join(' ').toStdString(), "File Opening Error");
   EXPECT_TRUE(prompts->records()[0].text.startsWith("Error opening image file. Error was :"));
-  EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
-  EXPECT_EQ(fileNameOf(ws->fileList.path(3)), "4.tif");
+  EXPECT_FALSE(ws->paneFiles().contains(paths[2])) << "the failed file's pane went";
+  EXPECT_EQ(fileNameOf(ws->pane(2)->document()->path()), "4.tif");
   EXPECT_TRUE(host.imageCommands) << "the images before it stay usable";
   EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(paths[1])));
 
@@ -241,10 +236,8 @@ TEST_F(WorkspaceFixture, EscWhileASetDecodesAsksAndYesStopsAtTheFirstPaneStillDe
   for (const Answer answer : {Answer::No, Answer::Yes}) {
     prompts->clear();
     prompts->planAnswer(answer);
-    ws->fileList.reset();
-    ws->fileList.setFolder(dir.path());
-    for (const QString& p : paths) ws->fileList.append(p);
-    ws->fillCrd();
+    ws->folder = dir.path();
+    ws->fillCrd(paths);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(ws.get(), &esc);
     ASSERT_EQ(prompts->titles(), QStringList({"Please Confirm"}));
@@ -257,7 +250,7 @@ TEST_F(WorkspaceFixture, EscWhileASetDecodesAsksAndYesStopsAtTheFirstPaneStillDe
       EXPECT_EQ(result, 2);
       EXPECT_EQ(ws->loadedImageCount(), 0) << "every pane was still decoding";
       EXPECT_EQ(prompts->records().size(), 1) << "a cancel shows no message";
-      EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
+      EXPECT_EQ(ws->paneFiles(), paths) << "the panes left without images keep their files";
     }
   }
 }
@@ -266,20 +259,16 @@ TEST_F(WorkspaceFixture, ClosingWhileASetDecodesStopsCleanly) {
   QStringList paths;
   for (const char* n : {"a.tif", "b.tif", "c.tif"}) paths << makeImage(n, 1500, 12000, 1);
   // A pane closed while decoding goes; the others load.
-  ws->fileList.reset();
-  ws->fileList.setFolder(dir.path());
-  for (const QString& p : paths) ws->fileList.append(p);
-  ws->fillCrd();
+  ws->folder = dir.path();
+  ws->fillCrd(paths);
   ws->deleteImageFromList(1);
   EXPECT_EQ(ws->waitForSetLoad(), -1);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "c.tif"}));
   EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(paths[2])));
 
   // The whole workspace closed while decoding.
-  ws->fileList.reset();
-  ws->fileList.setFolder(dir.path());
-  for (const QString& p : paths) ws->fileList.append(p);
-  ws->fillCrd();
+  ws->folder = dir.path();
+  ws->fillCrd(paths);
   EXPECT_TRUE(ws->requestClose());
   EXPECT_FALSE(ws->setLoading());
   EXPECT_EQ(ws->loadedImageCount(), 0);
@@ -287,7 +276,7 @@ TEST_F(WorkspaceFixture, ClosingWhileASetDecodesStopsCleanly) {
   // The next set loads; and a workspace that goes while decoding takes its work with it.
   loadSet({paths[0]});
   EXPECT_EQ(ws->loadedImageCount(), 1);
-  ws->fillCrd();
+  ws->fillCrd({paths[0]});
   ws.reset();
 }
 

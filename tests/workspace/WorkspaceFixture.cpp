@@ -27,10 +27,8 @@ QString WorkspaceFixture::makeImage(const QString& name, int width, int height, 
 }
 
 int WorkspaceFixture::loadSet(const QStringList& paths) {
-  ws->fileList.reset();
-  ws->fileList.setFolder(dir.path());
-  for (const QString& p : paths) ws->fileList.append(p);
-  ws->fillCrd();
+  ws->folder = dir.path();
+  ws->fillCrd(paths);
   ws->waitForSetLoad();
   return ws->paneCount();
 }
@@ -38,7 +36,7 @@ int WorkspaceFixture::loadSet(const QStringList& paths) {
 QStringList WorkspaceFixture::shownNames() const {
   QStringList out;
   for (int i = 0; i < ws->paneCount(); ++i)
-    out << (ws->pane(i)->hasImage() ? fileNameOf(ws->fileList.path(i + 1)) : QStringLiteral("-"));
+    out << (ws->pane(i)->hasImage() ? fileNameOf(ws->pane(i)->document()->path()) : QStringLiteral("-"));
   return out;
 }
 

@@ -60,7 +60,7 @@ TEST_F(WorkspaceFixture, LoadsASetSideBySideAndMakesTheFirstCurrent) {
   EXPECT_EQ(settings->get("tifFile"), c) << "every file opened is remembered";
   EXPECT_TRUE(host.imageCommands);
   EXPECT_TRUE(host.saveAllVisible);
-  EXPECT_TRUE(ws->fileList.folder().endsWith('/'));
+  EXPECT_TRUE(ws->folder.endsWith('/'));
   EXPECT_EQ(ws->pane(2)->bitmapBits(), 8);
   EXPECT_EQ(ws->pane(0)->bitmapBits(), 1);
   // Side by side, left to right, none overlapping.
@@ -79,7 +79,7 @@ TEST_F(WorkspaceFixture, AddingPutsTheNewImageRightOfTheCurrentOne) {
   ws->DoAddImageToList(n, 1);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "new.tif", "c.tif"}));
   EXPECT_EQ(ws->leadCurrent, 2);
-  EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
+  EXPECT_EQ(ws->paneFiles(), QStringList({a, b, n, c}));
   EXPECT_EQ(host.caption, "Tarvek Quorlex : " + n);
 
   // Replacing puts the file into the current pane.
@@ -101,7 +101,7 @@ TEST_F(WorkspaceFixture, ClosingPanesChoosesTheNextCurrentPane) {
     ws->deleteImageFromList(c.close);
     EXPECT_EQ(shownNames(), c.left) << c.close;
     EXPECT_EQ(ws->leadCurrent, c.current) << c.close;
-    EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
+    EXPECT_FALSE(ws->paneFiles().contains(paths[c.close])) << c.close;
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(WorkspaceFixture, MovingSwapsNeighboursWithEverythingThatBelongsToThem) {
   note.kind = AnnKind::Rectangle;
   note.points = QPolygonF(QRectF(1, 1, 5, 5));
   ws->pane(1)->annotations().append(note);
-  ws->fileList.setChanged(2, true);
+  ws->pane(1)->document()->setChanged(true);
   ws->pane(1)->setDstTop(-50);
   const int top = ws->pane(1)->dstTop();
 
@@ -140,8 +140,8 @@ TEST_F(WorkspaceFixture, MovingSwapsNeighboursWithEverythingThatBelongsToThem) {
   EXPECT_EQ(ws->leadCurrent, 0);
   EXPECT_EQ(ws->pane(0)->annotations().count(), 1);
   EXPECT_TRUE(ws->pane(1)->annotations().isEmpty());
-  EXPECT_TRUE(ws->fileList.changed(1));
-  EXPECT_FALSE(ws->fileList.changed(2));
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
+  EXPECT_FALSE(ws->pane(1)->document()->changed());
   EXPECT_EQ(ws->pane(0)->dstTop(), top);
 
   ws->moveImageOver(2);
@@ -158,7 +158,7 @@ TEST_F(WorkspaceFixture, ASetStopsAtTheFirstFileThatFails) {
   loadSet(paths);
   EXPECT_EQ(shownNames(), QStringList({"1.tif", "2.tif", "-", "-"}));
   EXPECT_TRUE(prompts->titles().contains("File Opening Error"));
-  EXPECT_EQ(ws->fileList.size(), ws->paneCount() + 1);
+  EXPECT_EQ(ws->paneFiles(), QStringList({paths[0], paths[1], paths[3], paths[4]})) << "the failed file's pane went";
   EXPECT_TRUE(host.imageCommands) << "the images shown stay usable";
 }
 
@@ -301,8 +301,9 @@ TEST_F(WorkspaceFixture, DifferentResolutionsAreResizedOnlyWhenTheUserAgrees) {
 
 TEST_F(WorkspaceFixture, EscDuringALoadAsksAndYesCancels) {
   const QString big = makeImage("big.tif", 2000, 6000, 1);
-  ws->fileList.reset();
-  ws->fileList.append(big);
+  auto doc = std::make_shared<Document>();
+  doc->setPath(big);
+  ws->pane(0)->setDocument(doc);
   ws->beginProgress();
   bool posted = false;
   QObject::connect(ws->pane(0), &ImagingControl::progress, ws.get(), [&](int percent) {

@@ -6,7 +6,7 @@
 #include "interpretation/DepthIndexing.h"
 #include "interpretation/DepthPairsTable.h"
 #include "interpretation/DepthScroll.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "interpretation/ui/DepthPairsWindow.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
@@ -53,11 +53,10 @@ DepthPairsCommands::DepthPairsCommands(CommandRegistry& commands, ToolCatalogue&
   ws_.paneRegistration = [this](int i) -> DepthRegistration {
     ImagePane* p = ws_.pane(i);
     if (!p || !p->hasImage()) return {};
-    if (auto held = heldPairs(*p)) return *held;
+    if (auto held = heldPairs(*p->document())) return *held;
     DepthRegistration reg;
     int fileHeight = 0;
-    if (i + 1 < ws_.fileList.size()) {
-      const QString path = ws_.fileList.path(i + 1);
+    if (const QString path = p->document()->path(); !path.isEmpty()) {
       try {
         fileHeight = imageio::queryFileInfo(path).height;
       } catch (const AppError&) {
@@ -121,7 +120,7 @@ bool DepthPairsCommands::store(const DepthRegistration& pairs) {
     return false;
   }
   QString error;
-  const bool ok = writeDepthPairs(*p, ws_.viewFile, pairs, clearReadOnly, &error);
+  const bool ok = writeDepthPairs(*p->document(), p->document()->path(), pairs, clearReadOnly, &error);
   waiting_ = {};
   waitingFile_.clear();
   interpretation_.refreshDepthIndex();

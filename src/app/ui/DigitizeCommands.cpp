@@ -58,9 +58,8 @@ DepthRegistration DigitizeCommands::currentRegistration() const {
 }
 
 QString DigitizeCommands::currentPath() const {
-  const int entry = ws_.leadCurrent + 1;
-  if (!ws_.currentPane() || entry < 1 || entry >= ws_.fileList.size()) return {};
-  return ws_.fileList.path(entry);
+  const ImagePane* pane = ws_.currentPane();
+  return pane ? pane->document()->path() : QString();
 }
 
 void DigitizeCommands::openDigitizer() {

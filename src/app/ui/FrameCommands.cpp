@@ -19,7 +19,7 @@
 #include "convert/ui/ConvertWindow.h"
 #include "app/ui/SegmentCommands.h"
 #include "app/ui/DigitizeCommands.h"
-#include "imagefiles/ClipboardExchange.h"
+#include "workspace/ClipboardExchange.h"
 #include "imagefiles/AddImageFile.h"
 #include "imagefiles/OpenDialog.h"
 #include "imagefiles/OpenList.h"
@@ -205,7 +205,7 @@ void FrameCommands::rotateCommand() {
     p->setBitmap(rotate90(p->bitmap()));
     p->clearDepthPairs();  // rows became columns: no depth pairs fit the turned image
     // The turned image differs from its file: it is offered for saving.
-    ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+    p->document()->setChanged(true);
   } catch (...) {
     ws_.endBusy();
     throw;
@@ -243,11 +243,11 @@ void FrameCommands::openFiles(const QStringList& paths) {
   OpenListHooks hooks;
   hooks.updateRecentFiles = [this](const QString& path) { recentFiles_->updateRecentFiles(path); };
   hooks.runConversions = runConversions;
-  const FileList list = buildOpenList(paths, hooks);
+  const FileSet list = buildOpenList(paths, hooks);
   if (!list.hasFiles()) return;
   if (!ws_.confirmSaveChanges(-1)) return;
-  ws_.fileList = list;
-  ws_.fillCrd();
+  ws_.folder = list.folder;
+  ws_.fillCrd(list.paths);
 }
 
 void FrameCommands::AddImageToList(int mode) {

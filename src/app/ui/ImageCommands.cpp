@@ -4,7 +4,7 @@
 #include "app/FrameCatalogue.h"
 #include "platform/settings/SettingsStore.h"
 #include "app/ui/InterpretationCommands.h"
-#include "imagefiles/ClipboardExchange.h"
+#include "workspace/ClipboardExchange.h"
 #include "interpretation/DepthIndexing.h"
 #include "platform/core/Prompts.h"
 #include "platform/imaging/RasterOps.h"
@@ -113,7 +113,7 @@ void ImageCommands::burnIn() {
     throw;
   }
   ws_.endBusy();
-  ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  p->document()->setChanged(true);
   SaveRequest request = paneSaveRequest(ws_, ws_.leadCurrent, true);
   request.saveAnn = false;
   const SaveResult r = savePane(ws_, ws_.leadCurrent, request, settings_, saveHooks());
@@ -144,7 +144,7 @@ void ImageCommands::imageFlip() {
     ws_.endBusy();
     throw;
   }
-  ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  p->document()->setChanged(true);
   ws_.endBusy();
 }
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "imagefiles/SaveChanges.h"
+#include "workspace/SaveChanges.h"
 
 namespace qx {
 

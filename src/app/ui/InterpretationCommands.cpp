@@ -98,7 +98,7 @@ void InterpretationCommands::depthIndexCommand(bool on) {
 
 void InterpretationCommands::refreshDepthIndex() {
   ImagePane* p = ws_.currentPane();
-  index_ = (p && !ws_.viewFile.isEmpty()) ? readDepthIndex(*p, ws_.viewFile) : DepthIndex();
+  index_ = (p && !p->document()->path().isEmpty()) ? readDepthIndex(*p->document(), p->document()->path()) : DepthIndex();
   // Pairs carry their own two-point index (stored in the file only for TIFF).
   if (const DepthRegistration pairs = depthPairs(); !pairs.isEmpty()) index_ = pairs.twoPointIndex();
   showDepthIndex();
@@ -107,7 +107,7 @@ void InterpretationCommands::refreshDepthIndex() {
 DepthRegistration InterpretationCommands::depthPairs() const {
   const ImagePane* p = ws_.currentPane();
   if (!p) return {};
-  return heldPairs(*p).value_or(DepthRegistration());
+  return heldPairs(*p->document()).value_or(DepthRegistration());
 }
 
 DepthRegistration InterpretationCommands::registration() const {
@@ -136,20 +136,20 @@ void InterpretationCommands::pickFieldLeft(bool top) {
   else
     setBasePick(index_, state_.pickRow, 1.0, tools_.text(kBaseDepth));
   // A changed pick replaces depth pairs: the two picks are the registration from now on.
-  if (!depthPairs().isEmpty()) writeDepthPairs(*p, ws_.viewFile, {}, clearReadOnly);
+  if (!depthPairs().isEmpty()) writeDepthPairs(*p->document(), p->document()->path(), {}, clearReadOnly);
   // The pair checked is the pair stored: picks out of order are refused (and the
   // cleared index stored) before they reach the file.
-  if (!qx::validateDepthIndex(index_, *p, ws_.viewFile, clearReadOnly)) {
+  if (!qx::validateDepthIndex(index_, *p->document(), p->document()->path(), clearReadOnly)) {
     showDepthIndex();
     return;
   }
-  writeDepthIndex(*p, ws_.viewFile, index_, clearReadOnly);
+  writeDepthIndex(*p->document(), p->document()->path(), index_, clearReadOnly);
 }
 
 void InterpretationCommands::validateDepthIndex() {
   ImagePane* p = ws_.currentPane();
   if (!p || !p->hasImage()) return;
-  if (!qx::validateDepthIndex(index_, *p, ws_.viewFile, clearReadOnly)) showDepthIndex();
+  if (!qx::validateDepthIndex(index_, *p->document(), p->document()->path(), clearReadOnly)) showDepthIndex();
 }
 
 // --- curve values ------------------------------------------------------------------------

@@ -159,7 +159,7 @@ bool MainWindow::startupSequence(const QString& commandLine, const QStringList& 
   try {
     // 1, 2: maximised frame; the workspace starts empty.
     setWindowState(windowState() | Qt::WindowMaximized);
-    workspace_->fileList.reset();
+    workspace_->folder.clear();
     // 3: help for the frame's controls.
     HelpContext::installF1Handler();
     HelpContext::setHelpContext(this, HelpId::Frame);
@@ -200,12 +200,12 @@ bool MainWindow::startupSequence(const QString& commandLine, const QStringList& 
       // the answer's files in reverse order, so they are handed over last first. The
       // arguments themselves are used when given: a path holding a double quote cannot
       // pass through the text.
-      FileList named;
+      FileSet named;
       if (arguments.isEmpty())
         parseCommand(line, named);
       else
         fileListFromArguments(arguments, named);
-      QStringList paths = named.paths();
+      QStringList paths = named.paths;
       std::reverse(paths.begin(), paths.end());
       commands_->openFiles(paths);
     }

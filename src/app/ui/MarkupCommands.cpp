@@ -35,9 +35,8 @@ bool MarkupCommands::eventFilter(QObject* watched, QEvent* event) {
 MarkupImageActions MarkupCommands::imageActions() {
   MarkupImageActions a;
   a.currentImagePath = [this]() -> QString {
-    const int entry = ws_.leadCurrent + 1;
-    if (!ws_.currentPane() || entry < 1 || entry >= ws_.fileList.size()) return {};
-    return ws_.fileList.path(entry);
+    const ImagePane* pane = ws_.currentPane();
+    return pane ? pane->document()->path() : QString();
   };
   a.depthIndexReady = [this] {
     return !tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() &&
@@ -70,8 +69,7 @@ MarkupImageActions MarkupCommands::imageActions() {
     if (skipped > 0)
       prompts().inform(window_.data(), markup::skippedItemsText(skipped), QStringLiteral("Markup Data Table"),
                        Icon::Information);
-    if (!paneActions_.undo().isEmpty() && ws_.leadCurrent + 1 < ws_.fileList.size())
-      ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+    if (!paneActions_.undo().isEmpty() && pane) pane->document()->setChanged(true);
   };
   a.moveToDepth = [this](const markup::MarkupItem& item) {
     paneActions_.moveToDepth(ws_.currentPane(), interpretation_.depthIndex(), item, interpretation_.depthPairs());

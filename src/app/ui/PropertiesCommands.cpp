@@ -15,10 +15,13 @@ PropertiesCommands::PropertiesCommands(CommandRegistry& commands, ImageWorkspace
 }
 
 void PropertiesCommands::showProperties(const QString& ownFile) {
-  PropertiesWindow window(ws_, settings_, ws_.window(), ownFile);
-  // Only the workspace's current image can change; a file of its own is no pane's.
+  PropertiesWindow window(ws_.currentPane(), settings_, ws_.window(), ownFile);
+  // Only the current pane's log can change; a file of its own is no pane's.
   if (ownFile.isEmpty())
-    connect(window.applyButton(), &QPushButton::clicked, this, &PropertiesCommands::imageChanged);
+    connect(window.applyButton(), &QPushButton::clicked, this, [this] {
+      if (ImagePane* first = ws_.pane(0)) first->update();
+      emit imageChanged();
+    });
   window.exec();
 }
 

@@ -48,15 +48,12 @@ void RecentFileCommands::chooseRecentFile(int n) {
   }
   // Reloading the set drops whatever was changed in its images: the user may save first.
   if (!ws_.confirmSaveChanges(-1)) return;
-  if (ws_.fileList.size() < 2) {
-    ws_.fileList.reset();
-    ws_.fileList.append(QString());
-  }
-  ws_.fileList.setPath(1, path);
-  ws_.fileList.setChanged(1, false);
-  ws_.fileList.setFolder(folderOf(path));
+  // The chosen file takes the first pane's place; the files of the other panes load again.
+  QStringList files{path};
+  for (int i = 1; i < ws_.paneCount(); ++i) files << ws_.pane(i)->document()->path();
+  ws_.folder = folderOf(path);
   updateRecentFiles(path);
-  ws_.fillCrd();
+  ws_.fillCrd(files);
   ws_.viewFile = path;
 }
 

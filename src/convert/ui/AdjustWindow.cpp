@@ -85,7 +85,7 @@ AdjustWindow::AdjustWindow(ImageWorkspace& workspace, SettingsStore& settings, Q
   // no memory until the image is changed; its annotations go to a file.
   ImagePane* p = current();
   if (p && p->hasImage()) {
-    changedAtOpen_ = ws_.leadCurrent + 1 < ws_.fileList.size() && ws_.fileList.changed(ws_.leadCurrent + 1);
+    changedAtOpen_ = p->document()->changed();
     ws_.lead2().setBitmap(p->bitmap());
     copyHeld_ = true;
     if (!p->annotations().isEmpty()) {
@@ -103,7 +103,7 @@ AdjustWindow::AdjustWindow(ImageWorkspace& workspace, SettingsStore& settings, Q
           QStringLiteral("Annotation Alert!"), Buttons::YesNo, Icon::Question, Answer::Yes);
       if (a == Answer::Yes) p->annRealize();
     }
-    setWindowTitle(QStringLiteral("Image Adjust : ") + fileNameOf(ws_.viewFile));
+    setWindowTitle(QStringLiteral("Image Adjust : ") + fileNameOf(p->document()->path()));
   }
   const int tab = int(leadingNumber(settings_.get(QStringLiteral("adjustTabb"), QStringLiteral("0"))));
   tabb->setCurrentIndex(qBound(0, tab, 2));
@@ -365,9 +365,9 @@ void AdjustWindow::but(int index) {
 }
 
 bool AdjustWindow::fits(ImagePane* p, qint64 width, qint64 height, int bits) {
-  const QString refusal = memoryRefusal(fileNameOf(ws_.viewFile), width, height, bits);
+  // The image refused is named by its own file (applying to all images resizes others too).
+  const QString refusal = memoryRefusal(fileNameOf(p ? p->document()->path() : ws_.viewFile), width, height, bits);
   if (refusal.isEmpty()) return true;
-  Q_UNUSED(p);
   prompts().inform(refusal, QStringLiteral("Insufficient Memory!"), Icon::Error);
   return false;
 }
@@ -386,7 +386,7 @@ void AdjustWindow::apply() {
   if (tab == 0) {
     Raster r = changeBrightness(p->bitmap(), brightness_, ws_.paneProgress(p));
     p->setBitmap(changeContrast(r, contrast_, ws_.paneProgress(p)));
-    ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+    p->document()->setChanged(true);
   } else {
     applyColor();
   }
@@ -426,8 +426,8 @@ void AdjustWindow::applySizing() {
     r.setResolution(t.xRes, t.yRes);
     const int oldHeight = p->bitmapHeight();
     p->setBitmap(r);
-    followResize(*p, oldHeight);
-    ws_.fileList.setChanged(i + 1, true);
+    followResize(*p->document(), oldHeight);
+    p->document()->setChanged(true);
     p->setAutoRepaint(true);
     p->setPaintZoomFactor(p->paintZoomFactor());
   }
@@ -441,7 +441,7 @@ void AdjustWindow::applyColor() {
   const int dither = bits == 24 ? DitherCode::None : kDither[qBound(0, DitherLst->currentIndex(), 2)];
   const int palette = kPalette[qBound(0, palLst->currentIndex(), 3)];
   p->setBitmap(colorRes(p->bitmap(), bits, palette, dither, ws_.paneProgress(p)));
-  ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  p->document()->setChanged(true);
 }
 
 void AdjustWindow::grayScale() {
@@ -463,7 +463,7 @@ void AdjustWindow::grayScale() {
     grey = convertDepth(src, 8, ws_.paneProgress(p));
   }
   p->setBitmap(grey);
-  ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
+  p->document()->setChanged(true);
   p->setAutoRepaint(true);
   ws_.endProgress();
 }
@@ -474,7 +474,7 @@ void AdjustWindow::undoIt() {
   if (copyHeld_ && ws_.lead2().hasImage()) {
     const int height = p->bitmapHeight();
     p->setBitmap(ws_.lead2().bitmap());
-    followResize(*p, height);  // depth pairs go back with the rows
+    followResize(*p->document(), height);  // depth pairs go back with the rows
   }
   const QString ann = programFile(kMarkupTemp);
   if (annotationsSaved_ && QFile::exists(ann)) {
@@ -484,7 +484,7 @@ void AdjustWindow::undoIt() {
     }
   }
   // Changes the image had before the window opened are still unsaved.
-  if (ws_.leadCurrent + 1 < ws_.fileList.size()) ws_.fileList.setChanged(ws_.leadCurrent + 1, changedAtOpen_);
+  p->document()->setChanged(changedAtOpen_);
   p->forceRepaint();
 }
 

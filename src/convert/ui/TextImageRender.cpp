@@ -17,7 +17,7 @@ QString renderTextImage(ImageWorkspace& ws, SettingsStore& settings, const QStri
   };
   ImagePane* p = ws.currentPane();
   if (!p || !p->hasImage()) return fail(QStringLiteral("There is no current image to take the size and format from."));
-  const QString source = ws.fileList.size() > ws.leadCurrent + 1 ? ws.fileList.path(ws.leadCurrent + 1) : QString();
+  const QString source = p->document()->path();
   if (source.isEmpty()) return fail(QStringLiteral("The current image has no file to put the text image beside."));
   const QString output = folderOf(source) + kTextImageName;
 

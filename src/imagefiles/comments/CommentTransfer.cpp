@@ -3,7 +3,7 @@
 #include "imagefiles/ReadOnlyCheck.h"
 #include "imagefiles/comments/ImageComments.h"
 #include "platform/core/AppError.h"
-#include "platform/imaging/view/ImagingControl.h"
+#include "platform/imaging/Document.h"
 
 #include <QFileInfo>
 
@@ -54,14 +54,10 @@ int fileFormatCode(const QString& path) {
   }
 }
 
-int fileFormatCode(ImagingControl&, const QString& path) { return fileFormatCode(path); }
-
 bool isTiffFamily(int formatCode, const QString& path) {
   if (!path.isEmpty() && formatCode <= 0) formatCode = fileFormatCode(path);
   return formatClass(formatCode) == FormatClass::Tiff;
 }
-
-bool isTiffFamily(ImagingControl&, int formatCode, const QString& path) { return isTiffFamily(formatCode, path); }
 
 bool transferImageComments(imageio::CommentFields& fields, const Raster* image, const QString& path, int mode,
                            const ClearReadOnlyFn& clearReadOnly, QString* error) {
@@ -85,13 +81,12 @@ bool transferImageComments(imageio::CommentFields& fields, const Raster* image, 
   return ok;
 }
 
-bool transferImageComments(ImagingControl& control, const QString& path, int mode, const ClearReadOnlyFn& clearReadOnly) {
-  imageio::CommentFields fields = control.comments();
-  // Only writing needs the image (formats without comments in place are saved again); it
-  // waits for an image still being loaded.
-  const Raster* image = mode == CommentMode::Write && control.hasImage() ? &control.bitmap() : nullptr;
+bool transferImageComments(Document& document, const QString& path, int mode, const ClearReadOnlyFn& clearReadOnly) {
+  imageio::CommentFields fields = document.comments();
+  // Only writing needs the image (formats without comments in place are saved again).
+  const Raster* image = mode == CommentMode::Write && document.hasImage() ? &document.raster() : nullptr;
   const bool ok = transferImageComments(fields, image, path, mode, clearReadOnly);
-  control.setComments(fields);
+  document.setComments(fields);
   return ok;
 }
 

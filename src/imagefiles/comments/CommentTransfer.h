@@ -1,8 +1,8 @@
 #pragma once
 // transferImageComments: the one way the program reads, writes and clears the comment
-// fields of an image file. An image control (or, without a window, a set of comment
-// fields and an optional image) holds the fields; it need not show the file's image,
-// except that JPEG files are written by re-encoding the holder's image.
+// fields of an image file. A document (or a set of comment fields and an optional image)
+// holds the fields; it need not hold the file's image, except that JPEG files are written
+// by re-encoding the holder's image.
 
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -12,7 +12,7 @@
 
 namespace qx {
 
-class ImagingControl;
+class Document;
 
 namespace CommentMode {
 constexpr int Read = 0;   // fill the holder's fields from the file
@@ -28,12 +28,10 @@ using ClearReadOnlyFn = std::function<bool(const QString& path)>;
 // The file's format code from a file information query (the image is not decoded); 0
 // when the file does not exist or cannot be identified.
 int fileFormatCode(const QString& path);
-int fileFormatCode(ImagingControl& control, const QString& path);
 
 // Whether the format code is of the TIFF family. With a path and a code of 0 or less, the
 // file's own code is queried first (0 when the file does not exist).
 bool isTiffFamily(int formatCode, const QString& path = {});
-bool isTiffFamily(ImagingControl& control, int formatCode, const QString& path);
 
 // Reads (CommentMode::Read), writes (Write) or clears (Clear) the comment fields. Returns
 // false when a step failed (missing or unidentifiable file, a read or write error, a
@@ -48,7 +46,10 @@ bool isTiffFamily(ImagingControl& control, int formatCode, const QString& path);
 // error, when given, receives the failure's text.
 bool transferImageComments(imageio::CommentFields& fields, const Raster* image, const QString& path, int mode,
                            const ClearReadOnlyFn& clearReadOnly = {}, QString* error = nullptr);
-bool transferImageComments(ImagingControl& control, const QString& path, int mode,
+// The same with the document's fields and image. A document shown loading in the
+// background must have finished loading before its image is written (only JPEG files are
+// written from the image, and those are never loaded in the background).
+bool transferImageComments(Document& document, const QString& path, int mode,
                            const ClearReadOnlyFn& clearReadOnly = {});
 
 }  // namespace qx

@@ -3,7 +3,7 @@
 #include "imagefiles/SaveImage.h"
 #include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Prompts.h"
 #include "platform/grid/GridControl.h"
@@ -15,8 +15,6 @@
 #include "platform/imaging/view/ImagingControl.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/settings/WindowPlacement.h"
-#include "workspace/ui/ImagePane.h"
-#include "workspace/ui/ImageWorkspace.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,10 +37,11 @@ struct Hourglass {
 };
 }  // namespace
 
-PropertiesWindow::PropertiesWindow(ImageWorkspace& workspace, SettingsStore& settings, QWidget* parent,
+PropertiesWindow::PropertiesWindow(ImagingControl* pane, SettingsStore& settings, QWidget* parent,
                                    const QString& ownFile)
     : QDialog(parent),
-      ws_(workspace),
+      pane_(ownFile.isEmpty() ? pane : nullptr),
+      doc_(pane_ ? pane_->document() : nullptr),
       settings_(settings),
       prd_(new GridControl(this)),
       table_(prd_->grid()),
@@ -98,7 +97,7 @@ PropertiesWindow::PropertiesWindow(ImageWorkspace& workspace, SettingsStore& set
   prd_->viewport()->installEventFilter(this);
 
   restorePlacement();
-  file_ = ownFile_ ? ownFile : ws_.viewFile;
+  file_ = ownFile_ ? ownFile : doc_ ? doc_->path() : QString();
   setupPrd();
 }
 
@@ -141,7 +140,7 @@ void PropertiesWindow::setupPrd() {
     } catch (const AppError&) {
       current.reset();
     }
-  } else if (ImagePane* pane = ws_.currentPane(); pane && pane->hasImage()) {
+  } else if (ImagingControl* pane = pane_.data(); pane && pane->hasImage()) {
     const Raster& b = pane->bitmap();
     current = MemoryImage{b.width(), b.height(), b.bits(), b.xRes(), b.yRes()};
   }
@@ -185,7 +184,8 @@ void PropertiesWindow::applyChanges() {
     applyToOwnFile();
     return;
   }
-  ImagePane* pane = ws_.currentPane();
+  // The pane still showing the log the window was opened for.
+  ImagingControl* pane = pane_ && pane_->document() == doc_ ? pane_.data() : nullptr;
   const int cls = table_.formatClass();
 
   // 1. Comments, into the file.
@@ -194,7 +194,7 @@ void PropertiesWindow::applyChanges() {
     clearCommentFields(fields);
     fillCommentFields(fields, editedComments(), cls);
     pane->setComments(fields);
-    transferImageComments(*pane, file_, CommentMode::Write);
+    transferImageComments(*pane->document(), file_, CommentMode::Write);
   }
   // 2. Colour depth, in memory only.
   if (pane && pane->hasImage() && table_.edited(PropRow::Depth)) {
@@ -219,9 +219,8 @@ void PropertiesWindow::applyChanges() {
     request.saveAnn = true;
     save_Raster(*pane, request, settings_);
   }
-  // 4. The pane counts as changed; 5. the first pane is drawn anew.
-  if (pane && ws_.leadCurrent + 1 <= ws_.fileList.fileCount()) ws_.fileList.setChanged(ws_.leadCurrent + 1, true);
-  if (ImagePane* first = ws_.pane(0)) first->update();
+  // 4. The log counts as changed (the frame then draws the first pane anew).
+  if (pane) pane->document()->setChanged(true);
 }
 
 // The edits applied to the shown file alone: the comments written into it, then, for a new

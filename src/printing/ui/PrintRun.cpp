@@ -148,7 +148,8 @@ bool PrintWindow::printToPrinter(const PageLayout& layout) {
                            tools_->itemCount(QStringLiteral("ID_PageTo")), layout.pageCount(), first, last);
   std::unique_ptr<PdfTarget> target;
   if (printer_.outputFormat() == QPrinter::PdfFormat) {
-    const QString source = ws_.fileList.path(printedPanes().value(0) + 1);
+    const ImagePane* printed = ws_.pane(printedPanes().value(0));
+    const QString source = printed ? printed->document()->path() : QString();
     FileDialogRequest req;
     req.title = Printers::pdfPrinterName();
     req.filter = QStringLiteral("PDF Files|*.pdf");

@@ -102,7 +102,7 @@ void PrintWindow::onOpen() {
   QStringList items{kAllImages};
   int images = 0;
   for (int i = 0; i < ws_.paneCount(); ++i) {
-    items << QFileInfo(ws_.fileList.path(i + 1)).fileName();
+    items << QFileInfo(ws_.pane(i)->document()->path()).fileName();
     if (ws_.pane(i) && ws_.pane(i)->hasImage()) ++images;
   }
   tools_->setItems(QStringLiteral("ID_PrintWhich"), items);

@@ -118,7 +118,7 @@ SegmentPreviewWindow::SegmentPreviewWindow(ImageWorkspace& workspace, SettingsSt
   if (!hiddenMode_) restorePlacement(this, settings_, QStringLiteral("prev_window"));
   setupWindow();
   pFile = ws_.viewFile;
-  if (ws_.leadCurrent + 1 < ws_.fileList.size()) pFile = ws_.fileList.path(ws_.leadCurrent + 1);
+  if (const ImagePane* p = ws_.currentPane()) pFile = p->document()->path();
   pPath = folderOf(pFile);
   setWindowTitle(QStringLiteral("Segment Preview :") + pFile);
   takeCapture();

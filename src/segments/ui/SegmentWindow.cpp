@@ -123,7 +123,7 @@ SegmentWindow::SegmentWindow(ImageWorkspace& workspace, SettingsStore& settings,
                          "ID_ShowThumb", "ID_ZoomList", "ID_Splice"})
     tools_->setEnabled(QString::fromLatin1(id), false);
   tools_->setCaption(QStringLiteral("ID_propLab"), QStringLiteral("."));
-  pFile = ws_.leadCurrent + 1 < ws_.fileList.size() ? ws_.fileList.path(ws_.leadCurrent + 1) : QString();
+  pFile = ws_.currentPane() ? ws_.currentPane()->document()->path() : QString();
   viewFile = pFile;
   pPath = folderOf(pFile);
   fillGrids();
@@ -148,7 +148,7 @@ void SegmentWindow::fillGrids() {
   for (int c = 0; c < kCols; ++c) g.setText(0, c, kHeaders[c]);
   prd_->hide();
   try {
-    rows_ = buildSegmentList(ws_.fileList.paths(), pPath + QLatin1String(kOrderFileName));
+    rows_ = buildSegmentList(ws_.paneFiles(), pPath + QLatin1String(kOrderFileName));
   } catch (const AppError& e) {
     if (e.number() != ErrorCode::FileAccess)
       prompts().inform(QStringLiteral("Error in fillGrid was : ") + e.text() + QStringLiteral(", # ") +

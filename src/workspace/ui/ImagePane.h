@@ -1,7 +1,7 @@
 #pragma once
 // One loaded image of the workspace: its image control and its vertical scroll position
-// as a fraction, kept across zoom changes. The file path and changed flag live in the
-// workspace's file list, entry index + 1.
+// as a fraction, kept across zoom changes. The log it shows, with its file and changed
+// flag, is its document (ImagingControl::document), which moves with the pane.
 
 #include "platform/imaging/view/ImagingControl.h"
 

@@ -1,7 +1,7 @@
 #include "workspace/ui/ImageWorkspace.h"
 
 #include "interpretation/DepthIndexing.h"
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/SettingsStore.h"
@@ -73,6 +73,12 @@ ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, Workspa
 
 ImageWorkspace::~ImageWorkspace() = default;
 
+QStringList ImageWorkspace::paneFiles() const {
+  QStringList out;
+  for (const ImagePane* p : panes_) out << p->document()->path();
+  return out;
+}
+
 int ImageWorkspace::loadedImageCount() const {
   int n = 0;
   for (ImagePane* p : panes_) n += p->hasImage() ? 1 : 0;
@@ -104,8 +110,7 @@ ImagePane* ImageWorkspace::createPane() {
     host_.showAnnSelectChecked();
   });
   connect(p, &ImagingControl::annotationChanged, this, [this, p] {
-    const int i = int(panes_.indexOf(p));
-    if (i >= 0 && p->hasImage() && i + 1 < fileList.size()) fileList.setChanged(i + 1, true);
+    if (panes_.contains(p) && p->hasImage()) p->document()->setChanged(true);
   });
   connect(p, &ImagingControl::mouseDown, pointer_,
           [this, p](int button, int shift, int x, int y) {
@@ -142,6 +147,12 @@ ImagePane* ImageWorkspace::createPane() {
   return p;
 }
 
+void ImageWorkspace::newPaneDocument(ImagePane* p, const QString& path) {
+  auto doc = std::make_shared<Document>();
+  doc->setPath(path);
+  p->setDocument(std::move(doc));
+}
+
 void ImageWorkspace::destroyPane(int i) {
   ImagePane* p = pane(i);
   if (!p) return;
@@ -153,11 +164,11 @@ void ImageWorkspace::destroyPane(int i) {
 
 // --- loading -------------------------------------------------------------------------
 
-void ImageWorkspace::fillCrd() {
-  if (!fileList.hasFiles()) return;
+void ImageWorkspace::fillCrd(const QStringList& files) {
+  if (files.isEmpty()) return;
   try {
     updateSaveAllVisibility();
-    if (!fileList.folder().endsWith(QLatin1Char('/'))) fileList.setFolder(fileList.folder() + QLatin1Char('/'));
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     // A new set starts at 100 % (of the width, while fitting to width).
     zoomPercent_ = 100;
     emitZoomMode();
@@ -166,7 +177,7 @@ void ImageWorkspace::fillCrd() {
     applyingZoom_ = false;
     noteScrollLock(false);  // a new set starts unlocked; the layout follows in combineFiles
     host_.enableImageCommands(false);
-    combineFiles();
+    combineFiles(files);
   } catch (const AppError& e) {
     prompts().inform(QStringLiteral("Error in combine.fillCrd was : ") + e.text() + QStringLiteral(", # ") +
                          QString::number(e.number()),
@@ -176,8 +187,8 @@ void ImageWorkspace::fillCrd() {
 
 int ImageWorkspace::openThisFile(int i, bool background) {
   ImagePane* p = pane(i);
-  if (!p || i + 1 >= fileList.size()) return 0;
-  const QString path = fileList.path(i + 1);
+  if (!p) return 0;
+  const QString path = p->document()->path();
   viewFile = path;
   // 1-bit images are always held packed at one bit per pixel, so the "compress1bit"
   // preference needs no separate in-memory form.
@@ -194,7 +205,7 @@ int ImageWorkspace::openThisFile(int i, bool background) {
   }
   loadAnnotations(p, path);
   p->setAnnUserMode(2);
-  fileList.setChanged(i + 1, false);
+  p->document()->setChanged(false);
   settings_.save(QStringLiteral("tifFile"), path);
   return -1;
 }
@@ -308,7 +319,7 @@ void ImageWorkspace::resampleToDefaultResolution() {
       r.setResolution(tx, ty);
       const int oldHeight = p->bitmapHeight();
       p->setBitmap(r);
-      followResize(*p, oldHeight);
+      followResize(*p->document(), oldHeight);
     } catch (const AppError&) {
       // A pane that cannot be resampled keeps its own resolution.
     }
@@ -330,17 +341,16 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
   if (mode != 1) confirmSaveChanges(c);
   beginProgress();
   if (mode == 1) {
-    fileList.insert(c + 2, FileList::Entry{path, false, {}});
     ImagePane* p = createPane();
     panes_.removeLast();
     panes_.insert(c + 1, p);
+    newPaneDocument(p, path);
     p->show();
     openThisFile(c + 1);
     leadCurrent = c + 1;
   } else {
-    while (fileList.size() < c + 2) fileList.append(QString());
-    fileList.setPath(c + 1, path);
-    if (fileList.folder().isEmpty()) fileList.setFolder(folderOf(path));
+    newPaneDocument(panes_[c], path);
+    if (folder.isEmpty()) folder = folderOf(path);
     openThisFile(c);
     leadCurrent = c;
   }
@@ -358,14 +368,12 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
 
 void ImageWorkspace::makeMeCurrent() {
   if (leadCurrent < 0 || leadCurrent >= paneCount()) leadCurrent = 0;
-  viewFile = leadCurrent + 1 < fileList.size() ? fileList.path(leadCurrent + 1) : QString();
+  const Document* doc = currentPane() ? currentPane()->document().get() : nullptr;
+  viewFile = doc ? doc->path() : QString();
   // A pane whose file failed to load shows no path in the title.
   const bool shown = currentPane() && currentPane()->hasImage();
-  const int entry = leadCurrent + 1;
   // A new image names what it is, not the file proposed for it.
-  const QString shownName = fileList.isNewImage(entry)
-                                ? fileList.entry(entry).newImageName + QStringLiteral(" (not saved)")
-                                : viewFile;
+  const QString shownName = doc ? doc->shownName() : QString();
   host_.setFrameCaption(shown ? QStringLiteral("Tarvek Quorlex : ") + shownName : QStringLiteral("Tarvek Quorlex"));
   emit currentPaneChanged(leadCurrent);
   emitZoomMode();
@@ -385,7 +393,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
   if (r == 0 && paneCount() == 1) {
     host_.clearSegmentationModes();
     confirmSaveChanges(0);
-    if (segmentCleanUp && fileList.size() > 1) segmentCleanUp(fileList.path(1));
+    if (segmentCleanUp && !panes_[0]->document()->path().isEmpty()) segmentCleanUp(panes_[0]->document()->path());
     panes_[0]->freeBitmap();
     panes_[0]->annotations().clear();
     panes_[0]->setUnreadAnnotations({});
@@ -400,10 +408,9 @@ void ImageWorkspace::deleteImageFromList(int r) {
     return;
   }
   confirmSaveChanges(r);
-  if (segmentCleanUp && r + 1 < fileList.size()) segmentCleanUp(fileList.path(r + 1));
+  if (segmentCleanUp && !panes_[r]->document()->path().isEmpty()) segmentCleanUp(panes_[r]->document()->path());
   panes_[r]->setAutoScroll(false);
   destroyPane(r);
-  if (r + 1 < fileList.size()) fileList.removeAt(r + 1);
   const int n = paneCount();
   leadCurrent = r == 0 ? 0 : (r < n - 1 ? r + 1 : n - 1);
   host_.clearSegmentationModes();
@@ -418,14 +425,9 @@ void ImageWorkspace::moveImageOver(int direction) {
   if ((direction == 1 && c == 0) || (direction == 2 && c >= paneCount() - 1) || (direction != 1 && direction != 2)) return;
   const int a = direction == 1 ? c - 1 : c;
   const int b = a + 1;
-  // The panes change places: each image keeps its file, changed flag, annotations and
-  // scroll position.
+  // The panes change places, each with its document: file, changed flag, annotations and
+  // scroll position go with the image.
   panes_.swapItemsAt(a, b);
-  if (b + 1 < fileList.size()) {
-    const FileList::Entry ea = fileList.entry(a + 1);
-    fileList.entry(a + 1) = fileList.entry(b + 1);
-    fileList.entry(b + 1) = ea;
-  }
   leadCurrent = direction == 1 ? c - 1 : c + 1;
   arrangeLead(0);
   makeMeCurrent();

@@ -4,7 +4,6 @@
 
 #include "platform/imaging/DepthRegistration.h"
 #include "platform/settings/AppState.h"
-#include "workspace/FileList.h"
 #include "workspace/ui/ImagePane.h"
 
 #include <QList>
@@ -28,7 +27,9 @@ class ImageWorkspace : public QWidget {
   ~ImageWorkspace() override;
 
   // --- the pane set ------------------------------------------------------------------
-  FileList fileList;
+  // The folder of the set (ends in '/' once a set was loaded). Each pane's file and
+  // whether it changed are its document's (ImagingControl::document).
+  QString folder;
   int leadCurrent = 0;
   QString viewFile;
   int leadTrans = -1;
@@ -36,27 +37,29 @@ class ImageWorkspace : public QWidget {
   int paneCount() const { return int(panes_.size()); }
   ImagePane* pane(int i) const { return (i >= 0 && i < panes_.size()) ? panes_[i] : nullptr; }
   ImagePane* currentPane() const { return pane(leadCurrent); }
+  // The file of every pane's document, in pane order.
+  QStringList paneFiles() const;
   ImagingControl& lead2() { return *lead2_; }
   // The mouse on the panes: making panes current, the pane menu, picks and selections.
   PointerInteraction& pointer() const { return *pointer_; }
   int loadedImageCount() const;
 
-  // Loads the set in fileList (the caller fills it). The headers are read, the questions
+  // Loads the set of files, one pane each, every pane with a new document. The headers are read, the questions
   // asked and the panes laid out at once; the images are then decoded in the background,
   // the rows in view first, and the panes paint as their rows arrive. Until the set has
   // loaded, inProgress() holds and the status panel shows the progress; setLoadEnded()
   // reports the end.
-  void fillCrd();
+  void fillCrd(const QStringList& files);
   // -1 when every file loaded or is loading; 0 when a file failed; 2 when the user
   // cancelled. A file that fails while it is decoded is reported by setLoadEnded().
-  int combineFiles();
+  int combineFiles(const QStringList& files);
   // A set is being decoded in the background.
   bool setLoading() const { return setLoading_; }
   // Lets events run until the set has loaded; the result as combineFiles() gives it.
   int waitForSetLoad();
   // Stops loading the set: the panes still decoding stay without images.
   void cancelSetLoad();
-  // -1 loaded; 0 refused or failed; 2 cancelled.
+  // Reads the file of pane i's document into it. -1 loaded; 0 refused or failed; 2 cancelled.
   // With background set, a TIFF of strips is only opened here and decoded later (see
   // ImagingControl::beginLoad).
   int openThisFile(int i, bool background = false);
@@ -201,6 +204,8 @@ class ImageWorkspace : public QWidget {
 
  private:
   ImagePane* createPane();
+  // Pane p shows a new document for the file at path, not read yet.
+  void newPaneDocument(ImagePane* p, const QString& path);
   void destroyPane(int i);
   void onProgress(ImagePane* pane, int percent);
   void showLoadedPanes();

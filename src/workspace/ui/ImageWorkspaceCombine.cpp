@@ -57,7 +57,7 @@ void ImageWorkspace::combineFilesSbS() {
       for (int i = 0; i < paneCount(); ++i) {
         if (panes_[i]->annotations().isEmpty()) continue;
         panes_[i]->annRealize();
-        if (i + 1 < fileList.size()) fileList.setChanged(i + 1, false);
+        panes_[i]->document()->setChanged(false);
       }
   }
   if (fitToWidth() || zoomText().trimmed() != QLatin1String("100")) {
@@ -151,10 +151,9 @@ void ImageWorkspace::combineFilesSbS() {
   for (int i = paneCount() - 1; i >= 1; --i) deleteImageFromList(i);
   // The combination is a new image: the first file stays as it is, and saving asks for a
   // name, proposing one beside that file.
-  const QString firstFile = fileList.size() > 1 ? fileList.path(1) : QString();
-  while (fileList.size() < 2) fileList.append(QString());
-  fileList.setNewImage(1, combinedImageProposal(firstFile), QStringLiteral("Combined image"));
   ImagePane* combined = panes_[0];
+  const QString firstFile = combined->document()->path();
+  combined->document()->setNewImage(combinedImageProposal(firstFile), QStringLiteral("Combined image"));
   combined->setBitmap(canvas);
   combined->clearDepthPairs();  // the images side by side share no rows of one log
   // The first file's depth index and logical size do not fit the combination; its

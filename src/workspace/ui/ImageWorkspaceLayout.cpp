@@ -45,7 +45,7 @@ void ImageWorkspace::arrangeLead(int scrollLock) {
   // A layout change ends the overlay: the overlay pane gets its whole image back first.
   if (leadTrans >= 0) setOverlay(false);
   scrollLockLayout_ = scrollLock != 0;
-  host_.setMultiImageToolsVisible(fileList.fileCount() >= 2);
+  host_.setMultiImageToolsVisible(paneCount() >= 2);
   layoutContainer();
   const int n = paneCount();
   const int cw = container_->width(), ch = container_->height();

@@ -18,12 +18,14 @@ namespace {
 constexpr int kLoadTickMs = 100;
 }  // namespace
 
-int ImageWorkspace::combineFiles() {
+int ImageWorkspace::combineFiles(const QStringList& files) {
+  if (files.isEmpty()) return 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   resetLeads();
-  viewFile = fileList.path(1);
-  const int n = fileList.fileCount();
+  viewFile = files[0];
+  const int n = int(files.size());
   while (paneCount() < n) createPane();
+  for (int i = 0; i < n; ++i) newPaneDocument(panes_[i], files[i]);
   for (ImagePane* p : panes_) {
     p->scrollFraction = 0;
     p->hide();
@@ -50,7 +52,6 @@ int ImageWorkspace::combineFiles() {
       panes_[0]->freeBitmap();
     } else {
       destroyPane(failedPane_);
-      fileList.removeAt(failedPane_ + 1);
     }
   }
   showLoadedPanes();
@@ -102,7 +103,7 @@ void ImageWorkspace::noteSetFailure(int i, int result, bool paneOpen, bool messa
   failMessagePending_ = messagePending;
   failNumber_ = number;
   failText_ = text;
-  failPath_ = i + 1 < fileList.size() ? fileList.path(i + 1) : QString();
+  failPath_ = pane(i) ? pane(i)->document()->path() : QString();
 }
 
 void ImageWorkspace::onPaneLoadEnded(ImagePane* p, bool ok) {
@@ -162,7 +163,6 @@ void ImageWorkspace::finishSetLoad() {
         panes_[0]->freeBitmap();
       } else if (failedPane_ < paneCount()) {
         destroyPane(failedPane_);
-        fileList.removeAt(failedPane_ + 1);
       }
     }
     if (failMessagePending_) showFileError(failPath_, failNumber_, failText_);

@@ -46,7 +46,7 @@ void ImageWorkspace::doBlackWhite() {
     Raster bw = toBlackWhite(image, paneProgress(p));
     if (bw.constScanLine(0) != image.constScanLine(0)) {
       p->setBitmap(bw);
-      if (leadCurrent + 1 < fileList.size()) fileList.setChanged(leadCurrent + 1, true);
+      p->document()->setChanged(true);
     }
   } catch (const AppError& e) {
     p->setAutoRepaint(true);
@@ -109,7 +109,7 @@ void ImageWorkspace::makeTransparent(int state) {
       try {
         saveAnnotationSideFile(annFile, over->annotations());
       } catch (const AppError& e) {
-        prompts().inform(QStringLiteral("The annotations of ") + fileNameOf(fileList.path(leadTrans + 1)) +
+        prompts().inform(QStringLiteral("The annotations of ") + fileNameOf(over->document()->path()) +
                              QStringLiteral(" could not be written to ") + annFile + QStringLiteral(": ") + e.text() +
                              QStringLiteral(". They are kept and come back when the overlay is turned off."),
                          QStringLiteral("Overlay Images"), Icon::Information);
@@ -203,8 +203,7 @@ void ImageWorkspace::cropOverlay(ImagePane* over) {
     copyPalette(image, crop);
     copyResolution(image, crop);
     copyRect(image, QRect(0, first, image.width(), rows), crop, 0, 0);
-    const int i = int(panes_.indexOf(over));
-    overlayKept_ = i >= 0 && i + 1 < fileList.size() && fileList.changed(i + 1) ? image : Raster();
+    overlayKept_ = panes_.contains(over) && over->document()->changed() ? image : Raster();
     over->setBitmap(crop);
   } catch (const AppError&) {
     // Without memory for the crop the whole image is overlaid.

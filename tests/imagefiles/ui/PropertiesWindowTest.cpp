@@ -19,8 +19,7 @@ class PropertiesWindowTest : public WorkspaceFixture {
  protected:
   // Opens the window on the workspace's current file, as the frame's tool does.
   std::unique_ptr<PropertiesWindow> open() {
-    ws->viewFile = ws->fileList.path(ws->leadCurrent + 1);
-    return std::make_unique<PropertiesWindow>(*ws, *settings);
+    return std::make_unique<PropertiesWindow>(ws->currentPane(), *settings);
   }
   void edit(PropertiesWindow& w, int row, const QString& text) {
     w.prd().setText(row, 1, text);
@@ -53,7 +52,7 @@ TEST_F(PropertiesWindowTest, NewResolutionIsSavedKeepingPixelsAndComments) {
   Raster reread = imageio::load(path);
   reread.setResolution(before.xRes(), before.yRes());
   EXPECT_TRUE(sameImage(reread, before));
-  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
 }
 
 TEST_F(PropertiesWindowTest, JpegCommentsArePackedAndCaseAloneIsNoEdit) {
@@ -93,12 +92,12 @@ TEST_F(PropertiesWindowTest, BmpHidesCommentRowsAndOkChangesNothing) {
     w->okButton()->click();
   }
   EXPECT_EQ(readBytes(path), bytes);
-  EXPECT_FALSE(ws->fileList.changed(1));
+  EXPECT_FALSE(ws->pane(0)->document()->changed());
   auto w = open();
   edit(*w, PropRow::LogicalWidth, QStringLiteral("0.2"));
   w->applyButton()->click();
   EXPECT_EQ(readBytes(path), bytes);  // no comments in a BMP
-  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
 }
 
 TEST_F(PropertiesWindowTest, FourBitsConvertTheImageInMemoryOnly) {
@@ -110,7 +109,7 @@ TEST_F(PropertiesWindowTest, FourBitsConvertTheImageInMemoryOnly) {
   w->applyButton()->click();
   EXPECT_EQ(ws->currentPane()->bitmap().bits(), 4);
   EXPECT_EQ(readBytes(path), bytes);
-  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
 }
 
 // The colour depth editor offers only depths the image can be converted to, and each of

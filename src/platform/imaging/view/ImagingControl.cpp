@@ -59,22 +59,30 @@ ImagingControl::~ImagingControl() {
   delete annEditor_;
 }
 
-// --- the image ------------------------------------------------------------------------
+// --- the document and its image ------------------------------------------------------------
+
+void ImagingControl::setDocument(std::shared_ptr<Document> document) {
+  if (!document || document == doc_) return;
+  cancelLoad();
+  if (annEditor_) annEditor_->finish();
+  doc_ = std::move(document);
+  showNewImage();
+}
 
 const Raster& ImagingControl::bitmap() const {
   if (job_) const_cast<ImagingControl*>(this)->finishLoad();
-  return bitmap_;
+  return doc_->raster();
 }
 
 void ImagingControl::setBitmap(const Raster& image) {
   cancelLoad();
-  bitmap_ = image;
+  doc_->raster() = image;
   bitmapChanged();
 }
 
 void ImagingControl::freeBitmap() {
   cancelLoad();
-  bitmap_ = Raster();
+  doc_->raster() = Raster();
   bitmapChanged();
 }
 
@@ -96,7 +104,7 @@ void ImagingControl::load(const QString& path) {
     return progressEnabled_;
   };
   Raster image = imageio::load(path, progressFn);
-  bitmap_ = std::move(image);
+  doc_->raster() = std::move(image);
   showNewImage();
 }
 
@@ -123,8 +131,8 @@ bool ImagingControl::beginLoad(const QString& path) {
   loadErrorText_.clear();
   visiblePainted_ = false;
   restStarted_ = false;
-  info_ = job_->info();
-  bitmap_ = job_->raster();
+  doc_->setInfo(job_->info());
+  doc_->raster() = job_->raster();
   // Notices come from the decoding threads; one at a time is posted to this thread.
   noticePosted_ = std::make_shared<std::atomic<bool>>(false);
   job_->setNotify([this, posted = noticePosted_] {
@@ -147,7 +155,7 @@ void ImagingControl::startDecoding() {
 
 long long ImagingControl::loadRowsDone() const {
   if (job_) return job_->rowsDone();
-  return loadEndPending_ || !hasImage() ? 0 : bitmap_.height();
+  return loadEndPending_ || !hasImage() ? 0 : doc_->raster().height();
 }
 
 void ImagingControl::onLoadNotice() {
@@ -177,13 +185,13 @@ bool ImagingControl::finishLoad() {
 }
 
 void ImagingControl::takeLoadResult() {
-  if (!job_->started()) job_->start(0, bitmap_.height());
+  if (!job_->started()) job_->start(0, doc_->raster().height());
   job_->wait();
   job_->setNotify({});
   loadError_ = job_->errorNumber();
   loadErrorText_ = job_->errorText();
   job_.reset();
-  if (loadError_ != 0) bitmap_ = Raster();  // a partly decoded image is never used
+  if (loadError_ != 0) doc_->raster() = Raster();  // a partly decoded image is never used
   tiles_->clear();
   if (panWin_) panWin_->imageChanged();
   updateScrollBars();
@@ -203,7 +211,7 @@ void ImagingControl::cancelLoad() {
   job_->cancel();
   job_->setNotify({});
   job_.reset();  // the decoding threads keep what they still use until they stop
-  bitmap_ = Raster();
+  doc_->raster() = Raster();
   tiles_->clear();
   updateScrollBars();
   clampDisplay();
@@ -211,25 +219,17 @@ void ImagingControl::cancelLoad() {
 }
 
 FileInfo ImagingControl::getFileInfo(const QString& path) {
-  info_ = imageio::queryFileInfo(path);
-  return info_;
+  doc_->setInfo(imageio::queryFileInfo(path));
+  return doc_->info();
 }
 
 // --- comments and annotations ---------------------------------------------------------
-
-QString ImagingControl::comment(int index) const {
-  return index >= 0 && index < int(comments_.size()) ? comments_[size_t(index)] : QString();
-}
-
-void ImagingControl::setComment(int index, const QString& text) {
-  if (index >= 0 && index < int(comments_.size())) comments_[size_t(index)] = text;
-}
 
 void ImagingControl::setAnnUserMode(int mode) {
   if (mode != 1 && mode != 2) return;
   if (mode == 2 && annEditor_) {
     annEditor_->finish();
-    annotations_.setAllSelected(false);
+    doc_->annotations().setAllSelected(false);
   }
   annUserMode_ = mode;
   requestRepaint();
@@ -244,9 +244,9 @@ bool ImagingControl::pasteAnnotations(const QByteArray& text) { return annEditor
 
 void ImagingControl::annRealize(const ProgressFn& progress) {
   annEditor_->finish();
-  if (annotations_.isEmpty()) return;
+  if (doc_->annotations().isEmpty()) return;
   try {
-    burnInAnnotations(mutableBitmap(), annotations_, progress);
+    burnInAnnotations(mutableBitmap(), doc_->annotations(), progress);
   } catch (...) {
     bitmapChanged();  // the bands drawn before a stop show
     throw;
@@ -276,8 +276,8 @@ void ImagingControl::setPaintZoomFactor(double percent) {
   emit zoomChanged();
 }
 
-int ImagingControl::dstWidth() const { return hasImage() ? TileScaler::zoomedLength(bitmap_.width(), zoom_) : 0; }
-int ImagingControl::dstHeight() const { return hasImage() ? TileScaler::zoomedLength(bitmap_.height(), zoom_) : 0; }
+int ImagingControl::dstWidth() const { return hasImage() ? TileScaler::zoomedLength(doc_->raster().width(), zoom_) : 0; }
+int ImagingControl::dstHeight() const { return hasImage() ? TileScaler::zoomedLength(doc_->raster().height(), zoom_) : 0; }
 int ImagingControl::scaleWidth() const { return viewport()->width(); }
 int ImagingControl::scaleHeight() const { return viewport()->height(); }
 
@@ -381,7 +381,7 @@ Raster& ImagingControl::mutableBitmap() {
   if (job_) finishLoad();
   tiles_->releaseImage();
   bitmapWriting_ = true;
-  return bitmap_;
+  return doc_->raster();
 }
 
 void ImagingControl::waitForTiles() { tiles_->flush(); }
@@ -399,16 +399,16 @@ void ImagingControl::render(QPainter& painter, const QRect& viewRect, RenderQual
   if (job_)
     paintLoading(painter, visible, back);
   else if (zoom_ < 100.0 && quality == RenderQuality::Quick)
-    tiles_->paintQuick(painter, bitmap_, zoom_, QPoint(dstLeft_, dstTop_), visible,
+    tiles_->paintQuick(painter, doc_->raster(), zoom_, QPoint(dstLeft_, dstTop_), visible,
                        imageArea.intersected(viewport()->rect()), !bitmapWriting_);
   else if (zoom_ < 100.0)
-    tiles_->paint(painter, bitmap_, zoom_, QPoint(dstLeft_, dstTop_), visible);
+    tiles_->paint(painter, doc_->raster(), zoom_, QPoint(dstLeft_, dstTop_), visible);
   else
     paintDirect(painter, visible);
-  if (!annotations_.isEmpty()) {
+  if (!doc_->annotations().isEmpty()) {
     painter.save();
     painter.setClipRect(viewRect, Qt::IntersectClip);
-    annotations_.paint(painter, imageToViewTransform(), bitmap_.yRes());
+    doc_->annotations().paint(painter, imageToViewTransform(), doc_->raster().yRes());
     painter.restore();
   }
   if (transparentWhite_) painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -419,10 +419,10 @@ void ImagingControl::paintDirect(QPainter& painter, const QRect& visible) {
   const double z = zoom_ / 100.0;
   const int x0 = qMax(0, int(std::floor((visible.left() - dstLeft_) / z)));
   const int y0 = qMax(0, int(std::floor((visible.top() - dstTop_) / z)));
-  const int x1 = qMin(bitmap_.width(), int(std::ceil((visible.right() + 1 - dstLeft_) / z)));
-  const int y1 = qMin(bitmap_.height(), int(std::ceil((visible.bottom() + 1 - dstTop_) / z)));
+  const int x1 = qMin(doc_->raster().width(), int(std::ceil((visible.right() + 1 - dstLeft_) / z)));
+  const int y1 = qMin(doc_->raster().height(), int(std::ceil((visible.bottom() + 1 - dstTop_) / z)));
   if (x1 <= x0 || y1 <= y0) return;
-  const QImage part = TileScaler::convertRect(bitmap_, QRect(x0, y0, x1 - x0, y1 - y0));
+  const QImage part = TileScaler::convertRect(doc_->raster(), QRect(x0, y0, x1 - x0, y1 - y0));
   if (zoom_ == 100.0) {
     painter.drawImage(QPoint(dstLeft_ + x0, dstTop_ + y0), part);
     return;
@@ -439,7 +439,7 @@ void ImagingControl::paintDirect(QPainter& painter, const QRect& visible) {
 // background. Nothing is cached: the tiles are made once the load has ended.
 void ImagingControl::paintLoading(QPainter& painter, const QRect& visible, const QColor& back) {
   const double z = zoom_ / 100.0;
-  const int h = bitmap_.height();
+  const int h = doc_->raster().height();
   const int zh = dstHeight();
   // The image rows zoomed row v is made of: [a, b).
   const auto rowsOf = [&](int v, int& a, int& b) {
@@ -467,7 +467,7 @@ void ImagingControl::paintLoading(QPainter& painter, const QRect& visible, const
       painter.fillRect(band, back);
       all = false;
     } else if (zoom_ < 100.0) {
-      painter.drawImage(band.topLeft(), TileScaler::scaleQuick(bitmap_, zoom_, band.translated(-dstLeft_, -dstTop_)));
+      painter.drawImage(band.topLeft(), TileScaler::scaleQuick(doc_->raster(), zoom_, band.translated(-dstLeft_, -dstTop_)));
     } else {
       paintDirect(painter, band);
     }

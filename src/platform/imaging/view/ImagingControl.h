@@ -1,10 +1,11 @@
 #pragma once
-// The image control: holds one image at its own depth with its comment fields and
-// annotations, and shows it zoomed and scrolled. One per pane, plus the hidden scratch
+// The image control: shows one document (an open log: its image at its own depth, comment
+// fields, annotations, depth pairs) zoomed and scrolled. One per pane, plus the hidden scratch
 // control of the workspace. Display geometry is in screen pixels: the display rectangle
 // is where the whole zoomed image lies relative to the visible area, its top 0 at the
 // image top and negative when scrolled down.
 
+#include "platform/imaging/Document.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
@@ -35,8 +36,14 @@ class ImagingControl : public QAbstractScrollArea {
   explicit ImagingControl(QWidget* parent = nullptr);
   ~ImagingControl() override;
 
+  // --- the document --------------------------------------------------------------------
+  // The log shown: a new control shows a new, empty document. Loading fills the document
+  // shown; setDocument shows another one (any background load stops first).
+  const std::shared_ptr<Document>& document() const { return doc_; }
+  void setDocument(std::shared_ptr<Document> document);
+
   // --- the image --------------------------------------------------------------------
-  bool hasImage() const { return !bitmap_.isNull(); }
+  bool hasImage() const { return !doc_->raster().isNull(); }
   // The whole image. While it is still being loaded in the background this waits for the
   // load to end first (see beginLoad); a load that failed leaves no image.
   const Raster& bitmap() const;
@@ -49,11 +56,11 @@ class ImagingControl : public QAbstractScrollArea {
   Raster& mutableBitmap();
   void bitmapChanged();
 
-  int bitmapWidth() const { return bitmap_.width(); }
-  int bitmapHeight() const { return bitmap_.height(); }
-  int bitmapBits() const { return bitmap_.bits(); }
-  double bitmapXRes() const { return bitmap_.xRes(); }
-  double bitmapYRes() const { return bitmap_.yRes(); }
+  int bitmapWidth() const { return doc_->raster().width(); }
+  int bitmapHeight() const { return doc_->raster().height(); }
+  int bitmapBits() const { return doc_->raster().bits(); }
+  double bitmapXRes() const { return doc_->raster().xRes(); }
+  double bitmapYRes() const { return doc_->raster().yRes(); }
 
   // Loads page 1 of the file at its own depth. While progress events are enabled the
   // progress() signal is emitted; a handler that switches them off stops the load, which
@@ -80,40 +87,28 @@ class ImagingControl : public QAbstractScrollArea {
   // Stops a background load; the image goes with it. No loadEnded() follows.
   void cancelLoad();
 
-  // File information without decoding (imageio::queryFileInfo); also kept as info().
+  // File information without decoding (imageio::queryFileInfo); also kept as the
+  // document's info().
   FileInfo getFileInfo(const QString& path);
-  const FileInfo& info() const { return info_; }
+  const FileInfo& info() const { return doc_->info(); }
 
-  // --- comment fields 0..7 ---------------------------------------------------------
-  QString comment(int index) const;
-  void setComment(int index, const QString& text);
-  const imageio::CommentFields& comments() const { return comments_; }
-  void setComments(const imageio::CommentFields& comments) { comments_ = comments; }
+  // --- the document's data, forwarded ------------------------------------------------------
+  QString comment(int index) const { return doc_->comment(index); }
+  void setComment(int index, const QString& text) { doc_->setComment(index, text); }
+  const imageio::CommentFields& comments() const { return doc_->comments(); }
+  void setComments(const imageio::CommentFields& comments) { doc_->setComments(comments); }
+  AnnContainer& annotations() { return doc_->annotations(); }
+  const AnnContainer& annotations() const { return doc_->annotations(); }
+  const UnreadAnnotations& unreadAnnotations() const { return doc_->unreadAnnotations(); }
+  void setUnreadAnnotations(const UnreadAnnotations& unread) { doc_->setUnreadAnnotations(unread); }
+  const QByteArray& depthPairs() const { return doc_->depthPairs(); }
+  int depthPairsHeight() const { return doc_->depthPairsHeight(); }
+  void setDepthPairs(const QByteArray& text, int forHeight) { doc_->setDepthPairs(text, forHeight); }
+  void clearDepthPairs() { doc_->clearDepthPairs(); }
+  const imageio::UnreadDepthPairs& unreadDepthPairs() const { return doc_->unreadDepthPairs(); }
+  void setUnreadDepthPairs(const imageio::UnreadDepthPairs& unread) { doc_->setUnreadDepthPairs(unread); }
 
   // --- annotations -------------------------------------------------------------------
-  AnnContainer& annotations() { return annotations_; }
-  const AnnContainer& annotations() const { return annotations_; }
-  // Annotations stored with the image's file that could not be read when it was loaded;
-  // a save keeps them as stored unless the user chose to replace them.
-  const UnreadAnnotations& unreadAnnotations() const { return unreadAnnotations_; }
-  void setUnreadAnnotations(const UnreadAnnotations& unread) { unreadAnnotations_ = unread; }
-
-  // --- depth registration pairs ------------------------------------------------------
-  // The stored text of the image's depth pairs, carried with the image the way its
-  // comments are: set when its file is opened or the pairs are edited, written with the
-  // image when it is saved. They hold for an image of the height they were set for
-  // (depthPairsHeight); operations that move rows otherwise drop or move them.
-  const QByteArray& depthPairs() const { return depthPairs_; }
-  int depthPairsHeight() const { return depthPairsHeight_; }
-  void setDepthPairs(const QByteArray& text, int forHeight) {
-    depthPairs_ = text;
-    depthPairsHeight_ = text.isEmpty() ? 0 : forHeight;
-  }
-  void clearDepthPairs() { setDepthPairs({}, 0); }
-  // Depth pairs stored with the image's file that could not be read when it was loaded;
-  // a save keeps them as stored unless pairs were set for the image since.
-  const imageio::UnreadDepthPairs& unreadDepthPairs() const { return unreadDepthPairs_; }
-  void setUnreadDepthPairs(const imageio::UnreadDepthPairs& unread) { unreadDepthPairs_ = unread; }
   // 1 design (objects editable), 2 run (shown only).
   int annUserMode() const { return annUserMode_; }
   void setAnnUserMode(int mode);  // leaving design mode ends any editing and deselects
@@ -248,14 +243,7 @@ class ImagingControl : public QAbstractScrollArea {
   // Mouse handling while the magnifier is on; true when the event was taken.
   bool magnifierMouse(QMouseEvent* event);
 
-  Raster bitmap_;
-  FileInfo info_;
-  imageio::CommentFields comments_;
-  AnnContainer annotations_;
-  UnreadAnnotations unreadAnnotations_;
-  QByteArray depthPairs_;
-  int depthPairsHeight_ = 0;
-  imageio::UnreadDepthPairs unreadDepthPairs_;
+  std::shared_ptr<Document> doc_ = std::make_shared<Document>();
   int annUserMode_ = 2;
   double zoom_ = 100.0;
   int dstLeft_ = 0;

@@ -1,4 +1,4 @@
-#include "interpretation/StoredDepth.h"
+#include "imagefiles/comments/StoredDepth.h"
 
 #include "imagefiles/comments/CommentTransfer.h"
 #include "imagefiles/comments/ImageComments.h"

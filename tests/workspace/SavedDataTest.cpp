@@ -3,8 +3,8 @@
 // annotations that could not be read, other files that a save would replace, temporary
 // files of saves that were killed, and files reached through symbolic links.
 
-#include "imagefiles/ClipboardExchange.h"
-#include "imagefiles/SaveChanges.h"
+#include "workspace/ClipboardExchange.h"
+#include "workspace/SaveChanges.h"
 #include "imagefiles/SaveDialog.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/annotations/AnnotationFiles.h"
@@ -71,7 +71,7 @@ class SavedDataTest : public WorkspaceFixture {
   // Draws a rectangle on the current pane, as the annotation tools do.
   void draw(double x = 5) {
     ws->currentPane()->annotations().append(rectAt(x));
-    ws->fileList.setChanged(ws->leadCurrent + 1, true);
+    ws->currentPane()->document()->setChanged(true);
   }
   // The frame's Save (saveAs off) and Save As (on) of the current pane.
   SaveResult save(bool saveAs = false) {
@@ -106,7 +106,7 @@ TEST_P(AnnotationsReopen, DrawnObjectsSurviveSaveQuitAndReopen) {
   EXPECT_EQ(count(kNotRead), 0);
 
   // A later save of the reopened image (another change) keeps them.
-  ws->fileList.setChanged(1, true);
+  ws->pane(0)->document()->setChanged(true);
   ASSERT_TRUE(save().written());
   open(path);
   EXPECT_EQ(ws->pane(0)->annotations().count(), 1);
@@ -150,7 +150,7 @@ TEST_P(UnreadAnnotationsKept, OpeningSaysSoAndSavingKeepsThemUnlessReplaced) {
   prompts->clear();
   ws->pane(0)->mutableBitmap().setPixelIndex(0, 0, 0);
   ws->pane(0)->bitmapChanged();
-  ws->fileList.setChanged(1, true);
+  ws->pane(0)->document()->setChanged(true);
   ASSERT_TRUE(save().written());
   EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
   EXPECT_EQ(stored(), c.stored);
@@ -163,7 +163,7 @@ TEST_P(UnreadAnnotationsKept, OpeningSaysSoAndSavingKeepsThemUnlessReplaced) {
   EXPECT_EQ(stored(), c.stored);
 
   // Yes replaces them: the file opens again without a word, showing the drawn object.
-  ws->fileList.setChanged(1, true);
+  ws->pane(0)->document()->setChanged(true);
   prompts->clear();
   prompts->planAnswer(Answer::Yes);
   ASSERT_TRUE(save().written());
@@ -216,7 +216,7 @@ TEST_P(UnreadPairsKept, OpeningSaysSoAndSavingWritesThemBackUnchanged) {
     prompts->clear();
     ws->pane(0)->mutableBitmap().setPixelIndex(0, 0, 0);
     ws->pane(0)->bitmapChanged();
-    ws->fileList.setChanged(1, true);
+    ws->pane(0)->document()->setChanged(true);
     ASSERT_TRUE(save().written());
     EXPECT_TRUE(titles().isEmpty()) << titles().join(", ").toStdString();
     EXPECT_TRUE(stored() == c.stored) << "stored " << stored().size() << " bytes";
@@ -248,13 +248,13 @@ TEST_F(SavedDataTest, SaveAsOverAnotherFileAsksAndNoLosesNothing) {
   EXPECT_EQ(prompts->records()[1].text, "b.tif already exists. Overwrite?");
   EXPECT_EQ(prompts->records()[1].message.defaultAnswer, Answer::No);
   EXPECT_EQ(readBytes(b), before);
-  EXPECT_EQ(ws->fileList.path(1), a);
-  EXPECT_TRUE(ws->fileList.changed(1));
+  EXPECT_EQ(ws->pane(0)->document()->path(), a);
+  EXPECT_TRUE(ws->pane(0)->document()->changed());
 
   prompts->planFiles(chosenFile(b, preselectedChoice(FileFormat::TiffG4, 1)));
   prompts->planAnswer(Answer::Yes);
   ASSERT_TRUE(save(true).written());
-  EXPECT_EQ(ws->fileList.path(1), b);
+  EXPECT_EQ(ws->pane(0)->document()->path(), b);
   EXPECT_EQ(imageio::queryFileInfo(b).height, 90);
 
   // Saving as its own file asks nothing.

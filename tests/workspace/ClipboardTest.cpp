@@ -8,7 +8,7 @@
 
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/ProgramFolder.h"
-#include "imagefiles/ClipboardExchange.h"
+#include "workspace/ClipboardExchange.h"
 #include "imagefiles/SaveDialog.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/annotations/AnnotationClipboard.h"
@@ -58,8 +58,8 @@ TEST_F(ClipboardTest, SelectedObjectsGoToAnotherPaneAndMarkItChanged) {
   ASSERT_EQ(pasted.count(), 2);
   EXPECT_EQ(pasted.objects()[0], rectAt(1));
   EXPECT_EQ(pasted.objects()[1], rectAt(21));
-  EXPECT_TRUE(ws->fileList.changed(2));
-  EXPECT_FALSE(ws->fileList.changed(1));
+  EXPECT_TRUE(ws->pane(1)->document()->changed());
+  EXPECT_FALSE(ws->pane(0)->document()->changed());
   EXPECT_EQ(ws->paneCount(), 2);
   EXPECT_TRUE(prompts->records().isEmpty());
 }
@@ -81,7 +81,7 @@ TEST_F(ClipboardTest, ImageIsPastedAsANewPaneRightOfTheCurrentOne) {
   const QString b = makeImage("b.tif", 30, 20, 8);
   ASSERT_EQ(loadSet({a, b}), 2);
   ws->leadCurrent = 0;
-  ws->fileList.setChanged(1, true);
+  ws->pane(0)->document()->setChanged(true);
   Clip_Copy(*ws);
   ASSERT_TRUE(clip()->hasImage());
   const QString proposal = settings->get("tifFile");
@@ -97,8 +97,8 @@ TEST_F(ClipboardTest, ImageIsPastedAsANewPaneRightOfTheCurrentOne) {
   EXPECT_EQ(ws->paneCount(), 3);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "pasted.tif", "b.tif"}));
   EXPECT_EQ(ws->leadCurrent, 1);
-  EXPECT_TRUE(ws->fileList.changed(1));  // pane 0 keeps its file and flag
-  EXPECT_EQ(ws->fileList.path(1), a);
+  EXPECT_TRUE(ws->pane(0)->document()->changed());  // pane 0 keeps its file and flag
+  EXPECT_EQ(ws->pane(0)->document()->path(), a);
   EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(a)));
   const FileInfo info = imageio::queryFileInfo(pasted);
   EXPECT_EQ(info.bits, 1);
@@ -119,8 +119,8 @@ TEST_F(ClipboardTest, ImagePastedIntoAnEmptyWorkspaceIsTheOnlyImage) {
   clip_paste(*ws, *settings, hooks);
   ASSERT_EQ(ws->paneCount(), 1);
   EXPECT_TRUE(ws->pane(0)->hasImage());
-  EXPECT_EQ(ws->fileList.path(1), pasted);
-  EXPECT_EQ(ws->fileList.folder(), folderOf(pasted));
+  EXPECT_EQ(ws->pane(0)->document()->path(), pasted);
+  EXPECT_EQ(ws->folder, folderOf(pasted));
   EXPECT_EQ(ws->pane(0)->bitmapBits(), 24);
   EXPECT_EQ(ws->pane(0)->bitmap().pixel(3, 3), qRgb(10, 200, 30));
 }
@@ -134,7 +134,7 @@ TEST_F(ClipboardTest, CancelledSaveAddsNoPane) {
   ASSERT_EQ(prompts->records().size(), 1);
   EXPECT_EQ(prompts->records()[0].kind, "save");
   EXPECT_EQ(ws->paneCount(), 1);
-  EXPECT_EQ(ws->fileList.size(), 2);
+  EXPECT_EQ(ws->paneFiles(), QStringList({dir.file("a.tif")}));
   EXPECT_FALSE(ws->lead2().hasImage());
 }
 
@@ -145,7 +145,7 @@ TEST_F(ClipboardTest, ClipboardWithNeitherPastesNothing) {
   EXPECT_TRUE(prompts->records().isEmpty());
   EXPECT_EQ(ws->paneCount(), 1);
   EXPECT_TRUE(ws->pane(0)->annotations().isEmpty());
-  EXPECT_FALSE(ws->fileList.changed(1));
+  EXPECT_FALSE(ws->pane(0)->document()->changed());
 }
 
 TEST_F(ClipboardTest, HugeImageIsRefusedWithAMessage) {

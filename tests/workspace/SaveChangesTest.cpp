@@ -1,7 +1,7 @@
 // Saving panes of the workspace and the "Changes to Save!" question.
 
 #include "platform/settings/PathHelpers.h"
-#include "imagefiles/SaveChanges.h"
+#include "workspace/SaveChanges.h"
 #include "imagefiles/SaveDialog.h"
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/codecs/ImageFileIO.h"
@@ -27,7 +27,7 @@ class SaveChangesTest : public WorkspaceFixture {
     ASSERT_EQ(loadSet({a, b, c}), 3);
     prompts->clear();
   }
-  bool changed(int pane) const { return ws->fileList.changed(pane + 1); }
+  bool changed(int pane) const { return ws->pane(pane)->document()->changed(); }
   QStringList questions() const {
     QStringList out;
     for (const auto& r : prompts->records())
@@ -51,8 +51,8 @@ class ConfirmAnswers : public SaveChangesTest, public ::testing::WithParamInterf
 
 TEST_P(ConfirmAnswers, FlagsAndResultFollowTheAnswers) {
   const AnswerCase& t = GetParam();
-  ws->fileList.setChanged(1, true);
-  ws->fileList.setChanged(3, true);
+  ws->pane(0)->document()->setChanged(true);
+  ws->pane(2)->document()->setChanged(true);
   for (Answer ans : t.answers) prompts->planAnswer(ans);
   EXPECT_EQ(confirmSaveChanges(*ws, t.pane, *settings), t.result);
   EXPECT_EQ(QList<bool>({changed(0), changed(1), changed(2)}), t.changedAfter);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveChangesTest, QuestionNamesTheFile) {
-  ws->fileList.setChanged(2, true);
+  ws->pane(1)->document()->setChanged(true);
   prompts->planAnswer(Answer::No);
   confirmSaveChanges(*ws, -1, *settings);
   ASSERT_EQ(prompts->records().size(), 1);
@@ -82,7 +82,7 @@ TEST_F(SaveChangesTest, QuestionNamesTheFile) {
 }
 
 TEST_F(SaveChangesTest, YesSavesThroughTheDialogWithTheFilesOwnName) {
-  ws->fileList.setChanged(2, true);
+  ws->pane(1)->document()->setChanged(true);
   ws->pane(1)->mutableBitmap().setPixelIndex(0, 0, 0);
   ws->pane(1)->mutableBitmap().setPixelIndex(1, 0, 0);
   ws->pane(1)->bitmapChanged();
@@ -97,11 +97,11 @@ TEST_F(SaveChangesTest, YesSavesThroughTheDialogWithTheFilesOwnName) {
   EXPECT_EQ(req.filterIndex, preselectedChoice(FileFormat::TiffG4, 1));
   EXPECT_FALSE(changed(1));
   EXPECT_TRUE(sameImage(imageio::load(b), edited));
-  EXPECT_EQ(ws->fileList.path(2), b);
+  EXPECT_EQ(ws->pane(1)->document()->path(), b);
 }
 
 TEST_F(SaveChangesTest, YesThenCancelledDialogKeepsTheFlag) {
-  ws->fileList.setChanged(2, true);
+  ws->pane(1)->document()->setChanged(true);
   const QByteArray before = readBytes(b);
   prompts->planAnswer(Answer::Yes);
   EXPECT_TRUE(confirmSaveChanges(*ws, 1, *settings));
@@ -111,7 +111,7 @@ TEST_F(SaveChangesTest, YesThenCancelledDialogKeepsTheFlag) {
 
 TEST_F(SaveChangesTest, SaveWritesThePanesFileWithoutDialogAndClearsItsFlag) {
   ws->leadCurrent = 2;
-  ws->fileList.setChanged(3, true);
+  ws->pane(2)->document()->setChanged(true);
   ws->pane(2)->mutableBitmap().setPixelIndex(5, 5, 0);
   const SaveResult r = savePane(*ws, 2, paneSaveRequest(*ws, 2, false), *settings);
   EXPECT_EQ(r.path, c);
@@ -126,7 +126,7 @@ TEST_F(SaveChangesTest, SaveAsInAnotherDepthReopensThePaneFromTheFile) {
   ws->leadCurrent = 1;
   ws->DoAddImageToList(grey, 0);
   ASSERT_EQ(ws->pane(1)->bitmapBits(), 8);
-  ws->fileList.setChanged(2, true);
+  ws->pane(1)->document()->setChanged(true);
   prompts->clear();
   const QString bw = dir.file("bw.tif");
   prompts->planFiles(chosenFile(bw, preselectedChoice(FileFormat::TiffG4, 1)));
@@ -134,7 +134,7 @@ TEST_F(SaveChangesTest, SaveAsInAnotherDepthReopensThePaneFromTheFile) {
   const SaveResult r = savePane(*ws, 1, paneSaveRequest(*ws, 1, true), *settings, {[&] { ++released; }});
   EXPECT_EQ(r.path, bw);
   EXPECT_TRUE(r.formatChanged);
-  EXPECT_EQ(ws->fileList.path(2), bw);
+  EXPECT_EQ(ws->pane(1)->document()->path(), bw);
   EXPECT_EQ(ws->pane(1)->bitmapBits(), 1);
   EXPECT_EQ(ws->leadCurrent, 1);
   EXPECT_EQ(ws->paneCount(), 3);
@@ -149,7 +149,7 @@ TEST_F(SaveChangesTest, SaveAllUsesEveryPanesFileName) {
   prompts->planFiles(chosenFile(out + "/x.bmp", preselectedChoice(FileFormat::BmpWindows, 8)));
   EXPECT_EQ(save_RasterAll(*ws, *settings), QString());
   EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"a.bmp", "b.bmp", "c.bmp"}));
-  EXPECT_EQ(ws->fileList.path(1), a);  // the workspace keeps its files
+  EXPECT_EQ(ws->pane(0)->document()->path(), a);  // the workspace keeps its files
 }
 
 // Save after Combine: the combination is a new image, so Save asks for its name,
@@ -172,7 +172,7 @@ TEST_F(SaveChangesTest, SavingACombinationAsksForItsNameAndLeavesTheFirstFileAlo
   ASSERT_EQ(prompts->records().size(), 2);
   EXPECT_EQ(prompts->records()[0].file.initialName, proposal);
   EXPECT_EQ(readBytes(left), before);
-  EXPECT_TRUE(ws->fileList.isNewImage(1));
+  EXPECT_TRUE(ws->pane(0)->document()->isNewImage());
   EXPECT_TRUE(changed(0));
 
   // Closing asks; Yes saves through the dialog under the name chosen.
@@ -184,8 +184,8 @@ TEST_F(SaveChangesTest, SavingACombinationAsksForItsNameAndLeavesTheFirstFileAlo
   EXPECT_EQ(readBytes(left), before);
   EXPECT_EQ(imageio::load(proposal).width(), 350);
   EXPECT_EQ(imageio::readComments(proposal)[0], "3.50^3.00");
-  EXPECT_EQ(ws->fileList.path(1), proposal);
-  EXPECT_FALSE(ws->fileList.isNewImage(1));
+  EXPECT_EQ(ws->pane(0)->document()->path(), proposal);
+  EXPECT_FALSE(ws->pane(0)->document()->isNewImage());
   EXPECT_FALSE(changed(0));
   EXPECT_EQ(host.caption, "Tarvek Quorlex : " + proposal);
 

@@ -1,4 +1,4 @@
-#include "imagefiles/SaveChanges.h"
+#include "workspace/SaveChanges.h"
 
 #include "platform/settings/PathHelpers.h"
 #include "imagefiles/comments/CommentTransfer.h"
@@ -12,7 +12,8 @@ namespace qx {
 
 namespace {
 
-bool hasEntry(const ImageWorkspace& ws, int i) { return i >= 0 && i < ws.paneCount() && i + 1 < ws.fileList.size(); }
+// The document of pane i; null when there is no such pane.
+Document* paneDoc(const ImageWorkspace& ws, int i) { return ws.pane(i) ? ws.pane(i)->document().get() : nullptr; }
 
 // A new image (a combination) has no file yet: its path is only a proposal, so saving it
 // always asks for the name, offering a TIFF at the image's depth as for a pasted image,
@@ -27,12 +28,9 @@ void newImageRequest(const ImageWorkspace& ws, int i, SaveRequest& r) {
 }  // namespace
 
 void finishPaneSave(ImageWorkspace& ws, int ii, const SaveResult& result, bool saveAs, const PaneSaveHooks& hooks) {
-  if (!result.written() || !hasEntry(ws, ii)) return;
-  if (saveAs) {
-    ws.fileList.setPath(ii + 1, result.path);
-    ws.makeMeCurrent();
-  }
-  ws.fileList.setChanged(ii + 1, false);
+  // The save made the file the document's own and cleared its changed flag.
+  if (!result.written() || !paneDoc(ws, ii)) return;
+  if (saveAs) ws.makeMeCurrent();
   if (result.formatChanged) {
     // Opened again into the same pane: the replacing open acts on the current pane.
     ws.leadCurrent = ii;
@@ -47,7 +45,7 @@ SaveResult savePane(ImageWorkspace& ws, int ii, const SaveRequest& request, Sett
   if (!pane) return {};
   // A new image has no file whose logical size it could keep: it is written with the size
   // its own pixels and resolution give.
-  if (hasEntry(ws, ii) && ws.fileList.isNewImage(ii + 1)) {
+  if (pane->document()->isNewImage()) {
     const Raster& image = pane->bitmap();
     pane->setComment(CommentField::LogicalSize,
                      image.xRes() > 0 && image.yRes() > 0
@@ -64,17 +62,18 @@ SaveResult savePane(ImageWorkspace& ws, int ii, const SaveRequest& request, Sett
 
 SaveRequest paneSaveRequest(const ImageWorkspace& ws, int ii, bool saveAs) {
   SaveRequest r;
-  if (hasEntry(ws, ii)) r.pFile = r.saveFilName = ws.fileList.path(ii + 1);
+  const Document* doc = paneDoc(ws, ii);
+  if (doc) r.pFile = r.saveFilName = doc->path();
   r.saveAs = saveAs;
   r.saveAnn = true;
-  if (hasEntry(ws, ii) && ws.fileList.isNewImage(ii + 1)) newImageRequest(ws, ii, r);
+  if (doc && doc->isNewImage()) newImageRequest(ws, ii, r);
   return r;
 }
 
 QString save_RasterAll(ImageWorkspace& ws, const SettingsStore& settings) {
   QList<SaveAllItem> items;
   for (int i = 0; i < ws.paneCount(); ++i)
-    items.append({&ws.pane(i)->bitmap(), i + 1 < ws.fileList.size() ? ws.fileList.path(i + 1) : QString()});
+    items.append({&ws.pane(i)->bitmap(), ws.pane(i)->document()->path()});
   return save_RasterAll(items, paneSaveRequest(ws, ws.leadCurrent, false), settings);
 }
 
@@ -84,13 +83,14 @@ bool confirmSaveChanges(ImageWorkspace& ws, int p, SettingsStore& settings, cons
   const int last = all ? ws.paneCount() - 1 : p;
   try {
     for (int i = first; i <= last; ++i) {
-      if (!hasEntry(ws, i) || !ws.fileList.changed(i + 1)) continue;
-      const QString path = ws.fileList.path(i + 1);
+      Document* doc = paneDoc(ws, i);
+      if (!doc || !doc->changed()) continue;
+      const QString path = doc->path();
       const Answer answer = prompts().ask(
           fileNameOf(path) + QStringLiteral("'s image or data has been altered. Do you want to save the changes?"),
           QStringLiteral("Changes to Save!"), Buttons::YesNoCancel, Icon::Question, Answer::Yes);
       if (answer == Answer::No) {
-        ws.fileList.setChanged(i + 1, false);
+        doc->setChanged(false);
       } else if (answer == Answer::Cancel) {
         if (all) return false;
       } else if (answer == Answer::Yes) {
@@ -100,7 +100,7 @@ bool confirmSaveChanges(ImageWorkspace& ws, int p, SettingsStore& settings, cons
         r.frmat = fileFormatCode(path);
         r.Fbits = ws.pane(i)->hasImage() ? ws.pane(i)->bitmapBits() : 0;
         r.saveAnn = true;
-        if (ws.fileList.isNewImage(i + 1)) newImageRequest(ws, i, r);
+        if (doc->isNewImage()) newImageRequest(ws, i, r);
         savePane(ws, i, r, settings, hooks);
       }
     }

@@ -1,4 +1,4 @@
-#include "imagefiles/ClipboardExchange.h"
+#include "workspace/ClipboardExchange.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,7 +65,7 @@ void pasteAnnotations(ImageWorkspace& ws, ImagingControl& pane, const QMimeData*
     object.selected = design;
     pane.annotations().append(object);
   }
-  if (ws.leadCurrent + 1 < ws.fileList.size()) ws.fileList.setChanged(ws.leadCurrent + 1, true);
+  pane.document()->setChanged(true);
   pane.viewport()->update();
 }
 
@@ -88,11 +88,8 @@ void openPastedFile(ImageWorkspace& ws, const QString& path, const PasteHooks& h
   } else if (newPane) {
     ws.DoAddImageToList(path, 1);
   } else {
-    ws.fileList.setFolder(folderOf(path));
-    if (ws.fileList.size() < 2) ws.fileList.append(path);
-    ws.fileList.setPath(1, path);
-    ws.fileList.setChanged(1, false);
-    ws.fillCrd();
+    ws.folder = folderOf(path);
+    ws.fillCrd({path});
     ws.waitForSetLoad();  // what follows the paste works on the whole image
   }
 }

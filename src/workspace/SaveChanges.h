@@ -1,6 +1,7 @@
 #pragma once
-// Saving the panes of the workspace: one pane (and what the workspace does afterwards),
-// all panes in a new format, and the "Changes to Save!" question.
+// Saving the panes' documents: one pane (and what the workspace does afterwards), all
+// panes in a new format, and the "Changes to Save!" question, each about the document of
+// the pane it names.
 
 #include <functional>
 
@@ -17,8 +18,8 @@ struct PaneSaveHooks {
   std::function<void()> clearSegmentationModes;
 };
 
-// After save_Raster wrote pane ii's image: with saveAs the pane's file list entry becomes
-// the saved path and makeMeCurrent runs; the changed flag is cleared; when the dialog
+// After save_Raster wrote pane ii's document (which now has the saved file as its path and
+// is no longer changed): with saveAs makeMeCurrent runs (the title follows); when the dialog
 // changed format or bits the pane is opened again from the file (so it shows the image
 // as stored) and the segmentation modes are released. Nothing happens when nothing was
 // written or ii is not a pane.

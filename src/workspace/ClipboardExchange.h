@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "imagefiles/SaveChanges.h"
+#include "workspace/SaveChanges.h"
 
 class QMimeData;
 
@@ -34,7 +34,7 @@ void Clip_Copy(ImageWorkspace& ws);
 struct PasteHooks {
   // Opens the saved file: as a new pane right of the current one (newPane), or as the
   // only image of an empty workspace. When empty, the workspace's own operations are used
-  // (DoAddImageToList, or the file list and fillCrd).
+  // (DoAddImageToList, or fillCrd with the one file).
   std::function<void(const QString& path, bool newPane)> openPasted;
   // The default printer's resolution in dots per inch (horizontal, vertical). When empty,
   // defaultPrinterResolution().
