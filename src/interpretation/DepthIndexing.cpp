@@ -64,8 +64,7 @@ bool writeDepthPairs(Document& holder, const QString& path, const DepthRegistrat
 }
 
 std::optional<DepthRegistration> heldPairs(const Document& holder) {
-  return DepthRegistration::fitting(holder.depthPairs(), holder.depthPairsHeight(),
-                                    holder.hasImage() ? holder.raster().height() : 0);
+  return DepthRegistration::fitting(holder.depthPairs(), holder.depthPairsHeight(), holder.raster().height());
 }
 
 void followResize(Document& holder, int oldHeight) {
