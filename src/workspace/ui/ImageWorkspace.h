@@ -79,7 +79,7 @@ class ImageWorkspace : public QWidget {
   void endProgress();
   // Between beginProgress and endProgress: pending events run during the work, so
   // commands and mouse actions that would change the panes wait until it ends.
-  bool inProgress() const { return inProgress_ || setLoading_; }
+  bool inProgress() const { return inProgress_ || setLoad_.running(); }
   void beginBusy();
   void endBusy();
   void updateSaveAllVisibility();
