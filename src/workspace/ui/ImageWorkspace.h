@@ -58,9 +58,9 @@ class ImageWorkspace : public QWidget {
   LoadResult waitForSetLoad();
   // Stops loading the set: the panes still decoding stay without images.
   void cancelSetLoad();
-  // Failed: the file was refused or could not be read (its message was shown).
-  // With background set, a TIFF of strips is only opened here and decoded later (see
-  // ImagingControl::beginLoad).
+  // Failed when the file was refused or could not be read (its message was shown), Cancelled
+  // when the user stopped it. With background set, a TIFF of strips is only opened here and
+  // decoded later (see ImagingControl::beginLoad).
   LoadResult openThisFile(int i, bool background = false);
   // mode 1 adds a pane right of the current one, any other mode replaces the current image.
   void DoAddImageToList(const QString& path, int mode);
