@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QTimer>
+#include <optional>
 #include <tiffio.h>
 
 namespace qx::test {
@@ -141,10 +142,11 @@ TEST_F(WorkspaceFixture, ASetDecodedInTheBackgroundHoldsTheFilesImagesAtTheirDep
 
 TEST_F(WorkspaceFixture, PanesShowBeforeDecodingAndTheWholeImageIsWaitedFor) {
   const QString a = makeImage("a.tif", 1200, 9000, 1), b = makeImage("b.tif", 1200, 9000, 1);
-  int ended = 0, result = 99;
-  QObject::connect(ws.get(), &ImageWorkspace::setLoadEnded, ws.get(), [&](int r) { ++ended, result = r; });
+  int ended = 0;
+  std::optional<LoadResult> result;
+  QObject::connect(ws.get(), &ImageWorkspace::setLoadEnded, ws.get(), [&](LoadResult r) { ++ended, result = r; });
   ws->folder = dir.path();
-  EXPECT_EQ(ws->combineFiles({a, b}), -1);
+  EXPECT_EQ(ws->combineFiles({a, b}), LoadResult::Loaded);
   // Laid out and sized at once; commands wait meanwhile.
   ASSERT_EQ(ws->paneCount(), 2);
   EXPECT_TRUE(ws->setLoading());
@@ -154,9 +156,9 @@ TEST_F(WorkspaceFixture, PanesShowBeforeDecodingAndTheWholeImageIsWaitedFor) {
   EXPECT_TRUE(ws->pane(1)->isVisible());
   // An operation on the whole image waits for that image.
   EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(b)));
-  EXPECT_EQ(ws->waitForSetLoad(), -1);
+  EXPECT_EQ(ws->waitForSetLoad(), LoadResult::Loaded);
   EXPECT_EQ(ended, 1);
-  EXPECT_EQ(result, -1);
+  EXPECT_EQ(result, LoadResult::Loaded);
   EXPECT_TRUE(sameImage(ws->pane(0)->bitmap(), imageio::load(a)));
   EXPECT_TRUE(host.imageCommands);
 }
@@ -242,12 +244,12 @@ TEST_F(WorkspaceFixture, EscWhileASetDecodesAsksAndYesStopsAtTheFirstPaneStillDe
     QCoreApplication::sendEvent(ws.get(), &esc);
     ASSERT_EQ(prompts->titles(), QStringList({"Please Confirm"}));
     EXPECT_EQ(prompts->records()[0].message.defaultAnswer, Answer::No);
-    const int result = ws->waitForSetLoad();
+    const LoadResult result = ws->waitForSetLoad();
     if (answer == Answer::No) {
-      EXPECT_EQ(result, -1);
+      EXPECT_EQ(result, LoadResult::Loaded);
       EXPECT_EQ(ws->loadedImageCount(), 3);
     } else {
-      EXPECT_EQ(result, 2);
+      EXPECT_EQ(result, LoadResult::Cancelled);
       EXPECT_EQ(ws->loadedImageCount(), 0) << "every pane was still decoding";
       EXPECT_EQ(prompts->records().size(), 1) << "a cancel shows no message";
       EXPECT_EQ(ws->paneFiles(), paths) << "the panes left without images keep their files";
@@ -262,7 +264,7 @@ TEST_F(WorkspaceFixture, ClosingWhileASetDecodesStopsCleanly) {
   ws->folder = dir.path();
   ws->fillCrd(paths);
   ws->deleteImageFromList(1);
-  EXPECT_EQ(ws->waitForSetLoad(), -1);
+  EXPECT_EQ(ws->waitForSetLoad(), LoadResult::Loaded);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "c.tif"}));
   EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(paths[2])));
 

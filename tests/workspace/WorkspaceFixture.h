@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "workspace/WorkspaceHost.h"
 #include "workspace/ui/ImageWorkspace.h"
+#include "LoadResultPrint.h"
 
 #include <gtest/gtest.h>
 #include <memory>

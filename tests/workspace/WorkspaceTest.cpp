@@ -313,7 +313,7 @@ TEST_F(WorkspaceFixture, EscDuringALoadAsksAndYesCancels) {
     }
   });
   prompts->planAnswer(Answer::Yes);
-  EXPECT_EQ(ws->openThisFile(0), 2);
+  EXPECT_EQ(ws->openThisFile(0), LoadResult::Cancelled);
   ws->endProgress();
   ASSERT_EQ(prompts->titles(), QStringList({"Please Confirm"}));
   EXPECT_EQ(prompts->records()[0].message.defaultAnswer, Answer::No);

@@ -262,7 +262,7 @@ void SegmentWindow::showSelectedFile(const QString& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     image_->freeBitmap();
-    int mode = 0;
+    LargeFileCheck mode = LargeFileCheck::Ask;
     if (!ws_.checkImageMemory(path, mode)) {
       QApplication::restoreOverrideCursor();
       return;

@@ -84,7 +84,7 @@ void SegmentWindow::doSpliceBut() {
     }
     SpliceHooks hooks;
     hooks.acceptFile = [this](const QString& path) {
-      int mode = -1;
+      LargeFileCheck mode = LargeFileCheck::DoNotAsk;
       return ws_.checkImageMemory(path, mode);
     };
     hooks.progress = [this](int percent) { return progress(percent); };

@@ -185,29 +185,29 @@ void ImageWorkspace::fillCrd(const QStringList& files) {
   }
 }
 
-int ImageWorkspace::openThisFile(int i, bool background) {
+LoadResult ImageWorkspace::openThisFile(int i, bool background) {
   ImagePane* p = pane(i);
-  if (!p) return 0;
+  if (!p) return LoadResult::Failed;
   const QString path = p->document()->path();
   viewFile = path;
   // 1-bit images are always held packed at one bit per pixel, so the "compress1bit"
   // preference needs no separate in-memory form.
   if (p->hasImage()) p->freeBitmap();
-  int mode = 0;
-  if (!checkImageMemory(path, mode)) return 0;
+  LargeFileCheck mode = LargeFileCheck::Ask;
+  if (!checkImageMemory(path, mode)) return LoadResult::Failed;
   try {
     // In the background when the file allows it: the pixels follow once decoding starts.
     if (!background || !p->beginLoad(path)) p->load(path);
   } catch (const AppError& e) {
-    if (e.number() == ErrorCode::Cancelled) return 2;
+    if (e.number() == ErrorCode::Cancelled) return LoadResult::Cancelled;
     showFileError(path, e.number(), e.text());
-    return 0;
+    return LoadResult::Failed;
   }
   loadAnnotations(p, path);
   p->setAnnUserMode(2);
   p->document()->setChanged(false);
   settings_.save(QStringLiteral("tifFile"), path);
-  return -1;
+  return LoadResult::Loaded;
 }
 
 void ImageWorkspace::showFileError(const QString& path, int number, const QString& text) {
@@ -250,14 +250,14 @@ void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
                    QStringLiteral("Annotations Not Read"), Icon::Warning);
 }
 
-bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
+bool ImageWorkspace::checkImageMemory(const QString& path, LargeFileCheck& mode) {
   const QFileInfo fi(path);
   if (!fi.exists() || (fi.isFile() && fi.size() == 0)) return true;
   qint64 needed = 0;
   try {
     needed = lead2_->getFileInfo(path).memoryNeeded;
   } catch (const AppError&) {
-    mode = -1;
+    mode = LargeFileCheck::Unreadable;
     return true;
   }
   if (needed > Raster::machineMemoryLimit()) {
@@ -268,8 +268,8 @@ bool ImageWorkspace::checkImageMemory(const QString& path, int& mode) {
   }
   const qint64 limit = qint64(leadingNumber(settings_.get(QStringLiteral("warnimageSize"))) * 1000000.0);
   if (limit > 0 && needed >= limit) {
-    if (mode == -1) {
-      mode = 1;
+    if (mode != LargeFileCheck::Ask) {
+      mode = LargeFileCheck::FoundLarge;
       return false;
     }
     host_.setStatusCaption(QString());

@@ -4,6 +4,8 @@
 
 #include "platform/imaging/DepthRegistration.h"
 #include "platform/settings/AppState.h"
+#include "workspace/MemoryCheck.h"
+#include "workspace/SetLoad.h"
 #include "workspace/ui/ImagePane.h"
 
 #include <QList>
@@ -50,19 +52,19 @@ class ImageWorkspace : public QWidget {
   // loaded, inProgress() holds and the status panel shows the progress; setLoadEnded()
   // reports the end.
   void fillCrd(const QStringList& files);
-  // -1 when every file loaded or is loading; 0 when a file failed; 2 when the user
-  // cancelled. A file that fails while it is decoded is reported by setLoadEnded().
-  int combineFiles(const QStringList& files);
+  // Loaded when every file loaded or is loading; Failed when a file failed; Cancelled when
+  // the user cancelled. A file that fails while it is decoded is reported by setLoadEnded().
+  LoadResult combineFiles(const QStringList& files);
   // A set is being decoded in the background.
-  bool setLoading() const { return setLoading_; }
+  bool setLoading() const { return setLoad_.running(); }
   // Lets events run until the set has loaded; the result as combineFiles() gives it.
-  int waitForSetLoad();
+  LoadResult waitForSetLoad();
   // Stops loading the set: the panes still decoding stay without images.
   void cancelSetLoad();
-  // Reads the file of pane i's document into it. -1 loaded; 0 refused or failed; 2 cancelled.
-  // With background set, a TIFF of strips is only opened here and decoded later (see
-  // ImagingControl::beginLoad).
-  int openThisFile(int i, bool background = false);
+  // Reads the file of pane i's document into it: Failed when the file was refused or could
+  // not be read (its message was shown), Cancelled when the user stopped it. With background
+  // set, a TIFF of strips is only opened here and decoded later (see ImagingControl::beginLoad).
+  LoadResult openThisFile(int i, bool background = false);
   // mode 1 adds a pane right of the current one, any other mode replaces the current image.
   void DoAddImageToList(const QString& path, int mode);
   void makeMeCurrent();
@@ -70,15 +72,17 @@ class ImageWorkspace : public QWidget {
   // 1 left, 2 right.
   void moveImageOver(int direction);
   void resetLeads();
-  // mode: 0 ask, -1 do not ask (set to 1 when the file is large, -1 when the check failed).
-  bool checkImageMemory(const QString& path, int& mode);
+  // False when the file is not to be loaded: it needs more memory than the machine has, or
+  // it is large and the user declined (or, with DoNotAsk, it is large: mode becomes
+  // FoundLarge). A file whose needs cannot be read passes (mode becomes Unreadable).
+  bool checkImageMemory(const QString& path, LargeFileCheck& mode);
 
   // --- progress, busy state ------------------------------------------------------------
   void beginProgress();
   void endProgress();
   // Between beginProgress and endProgress: pending events run during the work, so
   // commands and mouse actions that would change the panes wait until it ends.
-  bool inProgress() const { return inProgress_ || setLoading_; }
+  bool inProgress() const { return inProgress_ || setLoad_.running(); }
   void beginBusy();
   void endBusy();
   void updateSaveAllVisibility();
@@ -184,8 +188,8 @@ class ImageWorkspace : public QWidget {
   std::function<void(const QString& path)> segmentCleanUp;
 
  signals:
-  // The set of fillCrd() has loaded: -1 every file, 0 a file failed, 2 cancelled.
-  void setLoadEnded(int result);
+  // The set of fillCrd() has loaded: every file, or a file failed, or the user cancelled.
+  void setLoadEnded(qx::LoadResult result);
   void currentPaneChanged(int index);
   void paneCountChanged(int count);
   // The zoom mode or the zoom the current pane shows changed.
@@ -212,9 +216,8 @@ class ImageWorkspace : public QWidget {
   // The pane container's ground: the image background colour while images are shown, else white.
   void paintContainer(bool withImages);
   void onPaneLoadEnded(ImagePane* pane, bool ok);
-  // Notes file i of the set as failed (the first one counts); paneOpen: its pane is still
-  // to be closed; messagePending: its message is still to be shown.
-  void noteSetFailure(int i, int result, bool paneOpen, bool messagePending, int number = 0, const QString& text = {});
+  // Closes the pane of a failed file, or empties the first pane.
+  void closeFailedPane(const PaneClosing& closing);
   void onSetLoadTick();
   void finishSetLoad();
   void loadAnnotations(ImagePane* pane, const QString& path);
@@ -260,15 +263,7 @@ class ImageWorkspace : public QWidget {
   void paneZoomed(ImagePane* p);
   bool inProgress_ = false;
   // The set being decoded in the background.
-  bool setLoading_ = false;
-  int setResult_ = -1;
-  int failedPane_ = -1;             // the first file of the set that failed, -1 none
-  bool failPaneOpen_ = false;        // its pane closes when the set has ended
-  bool failMessagePending_ = false;  // its message is shown when the set has ended
-  int failNumber_ = 0;
-  QString failText_;
-  QString failPath_;
-  bool resampleAfterLoad_ = false;  // the user agreed to bring the resolutions together
+  SetLoad setLoad_;
   bool askingEsc_ = false;
   QTimer* loadTimer_ = nullptr;
   // The overlay: its display top when it started, its image as it was when that image had

@@ -18,8 +18,8 @@ namespace {
 constexpr int kLoadTickMs = 100;
 }  // namespace
 
-int ImageWorkspace::combineFiles(const QStringList& files) {
-  if (files.isEmpty()) return 0;
+LoadResult ImageWorkspace::combineFiles(const QStringList& files) {
+  if (files.isEmpty()) return LoadResult::Failed;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   resetLeads();
   viewFile = files[0];
@@ -32,28 +32,12 @@ int ImageWorkspace::combineFiles(const QStringList& files) {
   }
   beginProgress();
   state_.escPressed = false;
-  setLoading_ = true;
-  failedPane_ = -1;
-  failMessagePending_ = false;
-  resampleAfterLoad_ = false;
-  setResult_ = -1;
-  // The headers, in order: a file refused or failing here ends the set as a failed load
-  // does; the files after it are not opened.
-  for (int i = 0; i < n; ++i) {
-    const int r = openThisFile(i, true);
-    if (r == -1) continue;
-    noteSetFailure(i, r, false, false);
-    break;
-  }
-  if (failedPane_ < 0 && n >= 2) resampleAfterLoad_ = askMatchResolutions();
-  if (failedPane_ >= 0) {
-    // The failed pane closes at once, so that the panes before it are laid out as they stay.
-    if (failedPane_ == 0 || paneCount() == 1) {
-      panes_[0]->freeBitmap();
-    } else {
-      destroyPane(failedPane_);
-    }
-  }
+  setLoad_.start();
+  // The headers, in order; the files after one refused or failing here are not opened.
+  for (int i = 0; i < n; ++i)
+    if (!setLoad_.headerEnded(i, openThisFile(i, true))) break;
+  if (setLoad_.askResolutions(n)) setLoad_.setResampleAgreed(askMatchResolutions());
+  closeFailedPane(setLoad_.closingAfterHeaders(paneCount()));
   showLoadedPanes();
   inProgress_ = false;  // events now run from the event loop itself
   QApplication::restoreOverrideCursor();
@@ -64,20 +48,29 @@ int ImageWorkspace::combineFiles(const QStringList& files) {
   }
   if (!decoding) {
     finishSetLoad();
-    return setResult_;
+    return setLoad_.result();
   }
   if (!loadTimer_) {
     loadTimer_ = new QTimer(this);
     connect(loadTimer_, &QTimer::timeout, this, &ImageWorkspace::onSetLoadTick);
   }
   loadTimer_->start(kLoadTickMs);
-  return failedPane_ < 0 ? -1 : setResult_;
+  return setLoad_.result();
+}
+
+void ImageWorkspace::closeFailedPane(const PaneClosing& closing) {
+  if (closing.pane < 0) return;
+  if (closing.keepEmpty) {
+    panes_[closing.pane]->freeBitmap();
+  } else {
+    destroyPane(closing.pane);
+  }
 }
 
 // The panes of the set as they will stay, in place and scrolled to the top, before their
 // pixels are decoded.
 void ImageWorkspace::showLoadedPanes() {
-  const bool failed = failedPane_ >= 0;
+  const bool failed = setLoad_.failedFile() >= 0;
   if (!failed) host_.setFrameCaption(QStringLiteral("Tarvek Quorlex ") + viewFile);
   for (ImagePane* p : panes_) {
     p->setVisible(!failed || p->hasImage() || paneCount() > 1);
@@ -95,25 +88,15 @@ void ImageWorkspace::showLoadedPanes() {
   makeMeCurrent();
 }
 
-void ImageWorkspace::noteSetFailure(int i, int result, bool paneOpen, bool messagePending, int number, const QString& text) {
-  if (failedPane_ >= 0 && failedPane_ <= i) return;
-  failedPane_ = i;
-  setResult_ = result == 2 ? 2 : 0;
-  failPaneOpen_ = paneOpen;
-  failMessagePending_ = messagePending;
-  failNumber_ = number;
-  failText_ = text;
-  failPath_ = pane(i) ? pane(i)->document()->path() : QString();
-}
-
 void ImageWorkspace::onPaneLoadEnded(ImagePane* p, bool ok) {
   const int i = int(panes_.indexOf(p));
-  if (!setLoading_ || i < 0) return;
+  if (!setLoad_.running() || i < 0) return;
   if (!ok) {
     const bool cancelled = p->loadErrorNumber() == ErrorCode::Cancelled;
-    noteSetFailure(i, cancelled ? 2 : 0, true, !cancelled, p->loadErrorNumber(), p->loadErrorText());
-    // The files after a failed one are not loaded.
-    for (int j = i + 1; j < paneCount(); ++j) panes_[j]->cancelLoad();
+    const QString path = p->document()->path();
+    const int from = setLoad_.decodeEnded(i, cancelled ? LoadResult::Cancelled : LoadResult::Failed,
+                                          {path, p->loadErrorNumber(), p->loadErrorText()});
+    for (int j = from; j >= 0 && j < paneCount(); ++j) panes_[j]->cancelLoad();
   }
   for (ImagePane* q : panes_)
     if (q->loading()) return;
@@ -121,7 +104,7 @@ void ImageWorkspace::onPaneLoadEnded(ImagePane* p, bool ok) {
 }
 
 void ImageWorkspace::onSetLoadTick() {
-  if (!setLoading_ || askingEsc_ || inProgress_) return;
+  if (!setLoad_.running() || askingEsc_ || inProgress_) return;
   long long done = 0, total = 0;
   for (ImagePane* p : panes_) {
     if (!p->hasImage() && !p->loading()) continue;
@@ -135,37 +118,27 @@ void ImageWorkspace::onSetLoadTick() {
                                  QStringLiteral("Please Confirm"), Buttons::YesNo, Icon::Information, Answer::No);
   askingEsc_ = false;
   state_.escPressed = false;
-  if (a != Answer::Yes || !setLoading_) return;
-  // The load stops at the first pane still decoding, as if the set had been read in order.
-  for (int i = 0; i < paneCount(); ++i) {
-    if (!panes_[i]->loading()) continue;
-    noteSetFailure(i, 2, true, false);
-    for (int j = i; j < paneCount(); ++j) panes_[j]->cancelLoad();
-    break;
-  }
+  if (a != Answer::Yes || !setLoad_.running()) return;
+  QList<bool> decoding;
+  for (ImagePane* p : panes_) decoding.append(p->loading());
+  const int from = setLoad_.escConfirmed(decoding);
+  for (int j = from; j >= 0 && j < paneCount(); ++j) panes_[j]->cancelLoad();
   finishSetLoad();
 }
 
 void ImageWorkspace::finishSetLoad() {
-  if (!setLoading_) return;
-  setLoading_ = false;
+  if (!setLoad_.running()) return;
+  const SetLoadEnd end = setLoad_.finish(paneCount());
   if (loadTimer_) loadTimer_->stop();
-  if (failedPane_ >= 0) {
+  if (end.result != LoadResult::Loaded) {
     // A file that failed while it was decoded: its pane closes now (one that failed on
     // opening closed already), the images before it stay usable.
-    // The files after the failed one stay without images, even those decoded already.
-    for (int j = failedPane_ + 1; j < paneCount(); ++j) {
+    for (int j : end.clearedPanes) {
       panes_[j]->freeBitmap();
       panes_[j]->annotations().clear();
     }
-    if (failPaneOpen_) {
-      if (failedPane_ == 0 || paneCount() == 1) {
-        panes_[0]->freeBitmap();
-      } else if (failedPane_ < paneCount()) {
-        destroyPane(failedPane_);
-      }
-    }
-    if (failMessagePending_) showFileError(failPath_, failNumber_, failText_);
+    closeFailedPane(end.closing);
+    if (end.message) showFileError(end.message->path, end.message->number, end.message->text);
     for (ImagePane* p : panes_) {
       p->setVisible(p->hasImage() || paneCount() > 1);
       p->setAutoPan(true);
@@ -182,36 +155,35 @@ void ImageWorkspace::finishSetLoad() {
     }
     endProgress();
     emit paneCountChanged(paneCount());
-    emit setLoadEnded(setResult_);
+    emit setLoadEnded(end.result);
     return;
   }
-  if (resampleAfterLoad_) resampleToDefaultResolution();
+  if (end.resample) resampleToDefaultResolution();
   for (ImagePane* p : panes_) {
     p->show();
     p->setAutoPan(true);
     p->forceRepaint();
   }
   host_.enableImageCommands(true);
-  if (resampleAfterLoad_) {
+  if (end.resample) {
     arrangeLead(0);
     for (ImagePane* p : panes_) p->setDstTop(0);
   }
   endProgress();
   makeMeCurrent();
   updateSaveAllVisibility();
-  setResult_ = -1;
   emit paneCountChanged(paneCount());
-  emit setLoadEnded(-1);
+  emit setLoadEnded(LoadResult::Loaded);
 }
 
-int ImageWorkspace::waitForSetLoad() {
-  while (setLoading_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return setResult_;
+LoadResult ImageWorkspace::waitForSetLoad() {
+  while (setLoad_.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return setLoad_.result();
 }
 
 void ImageWorkspace::cancelSetLoad() {
-  if (!setLoading_) return;
-  setLoading_ = false;
+  if (!setLoad_.running()) return;
+  setLoad_.cancel();
   if (loadTimer_) loadTimer_->stop();
   for (ImagePane* p : panes_) p->cancelLoad();
   endProgress();
