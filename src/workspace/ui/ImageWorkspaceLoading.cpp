@@ -22,7 +22,7 @@ int ImageWorkspace::combineFiles(const QStringList& files) {
   if (files.isEmpty()) return 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   resetLeads();
-  viewFile = files[0];
+  viewFile_ = files[0];
   const int n = int(files.size());
   while (paneCount() < n) createPane();
   for (int i = 0; i < n; ++i) newPaneDocument(panes_[i], files[i]);
@@ -78,7 +78,7 @@ int ImageWorkspace::combineFiles(const QStringList& files) {
 // pixels are decoded.
 void ImageWorkspace::showLoadedPanes() {
   const bool failed = failedPane_ >= 0;
-  if (!failed) host_.setFrameCaption(QStringLiteral("Tarvek Quorlex ") + viewFile);
+  if (!failed) host_.setFrameCaption(QStringLiteral("Tarvek Quorlex ") + viewFile_);
   for (ImagePane* p : panes_) {
     p->setVisible(!failed || p->hasImage() || paneCount() > 1);
     p->setAutoPan(true);
@@ -89,7 +89,7 @@ void ImageWorkspace::showLoadedPanes() {
     return;
   }
   paintContainer(true);
-  leadCurrent = 0;
+  current_ = 0;
   arrangeLead(0);
   for (ImagePane* p : panes_) p->setDstTop(0);
   makeMeCurrent();
@@ -173,7 +173,7 @@ void ImageWorkspace::finishSetLoad() {
     if (loadedImageCount() > 0) {
       host_.enableImageCommands(true);
       paintContainer(true);
-      leadCurrent = 0;
+      current_ = 0;
       arrangeLead(0);
       makeMeCurrent();
     } else {
