@@ -100,7 +100,7 @@ struct Timing {
 // Loads the logs as a set from an empty workspace and times it until every pane painted
 // its decoded rows in view, then until every log is decoded.
 Timing loadSet(Workspace& w, const QStringList& logs, QString& error) {
-  w.ws->folder = QFileInfo(logs[0]).absolutePath();
+  w.ws->setFolder(QFileInfo(logs[0]).absolutePath());
   Timing t;
   QElapsedTimer clock;
   const double cpuStart = cpuMs();

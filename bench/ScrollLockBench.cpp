@@ -73,7 +73,7 @@ bool buildScene(Scene& s, QString& error) {
   s.ws->resize(kWindowWidth, kWindowHeight);
   s.ws->show();
   const QString path = QFileInfo(QString::fromStdString(g_image)).absoluteFilePath();
-  s.ws->folder = QFileInfo(path).absolutePath();
+  s.ws->setFolder(QFileInfo(path).absolutePath());
   s.ws->fillCrd(QStringList(kPanes, path));
   s.ws->waitForSetLoad();
   if (!s.prompts->texts().isEmpty()) {
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
   const double warm = qxbench::find(reporter.ms, "BM_ScrollLockStep/cold:0");
   const double cold = qxbench::find(reporter.ms, "BM_ScrollLockStep/cold:1");
   const double settled = qxbench::find(reporter.ms, "BM_ScrollLockSettle");
-  const int range = scene.ws->maxBottom - scene.ws->minTop - first->scaleHeight();
+  const int range = scene.ws->scrollLockState().maxBottom() - scene.ws->scrollLockState().minTop() - first->scaleHeight();
   std::printf("\nSummary: scrolling %d panes in step, %d x %d window, panes %d x %d at %.2f %%, "
               "page step %d of %d (%d pixels)\n",
               kPanes, kWindowWidth, kWindowHeight, first->scaleWidth(), first->scaleHeight(),

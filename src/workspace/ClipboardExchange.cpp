@@ -88,14 +88,14 @@ void openPastedFile(ImageWorkspace& ws, const QString& path, const PasteHooks& h
   } else if (newPane) {
     ws.DoAddImageToList(path, 1);
   } else {
-    ws.folder = folderOf(path);
+    ws.setFolder(folderOf(path));
     ws.fillCrd({path});
     ws.waitForSetLoad();  // what follows the paste works on the whole image
   }
 }
 
 void pasteImage(ImageWorkspace& ws, SettingsStore& settings, const PasteHooks& hooks) {
-  confirmSaveChanges(ws, ws.leadCurrent, settings, hooks.saveHooks);
+  confirmSaveChanges(ws, ws.currentIndex(), settings, hooks.saveHooks);
   // The question may have taken a while: the clipboard is read after it.
   const QMimeData* data = clipboardData();
   if (!clipboardHasImage(data)) return;

@@ -33,7 +33,7 @@ void finishPaneSave(ImageWorkspace& ws, int ii, const SaveResult& result, bool s
   if (saveAs) ws.makeMeCurrent();
   if (result.formatChanged) {
     // Opened again into the same pane: the replacing open acts on the current pane.
-    ws.leadCurrent = ii;
+    ws.setCurrentIndex(ii);
     ws.DoAddImageToList(result.path, 0);
     if (hooks.clearSegmentationModes) hooks.clearSegmentationModes();
   }
@@ -74,7 +74,7 @@ QString save_RasterAll(ImageWorkspace& ws, const SettingsStore& settings) {
   QList<SaveAllItem> items;
   for (int i = 0; i < ws.paneCount(); ++i)
     items.append({&ws.pane(i)->bitmap(), ws.pane(i)->document()->path()});
-  return save_RasterAll(items, paneSaveRequest(ws, ws.leadCurrent, false), settings);
+  return save_RasterAll(items, paneSaveRequest(ws, ws.currentIndex(), false), settings);
 }
 
 bool confirmSaveChanges(ImageWorkspace& ws, int p, SettingsStore& settings, const PaneSaveHooks& hooks) {

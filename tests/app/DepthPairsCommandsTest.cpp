@@ -46,11 +46,11 @@ class DepthPairsFixture : public test::FrameFixture {
   }
   // The workspace's save of the current pane into a file and format of its choice.
   void saveAs(const QString& path, int format, int bits) {
-    SaveRequest request = paneSaveRequest(ws(), ws().leadCurrent, false);
+    SaveRequest request = paneSaveRequest(ws(), ws().currentIndex(), false);
     request.saveFilName = path;
     request.frmat = format;
     request.Fbits = bits;
-    ASSERT_TRUE(savePane(ws(), ws().leadCurrent, request, *settings).written());
+    ASSERT_TRUE(savePane(ws(), ws().currentIndex(), request, *settings).written());
   }
   void typePair(int row, const QString& depth) {
     frame->state().pickRow = row;

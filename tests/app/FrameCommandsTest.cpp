@@ -141,7 +141,7 @@ TEST_F(CommandsFixture, PaneMenuCommands) {
   prompts.planFiles(answer);
   click("ID_AddImage");
   EXPECT_EQ(names(), QStringList({"a.tif", "n.tif", "b.tif"}));
-  EXPECT_EQ(ws().leadCurrent, 1);
+  EXPECT_EQ(ws().currentIndex(), 1);
   click("ID_MoveLeft");
   EXPECT_EQ(names(), QStringList({"n.tif", "a.tif", "b.tif"}));
   click("ID_MoveRight");
@@ -445,7 +445,7 @@ TEST_F(CommandsFixture, SaveAsWritesTheChosenFileAndBurnInMakesAnnotationsPixels
   prompts.planFiles(answer);
   click("ID_SaveAs");
   ASSERT_TRUE(QFileInfo::exists(b));
-  EXPECT_EQ(ws().viewFile, b);
+  EXPECT_EQ(ws().currentPath(), b);
   EXPECT_FALSE(imageio::readAnnotationTag(b).isEmpty());
 
   // Burning in asks first, then the objects are part of the pixels.
@@ -629,15 +629,15 @@ TEST_F(CommandsFixture, OverlayAndCombineTools) {
   const QString a = makeImage("a.tif"), b = makeImage("b.tif");
   openThroughDialog({a, b});
   ASSERT_EQ(ws().paneCount(), 2);
-  ws().leadCurrent = 0;
+  ws().setCurrentIndex(0);
   ws().makeMeCurrent();
   click("ID_Transparent");
-  EXPECT_EQ(ws().leadTrans, 1);
-  EXPECT_EQ(ws().leadCurrent, 1);
+  EXPECT_EQ(ws().overlayPane(), 1);
+  EXPECT_EQ(ws().currentIndex(), 1);
   EXPECT_EQ(tools().tooltip("ID_Transparent"), "Turn Overlay Off");
   EXPECT_FALSE(tools().isEnabled("ID_Combine"));
   click("ID_Transparent");
-  EXPECT_EQ(ws().leadTrans, -1);
+  EXPECT_EQ(ws().overlayPane(), -1);
   EXPECT_EQ(tools().tooltip("ID_Transparent"), "Overlay Images");
   EXPECT_EQ(ws().pane(1)->bitmapHeight(), 2000);
 

@@ -77,7 +77,7 @@ class FrameControls : public ::testing::Test {
     return path;
   }
   void openFiles(const QStringList& paths) {
-    ws().folder.clear();
+    ws().setFolder(QString());
     ws().fillCrd(paths);
     ws().waitForSetLoad();  // commands wait until the set has loaded
   }

@@ -32,11 +32,11 @@ TEST_F(FrameModes, ToolsFollowTheWorkspaceModes) {
   EXPECT_TRUE(tools().isEnabled("ID_Transparent")) << "the overlay no longer waits for scroll lock";
 
   // The overlay: ended by a layout change, the tool is released with it.
-  ws().leadCurrent = 0;
+  ws().setCurrentIndex(0);
   ws().makeMeCurrent();
   click("ID_Transparent");
   ASSERT_TRUE(ws().overlay());
-  ASSERT_EQ(ws().leadTrans, 1);
+  ASSERT_EQ(ws().overlayPane(), 1);
   ws().resize(ws().width() - 40, ws().height());
   QApplication::processEvents();
   EXPECT_FALSE(ws().overlay());

@@ -148,7 +148,7 @@ TEST_F(RecentFramesTest, ChoosingAnEntryShowsItFirstAndReloadsTheOthers) {
   frame->tools().action("ID_MRU1")->trigger();  // r.tif
   ws().waitForSetLoad();
   EXPECT_EQ(shown(), QStringList({"r.tif", "b.tif", "a.tif"}));
-  EXPECT_EQ(ws().viewFile, r);
+  EXPECT_EQ(ws().currentPath(), r);
   EXPECT_EQ(ws().paneCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(ws().pane(i)->hasImage());
   EXPECT_EQ(frame->commands().recentFiles().list().entries(), QStringList({r, c, b, a}));

@@ -132,7 +132,7 @@ TEST_F(Adjust, ApplyToAllGivesEachImageTheSameChangeNotTheSameSize) {
     const QString cur = makeImage("cur.tif", 750, 5000, 1, 300), other = makeImage("other.tif", 900, 5000, 1, 300);
     ASSERT_EQ(loadSet({cur, other}), 2);
     ws->pane(1)->mutableBitmap().setResolution(200, 200);  // another resolution than the current image's
-    ws->leadCurrent = 0;
+    ws->setCurrentIndex(0);
     AdjustWindow w(*ws, *settings);
     w.tabb->setCurrentIndex(1);
     ASSERT_TRUE(w.aIChk->isChecked());

@@ -29,7 +29,7 @@ class TextToImageWindowTest : public WorkspaceFixture {
 
 TEST_F(TextToImageWindowTest, ApplyOpensTheTextImageRightOfTheCurrentPaneInItsFormat) {
   ASSERT_EQ(loadSet({makeImage("a.tif", 300, 90, 1, 200), makeImage("b.tif", 80, 60, 8, 200)}), 2);
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   settings->save("textToTiffFont", "DejaVu Sans, 10 pt, Regular");
   ws->lead2().setBitmap(patternRaster(10, 12, 1));  // another window's undo copy
   TextToImageWindow window(*ws, *settings);

@@ -46,12 +46,12 @@ TEST_F(ClipboardTest, SelectedObjectsGoToAnotherPaneAndMarkItChanged) {
   source->annotations().objects()[0].selected = true;
   source->annotations().objects()[2].selected = true;
   source->setAnnUserMode(1);
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   Clip_Copy(*ws);
   ASSERT_TRUE(hasAnnotations(clip()));
   EXPECT_EQ(annotationsFromMimeData(clip()).count(), 2);
 
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   EXPECT_TRUE(canPaste(ws->pane(1), false, clip()));
   clip_paste(*ws, *settings, hooks);
   const AnnContainer& pasted = ws->pane(1)->annotations();
@@ -80,7 +80,7 @@ TEST_F(ClipboardTest, ImageIsPastedAsANewPaneRightOfTheCurrentOne) {
   const QString a = makeImage("a.tif", 60, 90, 1);
   const QString b = makeImage("b.tif", 30, 20, 8);
   ASSERT_EQ(loadSet({a, b}), 2);
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   ws->pane(0)->document()->setChanged(true);
   Clip_Copy(*ws);
   ASSERT_TRUE(clip()->hasImage());
@@ -96,7 +96,7 @@ TEST_F(ClipboardTest, ImageIsPastedAsANewPaneRightOfTheCurrentOne) {
   EXPECT_EQ(prompts->records()[1].file.initialName, proposal);
   EXPECT_EQ(ws->paneCount(), 3);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "pasted.tif", "b.tif"}));
-  EXPECT_EQ(ws->leadCurrent, 1);
+  EXPECT_EQ(ws->currentIndex(), 1);
   EXPECT_TRUE(ws->pane(0)->document()->changed());  // pane 0 keeps its file and flag
   EXPECT_EQ(ws->pane(0)->document()->path(), a);
   EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(a)));
@@ -120,7 +120,7 @@ TEST_F(ClipboardTest, ImagePastedIntoAnEmptyWorkspaceIsTheOnlyImage) {
   ASSERT_EQ(ws->paneCount(), 1);
   EXPECT_TRUE(ws->pane(0)->hasImage());
   EXPECT_EQ(ws->pane(0)->document()->path(), pasted);
-  EXPECT_EQ(ws->folder, folderOf(pasted));
+  EXPECT_EQ(ws->folder(), folderOf(pasted));
   EXPECT_EQ(ws->pane(0)->bitmapBits(), 24);
   EXPECT_EQ(ws->pane(0)->bitmap().pixel(3, 3), qRgb(10, 200, 30));
 }

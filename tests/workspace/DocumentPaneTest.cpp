@@ -42,10 +42,10 @@ TEST_F(DocumentPaneTest, EachPaneShowsTheDocumentOfItsFileFilledByTheBackgroundL
 TEST_F(DocumentPaneTest, AMovedPaneKeepsItsDocumentsFileAndChangedFlag) {
   const std::shared_ptr<Document> first = doc(0);
   first->setChanged(true);
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   ws->moveImageOver(2);  // right
   ws->moveImageOver(2);
-  EXPECT_EQ(ws->leadCurrent, 2);
+  EXPECT_EQ(ws->currentIndex(), 2);
   EXPECT_EQ(doc(2), first);
   EXPECT_EQ(doc(2)->path(), a);
   EXPECT_TRUE(doc(2)->changed());
@@ -61,7 +61,7 @@ TEST_F(DocumentPaneTest, AMovedPaneKeepsItsDocumentsFileAndChangedFlag) {
 
 TEST_F(DocumentPaneTest, ClosingAMovedPaneAsksAboutItsOwnDocument) {
   doc(0)->setChanged(true);
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   ws->moveImageOver(2);
   ws->moveImageOver(2);
   // The pane now at the place where c was is a's: the question names a, not c.
@@ -82,7 +82,7 @@ TEST_F(DocumentPaneTest, SavingAPaneSavesItsDocumentWhereverThePaneStands) {
   doc(2)->setChanged(true);
   ws->pane(2)->mutableBitmap().setPixelIndex(3, 3, 0);
   ws->pane(2)->bitmapChanged();
-  ws->leadCurrent = 2;
+  ws->setCurrentIndex(2);
   ws->moveImageOver(1);  // c's pane now stands second
   const SaveResult r = savePane(*ws, 1, paneSaveRequest(*ws, 1, false), *settings);
   EXPECT_EQ(r.path, c);

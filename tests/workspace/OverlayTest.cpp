@@ -35,7 +35,7 @@ class Overlay : public WorkspaceFixture {
 TEST_F(Overlay, CropsToTheViewLaysOverPaneZeroAndComesBackFromItsFile) {
   const QString a = makeImage("a.tif", 120, 3000, 8), b = makeImage("b.tif", 100, 3000, 8), c = makeImage("c.tif", 80, 900);
   ASSERT_EQ(loadSet({a, b, c}), 3);
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   ws->pane(1)->setDstTop(-700);
   const QRect thirdBefore = ws->pane(2)->geometry();
   const Raster before = ws->pane(1)->bitmap();
@@ -47,7 +47,7 @@ TEST_F(Overlay, CropsToTheViewLaysOverPaneZeroAndComesBackFromItsFile) {
   const int viewRows = ws->pane(1)->scaleHeight();
   on();
 
-  EXPECT_EQ(ws->leadTrans, 1);
+  EXPECT_EQ(ws->overlayPane(), 1);
   EXPECT_EQ(prompts->titles().last(), "Overlay Option");
   ImagePane* over = ws->pane(1);
   EXPECT_EQ(over->bitmapHeight(), viewRows);
@@ -65,7 +65,7 @@ TEST_F(Overlay, CropsToTheViewLaysOverPaneZeroAndComesBackFromItsFile) {
   EXPECT_FALSE(host.imageCommands);
 
   off();
-  EXPECT_EQ(ws->leadTrans, -1);
+  EXPECT_EQ(ws->overlayPane(), -1);
   EXPECT_FALSE(over->transparentWhite());
   EXPECT_TRUE(sameImage(over->bitmap(), before));
   EXPECT_EQ(over->dstTop(), -700);
@@ -77,10 +77,10 @@ TEST_F(Overlay, CropsToTheViewLaysOverPaneZeroAndComesBackFromItsFile) {
 TEST_F(Overlay, PaneZeroCurrentOverlaysPaneOneAndOneBitIsNotAsked) {
   const QString a = makeImage("a.tif"), b = makeImage("b.tif");
   ASSERT_EQ(loadSet({a, b}), 2);
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   const int asked = prompts->records().size();
   on();
-  EXPECT_EQ(ws->leadTrans, 1);
+  EXPECT_EQ(ws->overlayPane(), 1);
   EXPECT_EQ(prompts->records().size(), asked);
   off();
 }
@@ -97,7 +97,7 @@ TEST_F(Overlay, DraggingFollowsThePointerFromWhereBothImagesStart) {
     SCOPED_TRACE(c.name);
     const QString a = makeImage("a.tif", c.width, 600), b = makeImage("b.tif", c.width, 600);
     ASSERT_EQ(loadSet({a, b}), 2);
-    ws->leadCurrent = 1;
+    ws->setCurrentIndex(1);
     on();
     ImagePane* over = ws->pane(1);
     const QWidget* container = over->parentWidget();
@@ -134,7 +134,7 @@ TEST_F(Overlay, DraggingFollowsThePointerFromWhereBothImagesStart) {
 TEST_F(Overlay, AnnotationsComeBackWhenTheirFileCannotBeWritten) {
   const QString a = makeImage("a.tif", 60, 400), b = makeImage("b.tif", 60, 400);
   ASSERT_EQ(loadSet({a, b}), 2);
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   AnnObject box;
   box.kind = AnnKind::Rectangle;
   box.points = QPolygonF(QRectF(5, 5, 20, 20));
@@ -158,7 +158,7 @@ TEST_F(Overlay, AnnotationsComeBackWhenTheirFileCannotBeWritten) {
 TEST_F(Overlay, UnsavedChangesOfTheOverlayImageSurvive) {
   const QString a = makeImage("a.tif", 60, 400), b = makeImage("b.tif", 60, 400);
   ASSERT_EQ(loadSet({a, b}), 2);
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   ws->pane(1)->mutableBitmap().fill(qRgb(0, 0, 0));
   ws->pane(1)->bitmapChanged();
   ws->pane(1)->document()->setChanged(true);
@@ -174,17 +174,17 @@ TEST_F(Overlay, UnsavedChangesOfTheOverlayImageSurvive) {
 TEST_F(Overlay, WindowResizeEndsTheOverlay) {
   const QString a = makeImage("a.tif", 120, 3000, 8), b = makeImage("b.tif", 100, 3000, 8);
   ASSERT_EQ(loadSet({a, b}), 2);
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   ws->pane(1)->setDstTop(-500);
   const Raster before = ws->pane(1)->bitmap();
   prompts->planAnswer(Answer::No);
   on();
-  ASSERT_EQ(ws->leadTrans, 1);
+  ASSERT_EQ(ws->overlayPane(), 1);
   ASSERT_EQ(ws->pane(1)->geometry().topLeft(), ws->pane(0)->geometry().topLeft());
 
   ws->resize(1000, 650);
   QApplication::processEvents();
-  EXPECT_EQ(ws->leadTrans, -1);
+  EXPECT_EQ(ws->overlayPane(), -1);
   EXPECT_FALSE(ws->overlay());
   EXPECT_TRUE(host.imageCommands);
   ImagePane* over = ws->pane(1);

@@ -75,7 +75,7 @@ class PointerTest : public ::testing::Test {
 
   // Writes and loads one image per size; every image at the same depth and resolution.
   void load(const QList<QSize>& sizes, int bits = 1) {
-    ws->folder = dir.path();
+    ws->setFolder(dir.path());
     QStringList paths;
     int n = 0;
     for (const QSize& s : sizes) {
@@ -457,7 +457,7 @@ TEST_F(PointerTest, RightButtonShowsThePaneMenuWithMovesForThePanePosition) {
   };
   for (const Case c : {Case{0, false, true}, Case{1, true, true}, Case{2, true, false}}) {
     pointer->mouseDown(pane(c.pane), 2, 0, 10, 20);
-    EXPECT_EQ(ws->leadCurrent, c.pane);
+    EXPECT_EQ(ws->currentIndex(), c.pane);
     EXPECT_EQ(host.enabled.value("ID_MoveLeft"), c.left) << c.pane;
     EXPECT_EQ(host.enabled.value("ID_MoveRight"), c.right) << c.pane;
     EXPECT_EQ(host.menus.last(), pane(c.pane)->viewport()->mapToGlobal(QPoint(10, 20)));
@@ -490,5 +490,5 @@ TEST_F(PointerTest, ScrollLockOnlyStopsPanningWhileTheButtonIsDown) {
   pointer->mouseUp(p, 1, 0, 80, 90);
   EXPECT_TRUE(p->autoPan());
   EXPECT_FALSE(ws->lead2().hasImage());
-  EXPECT_EQ(ws->leadCurrent, 1);
+  EXPECT_EQ(ws->currentIndex(), 1);
 }

@@ -110,7 +110,7 @@ TEST_F(SaveChangesTest, YesThenCancelledDialogKeepsTheFlag) {
 }
 
 TEST_F(SaveChangesTest, SaveWritesThePanesFileWithoutDialogAndClearsItsFlag) {
-  ws->leadCurrent = 2;
+  ws->setCurrentIndex(2);
   ws->pane(2)->document()->setChanged(true);
   ws->pane(2)->mutableBitmap().setPixelIndex(5, 5, 0);
   const SaveResult r = savePane(*ws, 2, paneSaveRequest(*ws, 2, false), *settings);
@@ -123,7 +123,7 @@ TEST_F(SaveChangesTest, SaveWritesThePanesFileWithoutDialogAndClearsItsFlag) {
 
 TEST_F(SaveChangesTest, SaveAsInAnotherDepthReopensThePaneFromTheFile) {
   const QString grey = makeImage("grey.tif", 40, 50, 8);
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   ws->DoAddImageToList(grey, 0);
   ASSERT_EQ(ws->pane(1)->bitmapBits(), 8);
   ws->pane(1)->document()->setChanged(true);
@@ -136,7 +136,7 @@ TEST_F(SaveChangesTest, SaveAsInAnotherDepthReopensThePaneFromTheFile) {
   EXPECT_TRUE(r.formatChanged);
   EXPECT_EQ(ws->pane(1)->document()->path(), bw);
   EXPECT_EQ(ws->pane(1)->bitmapBits(), 1);
-  EXPECT_EQ(ws->leadCurrent, 1);
+  EXPECT_EQ(ws->currentIndex(), 1);
   EXPECT_EQ(ws->paneCount(), 3);
   EXPECT_FALSE(changed(1));
   EXPECT_EQ(released, 1);

@@ -75,7 +75,7 @@ class SavedDataTest : public WorkspaceFixture {
   }
   // The frame's Save (saveAs off) and Save As (on) of the current pane.
   SaveResult save(bool saveAs = false) {
-    return savePane(*ws, ws->leadCurrent, paneSaveRequest(*ws, ws->leadCurrent, saveAs), *settings);
+    return savePane(*ws, ws->currentIndex(), paneSaveRequest(*ws, ws->currentIndex(), saveAs), *settings);
   }
   QStringList titles() const { return prompts->titles(); }
   int count(const QString& title) const { return int(titles().count(title)); }

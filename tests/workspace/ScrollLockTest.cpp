@@ -58,7 +58,7 @@ class ScrollLockFixture : public WorkspaceFixture {
   void expectInStep(const std::string& where) {
     for (int i = 0; i < 3; ++i) {
       const ImagePane* p = ws->pane(i);
-      const int wanted = ws->paneOffsets[i] + ws->lockPosition;
+      const int wanted = ws->scrollLockState().lockedTop(i);
       const int shown = qBound(qMin(0, p->scaleHeight() - p->dstHeight()), wanted, p->scaleHeight());
       EXPECT_EQ(p->dstTop(), shown) << where << ", pane " << i;
     }
@@ -99,8 +99,8 @@ TEST_F(ScrollLockFixture, KeysAndBarMovesKeepEveryPanesOffset) {
 TEST_F(ScrollLockFixture, TheEndsAreWhereTheReferencePanesMeetTheView) {
   // The long image scrolled furthest reaches highest and lowest: at the top it shows its
   // top and the others keep their distance; at the end its bottom meets the view's.
-  EXPECT_EQ(ws->topRefPane, 1);
-  EXPECT_EQ(ws->bottomRefPane, 1);
+  EXPECT_EQ(ws->scrollLockState().topRefPane(), 1);
+  EXPECT_EQ(ws->scrollLockState().bottomRefPane(), 1);
   run(key(Qt::Key_PageUp, 5));
   EXPECT_EQ(ws->pane(1)->dstTop(), 0);
   EXPECT_EQ(ws->pane(0)->dstTop(), 200);
@@ -109,9 +109,9 @@ TEST_F(ScrollLockFixture, TheEndsAreWhereTheReferencePanesMeetTheView) {
   EXPECT_EQ(ref->dstTop() + ref->dstHeight(), ref->scaleHeight());
   EXPECT_EQ(ws->scrollLockBar()->value(), 10000);
   // Further down changes nothing.
-  const int before = ws->lockPosition;
+  const int before = ws->scrollLockState().position();
   run(key(Qt::Key_Down));
-  EXPECT_EQ(ws->lockPosition, before);
+  EXPECT_EQ(ws->scrollLockState().position(), before);
 }
 
 // Leaving scroll lock keeps every pane on the image row it shows, also when the wider

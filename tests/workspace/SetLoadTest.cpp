@@ -107,7 +107,7 @@ QByteArray handMadeTiff(uint32_t width, uint32_t height, uint32_t rowsPerStrip, 
 // Loads the files as the open command does, but gives up (failing the test) instead of
 // waiting for ever; a load still running then is cancelled.
 bool loadSetWithin(WorkspaceFixture& f, ImageWorkspace& ws, const QStringList& paths, int seconds) {
-  ws.folder = QFileInfo(paths[0]).absolutePath();
+  ws.setFolder(QFileInfo(paths[0]).absolutePath());
   QDeadlineTimer deadline(seconds * 1000);
   QTimer::singleShot(0, &ws, [&ws, paths] { ws.fillCrd(paths); });
   while (!deadline.hasExpired()) {
@@ -145,7 +145,7 @@ TEST_F(WorkspaceFixture, PanesShowBeforeDecodingAndTheWholeImageIsWaitedFor) {
   int ended = 0;
   std::optional<LoadResult> result;
   QObject::connect(ws.get(), &ImageWorkspace::setLoadEnded, ws.get(), [&](LoadResult r) { ++ended, result = r; });
-  ws->folder = dir.path();
+  ws->setFolder(dir.path());
   EXPECT_EQ(ws->combineFiles({a, b}), LoadResult::Loaded);
   // Laid out and sized at once; commands wait meanwhile.
   ASSERT_EQ(ws->paneCount(), 2);
@@ -238,7 +238,7 @@ TEST_F(WorkspaceFixture, EscWhileASetDecodesAsksAndYesStopsAtTheFirstPaneStillDe
   for (const Answer answer : {Answer::No, Answer::Yes}) {
     prompts->clear();
     prompts->planAnswer(answer);
-    ws->folder = dir.path();
+    ws->setFolder(dir.path());
     ws->fillCrd(paths);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(ws.get(), &esc);
@@ -261,7 +261,7 @@ TEST_F(WorkspaceFixture, ClosingWhileASetDecodesStopsCleanly) {
   QStringList paths;
   for (const char* n : {"a.tif", "b.tif", "c.tif"}) paths << makeImage(n, 1500, 12000, 1);
   // A pane closed while decoding goes; the others load.
-  ws->folder = dir.path();
+  ws->setFolder(dir.path());
   ws->fillCrd(paths);
   ws->deleteImageFromList(1);
   EXPECT_EQ(ws->waitForSetLoad(), LoadResult::Loaded);
@@ -269,7 +269,7 @@ TEST_F(WorkspaceFixture, ClosingWhileASetDecodesStopsCleanly) {
   EXPECT_TRUE(sameImage(ws->pane(1)->bitmap(), imageio::load(paths[2])));
 
   // The whole workspace closed while decoding.
-  ws->folder = dir.path();
+  ws->setFolder(dir.path());
   ws->fillCrd(paths);
   EXPECT_TRUE(ws->requestClose());
   EXPECT_FALSE(ws->setLoading());

@@ -27,7 +27,7 @@ QString WorkspaceFixture::makeImage(const QString& name, int width, int height, 
 }
 
 int WorkspaceFixture::loadSet(const QStringList& paths) {
-  ws->folder = dir.path();
+  ws->setFolder(dir.path());
   ws->fillCrd(paths);
   ws->waitForSetLoad();
   return ws->paneCount();

@@ -72,14 +72,14 @@ TEST_F(WorkspaceModes, ModesThatEndByThemselvesAreSignalled) {
   ASSERT_EQ(lock.count(), 1);
   EXPECT_FALSE(lock[0][0].toBool());
 
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   ws->setOverlay(true);
-  ASSERT_EQ(ws->leadTrans, 1);
-  EXPECT_EQ(ws->leadCurrent, 1) << "pane 0 is the ground: the overlay is pane 1";
+  ASSERT_EQ(ws->overlayPane(), 1);
+  EXPECT_EQ(ws->currentIndex(), 1) << "pane 0 is the ground: the overlay is pane 1";
   QSignalSpy overlay(ws.get(), &ImageWorkspace::overlayChanged);
   ws->resize(1000, 650);
   QApplication::processEvents();
-  EXPECT_EQ(ws->leadTrans, -1);
+  EXPECT_EQ(ws->overlayPane(), -1);
   EXPECT_FALSE(ws->overlay());
   ASSERT_EQ(overlay.count(), 1);
   EXPECT_FALSE(overlay[0][0].toBool());

@@ -55,12 +55,12 @@ TEST_F(WorkspaceFixture, LoadsASetSideBySideAndMakesTheFirstCurrent) {
   const QString a = makeImage("a.tif"), b = makeImage("b.tif"), c = makeImage("c.tif", 80, 50, 8);
   EXPECT_EQ(loadSet({a, b, c}), 3);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "c.tif"}));
-  EXPECT_EQ(ws->leadCurrent, 0);
+  EXPECT_EQ(ws->currentIndex(), 0);
   EXPECT_EQ(host.caption, "Tarvek Quorlex : " + a);
   EXPECT_EQ(settings->get("tifFile"), c) << "every file opened is remembered";
   EXPECT_TRUE(host.imageCommands);
   EXPECT_TRUE(host.saveAllVisible);
-  EXPECT_TRUE(ws->folder.endsWith('/'));
+  EXPECT_TRUE(ws->folder().endsWith('/'));
   EXPECT_EQ(ws->pane(2)->bitmapBits(), 8);
   EXPECT_EQ(ws->pane(0)->bitmapBits(), 1);
   // Side by side, left to right, none overlapping.
@@ -74,18 +74,18 @@ TEST_F(WorkspaceFixture, LoadsASetSideBySideAndMakesTheFirstCurrent) {
 TEST_F(WorkspaceFixture, AddingPutsTheNewImageRightOfTheCurrentOne) {
   const QString a = makeImage("a.tif"), b = makeImage("b.tif"), c = makeImage("c.tif"), n = makeImage("new.tif");
   loadSet({a, b, c});
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   ws->makeMeCurrent();
   ws->DoAddImageToList(n, 1);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "new.tif", "c.tif"}));
-  EXPECT_EQ(ws->leadCurrent, 2);
+  EXPECT_EQ(ws->currentIndex(), 2);
   EXPECT_EQ(ws->paneFiles(), QStringList({a, b, n, c}));
   EXPECT_EQ(host.caption, "Tarvek Quorlex : " + n);
 
   // Replacing puts the file into the current pane.
   ws->DoAddImageToList(a, 0);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "a.tif", "c.tif"}));
-  EXPECT_EQ(ws->leadCurrent, 2);
+  EXPECT_EQ(ws->currentIndex(), 2);
 }
 
 TEST_F(WorkspaceFixture, ClosingPanesChoosesTheNextCurrentPane) {
@@ -100,7 +100,7 @@ TEST_F(WorkspaceFixture, ClosingPanesChoosesTheNextCurrentPane) {
     loadSet(paths);
     ws->deleteImageFromList(c.close);
     EXPECT_EQ(shownNames(), c.left) << c.close;
-    EXPECT_EQ(ws->leadCurrent, c.current) << c.close;
+    EXPECT_EQ(ws->currentIndex(), c.current) << c.close;
     EXPECT_FALSE(ws->paneFiles().contains(paths[c.close])) << c.close;
   }
 }
@@ -113,7 +113,7 @@ TEST_F(WorkspaceFixture, ClosingTheOnlyImageLeavesAnEmptyHiddenPane) {
   EXPECT_FALSE(ws->pane(0)->isVisible());
   EXPECT_EQ(host.caption, "Tarvek Quorlex");
   EXPECT_EQ(host.statusCaption, "");
-  EXPECT_TRUE(ws->viewFile.isEmpty());
+  EXPECT_TRUE(ws->currentPath().isEmpty());
   EXPECT_FALSE(host.imageCommands);
 }
 
@@ -128,16 +128,16 @@ TEST_F(WorkspaceFixture, MovingSwapsNeighboursWithEverythingThatBelongsToThem) {
   ws->pane(1)->setDstTop(-50);
   const int top = ws->pane(1)->dstTop();
 
-  ws->leadCurrent = 0;
+  ws->setCurrentIndex(0);
   ws->moveImageOver(1);  // first pane left: nothing happens
-  ws->leadCurrent = 2;
+  ws->setCurrentIndex(2);
   ws->moveImageOver(2);  // last pane right: nothing happens
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "c.tif"}));
 
-  ws->leadCurrent = 1;
+  ws->setCurrentIndex(1);
   ws->moveImageOver(1);
   EXPECT_EQ(shownNames(), QStringList({"b.tif", "a.tif", "c.tif"}));
-  EXPECT_EQ(ws->leadCurrent, 0);
+  EXPECT_EQ(ws->currentIndex(), 0);
   EXPECT_EQ(ws->pane(0)->annotations().count(), 1);
   EXPECT_TRUE(ws->pane(1)->annotations().isEmpty());
   EXPECT_TRUE(ws->pane(0)->document()->changed());
@@ -146,7 +146,7 @@ TEST_F(WorkspaceFixture, MovingSwapsNeighboursWithEverythingThatBelongsToThem) {
 
   ws->moveImageOver(2);
   EXPECT_EQ(shownNames(), QStringList({"a.tif", "b.tif", "c.tif"}));
-  EXPECT_EQ(ws->leadCurrent, 1);
+  EXPECT_EQ(ws->currentIndex(), 1);
 }
 
 TEST_F(WorkspaceFixture, ASetStopsAtTheFirstFileThatFails) {

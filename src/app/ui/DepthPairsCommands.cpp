@@ -64,7 +64,7 @@ DepthPairsCommands::DepthPairsCommands(CommandRegistry& commands, ToolCatalogue&
       }
       if (fileHeight > 0) reg = readStoredDepth(path, fileHeight).registration;
     }
-    if (reg.isEmpty() && i == ws_.leadCurrent) {
+    if (reg.isEmpty() && i == ws_.currentIndex()) {
       reg = interpretation_.registration();
       fileHeight = p->bitmapHeight();
     }
@@ -87,7 +87,7 @@ DepthPairsCommands::DepthPairsCommands(CommandRegistry& commands, ToolCatalogue&
 DepthRegistration DepthPairsCommands::currentPairs() const {
   const DepthRegistration held = interpretation_.depthPairs();
   if (!held.isEmpty()) return held;
-  if (!waiting_.isEmpty() && waitingFile_ == ws_.viewFile) return waiting_;
+  if (!waiting_.isEmpty() && waitingFile_ == ws_.currentPath()) return waiting_;
   return DepthRegistration::fromIndex(interpretation_.depthIndex());
 }
 
@@ -106,7 +106,7 @@ void DepthPairsCommands::pairFieldLeft() {
   }
   if (added.pairs.pairs().size() < 2) {
     waiting_ = added.pairs;
-    waitingFile_ = ws_.viewFile;
+    waitingFile_ = ws_.currentPath();
     return;
   }
   store(added.pairs);

@@ -192,7 +192,7 @@ void FrameCommands::bindFrameTools() {
   r.bind(QStringLiteral("ID_About"), [this] { emit aboutRequested(); });
   r.bind(QStringLiteral("ID_OpenImage"), [this] { AddImageToList(0); });
   r.bind(QStringLiteral("ID_AddImage"), [this] { AddImageToList(1); });
-  r.bind(QStringLiteral("ID_DeleteImage"), [this] { ws_.deleteImageFromList(ws_.leadCurrent); });
+  r.bind(QStringLiteral("ID_DeleteImage"), [this] { ws_.deleteImageFromList(ws_.currentIndex()); });
   r.bind(QStringLiteral("ID_MoveLeft"), [this] { ws_.moveImageOver(1); });
   r.bind(QStringLiteral("ID_MoveRight"), [this] { ws_.moveImageOver(2); });
 }
@@ -246,7 +246,7 @@ void FrameCommands::openFiles(const QStringList& paths) {
   const FileSet list = buildOpenList(paths, hooks);
   if (!list.hasFiles()) return;
   if (!ws_.confirmSaveChanges(-1)) return;
-  ws_.folder = list.folder;
+  ws_.setFolder(list.folder);
   ws_.fillCrd(list.paths);
 }
 

@@ -67,8 +67,7 @@ void ImageCommands::save(bool saveAs) {
   tools_.setState(QStringLiteral("ID_AnnSelect"), 0);
   ImagePane* p = ws_.currentPane();
   if (!p || !p->hasImage()) return;
-  const SaveResult r = savePane(ws_, ws_.leadCurrent, paneSaveRequest(ws_, ws_.leadCurrent, saveAs), settings_, saveHooks());
-  if (r.written()) ws_.viewFile = r.path;
+  savePane(ws_, ws_.currentIndex(), paneSaveRequest(ws_, ws_.currentIndex(), saveAs), settings_, saveHooks());
 }
 
 void ImageCommands::saveAll() {
@@ -114,10 +113,9 @@ void ImageCommands::burnIn() {
   }
   ws_.endBusy();
   p->document()->setChanged(true);
-  SaveRequest request = paneSaveRequest(ws_, ws_.leadCurrent, true);
+  SaveRequest request = paneSaveRequest(ws_, ws_.currentIndex(), true);
   request.saveAnn = false;
-  const SaveResult r = savePane(ws_, ws_.leadCurrent, request, settings_, saveHooks());
-  if (r.written()) ws_.viewFile = r.path;
+  savePane(ws_, ws_.currentIndex(), request, settings_, saveHooks());
 }
 
 void ImageCommands::imageFlip() {

@@ -159,7 +159,7 @@ bool MainWindow::startupSequence(const QString& commandLine, const QStringList& 
   try {
     // 1, 2: maximised frame; the workspace starts empty.
     setWindowState(windowState() | Qt::WindowMaximized);
-    workspace_->folder.clear();
+    workspace_->setFolder(QString());
     // 3: help for the frame's controls.
     HelpContext::installF1Handler();
     HelpContext::setHelpContext(this, HelpId::Frame);

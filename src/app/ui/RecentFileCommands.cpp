@@ -51,10 +51,9 @@ void RecentFileCommands::chooseRecentFile(int n) {
   // The chosen file takes the first pane's place; the files of the other panes load again.
   QStringList files{path};
   for (int i = 1; i < ws_.paneCount(); ++i) files << ws_.pane(i)->document()->path();
-  ws_.folder = folderOf(path);
+  ws_.setFolder(folderOf(path));
   updateRecentFiles(path);
   ws_.fillCrd(files);
-  ws_.viewFile = path;
 }
 
 }  // namespace qx

@@ -366,7 +366,7 @@ void AdjustWindow::but(int index) {
 
 bool AdjustWindow::fits(ImagePane* p, qint64 width, qint64 height, int bits) {
   // The image refused is named by its own file (applying to all images resizes others too).
-  const QString refusal = memoryRefusal(fileNameOf(p ? p->document()->path() : ws_.viewFile), width, height, bits);
+  const QString refusal = memoryRefusal(fileNameOf(p ? p->document()->path() : ws_.currentPath()), width, height, bits);
   if (refusal.isEmpty()) return true;
   prompts().inform(refusal, QStringLiteral("Insufficient Memory!"), Icon::Error);
   return false;
@@ -401,7 +401,7 @@ void AdjustWindow::applySizing() {
     prompts().inform(reason, QStringLiteral("Image Adjust"), Icon::Information);
     return;
   }
-  QList<int> targets{ws_.leadCurrent};
+  QList<int> targets{ws_.currentIndex()};
   if (!aIChk->isHidden() && aIChk->isChecked()) {
     if (prompts().ask(QStringLiteral("Are you sure you want to apply these changes to all images?"), QStringLiteral("Please Confirm"),
                       Buttons::YesNo, Icon::Question, Answer::Yes) != Answer::Yes)
@@ -417,7 +417,7 @@ void AdjustWindow::applySizing() {
     ImagePane* p = ws_.pane(i);
     // The image being adjusted takes the fields as they stand; the others the same change.
     const AdjustSizing::Target t =
-        i == ws_.leadCurrent ? sizing_.targetFor(p->bitmapWidth(), p->bitmapHeight(), p->bitmapXRes(), p->bitmapYRes())
+        i == ws_.currentIndex() ? sizing_.targetFor(p->bitmapWidth(), p->bitmapHeight(), p->bitmapXRes(), p->bitmapYRes())
                              : sizing_.targetForOther(p->bitmapWidth(), p->bitmapHeight(), p->bitmapXRes(), p->bitmapYRes(),
                                                       currentSize.width(), currentSize.height());
     if (!fits(p, t.width, t.height, p->bitmapBits())) break;

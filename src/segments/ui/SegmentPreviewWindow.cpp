@@ -117,7 +117,7 @@ SegmentPreviewWindow::SegmentPreviewWindow(ImageWorkspace& workspace, SettingsSt
                 QLatin1String("No Preview, Just Add");
   if (!hiddenMode_) restorePlacement(this, settings_, QStringLiteral("prev_window"));
   setupWindow();
-  pFile = ws_.viewFile;
+  pFile = ws_.currentPath();
   if (const ImagePane* p = ws_.currentPane()) pFile = p->document()->path();
   pPath = folderOf(pFile);
   setWindowTitle(QStringLiteral("Segment Preview :") + pFile);

@@ -63,7 +63,7 @@ ImageWorkspace::ImageWorkspace(SettingsStore& settings, AppState& state, Workspa
   lead2_ = new ImagingControl(this);
   lead2_->setObjectName(QStringLiteral("LEAD2"));
   lead2_->hide();
-  leadTrans = -1;
+  overlayPane_ = -1;
   state_.panWindowShown = false;
   ImagePane* first = createPane();
   first->setAutoRepaint(true);
@@ -168,7 +168,7 @@ void ImageWorkspace::fillCrd(const QStringList& files) {
   if (files.isEmpty()) return;
   try {
     updateSaveAllVisibility();
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    if (!folder_.endsWith(QLatin1Char('/'))) folder_ += QLatin1Char('/');
     // A new set starts at 100 % (of the width, while fitting to width).
     zoomPercent_ = 100;
     emitZoomMode();
@@ -189,7 +189,7 @@ LoadResult ImageWorkspace::openThisFile(int i, bool background) {
   ImagePane* p = pane(i);
   if (!p) return LoadResult::Failed;
   const QString path = p->document()->path();
-  viewFile = path;
+  viewFile_ = path;
   // 1-bit images are always held packed at one bit per pixel, so the "compress1bit"
   // preference needs no separate in-memory form.
   if (p->hasImage()) p->freeBitmap();
@@ -329,14 +329,14 @@ void ImageWorkspace::resampleToDefaultResolution() {
 void ImageWorkspace::resetLeads() {
   cancelSetLoad();
   while (paneCount() > 1) destroyPane(paneCount() - 1);
-  leadCurrent = 0;
+  current_ = 0;
   makeMeCurrent();
 }
 
 void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
   // Adding to an empty workspace puts the image into the first pane.
   if (mode == 1 && loadedImageCount() == 0) mode = 0;
-  const int c = leadCurrent;
+  const int c = current_;
   // The question about the replaced image's changes comes before the Esc hint is shown.
   if (mode != 1) confirmSaveChanges(c);
   beginProgress();
@@ -347,12 +347,12 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
     newPaneDocument(p, path);
     p->show();
     openThisFile(c + 1);
-    leadCurrent = c + 1;
+    current_ = c + 1;
   } else {
     newPaneDocument(panes_[c], path);
-    if (folder.isEmpty()) folder = folderOf(path);
+    if (folder_.isEmpty()) folder_ = folderOf(path);
     openThisFile(c);
-    leadCurrent = c;
+    current_ = c;
   }
   if (loadedImageCount() > 0) {
     paintContainer(true);
@@ -366,20 +366,25 @@ void ImageWorkspace::DoAddImageToList(const QString& path, int mode) {
   emit paneCountChanged(paneCount());
 }
 
+QString ImageWorkspace::currentPath() const {
+  const ImagePane* p = currentPane();
+  return p && p->hasImage() ? p->document()->path() : QString();
+}
+
 void ImageWorkspace::makeMeCurrent() {
-  if (leadCurrent < 0 || leadCurrent >= paneCount()) leadCurrent = 0;
+  if (current_ < 0 || current_ >= paneCount()) current_ = 0;
   const Document* doc = currentPane() ? currentPane()->document().get() : nullptr;
-  viewFile = doc ? doc->path() : QString();
+  viewFile_ = doc ? doc->path() : QString();
   // A pane whose file failed to load shows no path in the title.
   const bool shown = currentPane() && currentPane()->hasImage();
   // A new image names what it is, not the file proposed for it.
   const QString shownName = doc ? doc->shownName() : QString();
   host_.setFrameCaption(shown ? QStringLiteral("Tarvek Quorlex : ") + shownName : QStringLiteral("Tarvek Quorlex"));
-  emit currentPaneChanged(leadCurrent);
+  emit currentPaneChanged(current_);
   emitZoomMode();
   if (overlay_) return;
   if (!scrollLock_)
-    for (int i = 0; i < paneCount(); ++i) panes_[i]->setAutoScroll(i == leadCurrent);
+    for (int i = 0; i < paneCount(); ++i) panes_[i]->setAutoScroll(i == current_);
   ImagePane* p = currentPane();
   if (p && p->isVisible() && p->isEnabled()) p->setFocus();
   if (paneCount() > 1 && state_.panWindowShown) {
@@ -401,7 +406,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
     host_.enableImageCommands(false);
     panes_[0]->hide();
     paintContainer(false);
-    viewFile.clear();
+    viewFile_.clear();
     host_.setFrameCaption(QStringLiteral("Tarvek Quorlex"));
     host_.setStatusCaption(QString());
     emit paneCountChanged(paneCount());
@@ -412,7 +417,7 @@ void ImageWorkspace::deleteImageFromList(int r) {
   panes_[r]->setAutoScroll(false);
   destroyPane(r);
   const int n = paneCount();
-  leadCurrent = r == 0 ? 0 : (r < n - 1 ? r + 1 : n - 1);
+  current_ = r == 0 ? 0 : (r < n - 1 ? r + 1 : n - 1);
   host_.clearSegmentationModes();
   updateSaveAllVisibility();
   arrangeLead(0);
@@ -421,14 +426,14 @@ void ImageWorkspace::deleteImageFromList(int r) {
 }
 
 void ImageWorkspace::moveImageOver(int direction) {
-  const int c = leadCurrent;
+  const int c = current_;
   if ((direction == 1 && c == 0) || (direction == 2 && c >= paneCount() - 1) || (direction != 1 && direction != 2)) return;
   const int a = direction == 1 ? c - 1 : c;
   const int b = a + 1;
   // The panes change places, each with its document: file, changed flag, annotations and
   // scroll position go with the image.
   panes_.swapItemsAt(a, b);
-  leadCurrent = direction == 1 ? c - 1 : c + 1;
+  current_ = direction == 1 ? c - 1 : c + 1;
   arrangeLead(0);
   makeMeCurrent();
 }

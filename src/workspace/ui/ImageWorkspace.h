@@ -5,6 +5,7 @@
 #include "platform/imaging/DepthRegistration.h"
 #include "platform/settings/AppState.h"
 #include "workspace/MemoryCheck.h"
+#include "workspace/ScrollLock.h"
 #include "workspace/SetLoad.h"
 #include "workspace/ui/ImagePane.h"
 
@@ -31,14 +32,17 @@ class ImageWorkspace : public QWidget {
   // --- the pane set ------------------------------------------------------------------
   // The folder of the set (ends in '/' once a set was loaded). Each pane's file and
   // whether it changed are its document's (ImagingControl::document).
-  QString folder;
-  int leadCurrent = 0;
-  QString viewFile;
-  int leadTrans = -1;
+  const QString& folder() const { return folder_; }
+  void setFolder(const QString& folder) { folder_ = folder; }
 
   int paneCount() const { return int(panes_.size()); }
   ImagePane* pane(int i) const { return (i >= 0 && i < panes_.size()) ? panes_[i] : nullptr; }
-  ImagePane* currentPane() const { return pane(leadCurrent); }
+  // The current pane: setCurrentIndex only marks it, makeMeCurrent shows it as current.
+  int currentIndex() const { return current_; }
+  void setCurrentIndex(int i) { current_ = i; }
+  ImagePane* currentPane() const { return pane(current_); }
+  // The file of the log the current pane shows; empty when it shows none.
+  QString currentPath() const;
   // The file of every pane's document, in pane order.
   QStringList paneFiles() const;
   ImagingControl& lead2() { return *lead2_; }
@@ -135,14 +139,8 @@ class ImageWorkspace : public QWidget {
   QScrollBar* scrollLockBar() const { return scrLck_; }
   // Moves the display tops by a key step the way scroll lock moves them.
   void scrollLockedBy(int change, bool up);
-  QVector<int> paneOffsets;
-  // The common position of the panes since the geometry was recorded: pane i's display
-  // top is paneOffsets[i] + lockPosition, clamped only where it is shown.
-  int lockPosition = 0;
-  int topRefPane = 0;
-  int bottomRefPane = 0;
-  int minTop = 0;
-  int maxBottom = 0;
+  // The recorded geometry and common position of the panes scrolling in step.
+  const ScrollLock& scrollLockState() const { return lock_; }
 
   // --- scrolling in step by depth -------------------------------------------------------
   // While scroll lock is on, panes whose image has a depth registration keep the depth at
@@ -165,6 +163,8 @@ class ImageWorkspace : public QWidget {
   // Progress of an image operation on pane p while beginProgress is on: the status panel
   // fills and a confirmed Esc stops the operation (the callback returns false).
   ProgressFn paneProgress(ImagePane* p);
+  // The pane laid over pane 0 while the overlay is on, else -1.
+  int overlayPane() const { return overlayPane_; }
   // The overlay pane's display top when the overlay started.
   int overlayStartTop() const { return overlayTop_; }
 
@@ -227,7 +227,8 @@ class ImageWorkspace : public QWidget {
   void showFileError(const QString& path, int number, const QString& text);
   bool handleKey(QKeyEvent* event);
   void onScrollLockBar(int value);
-  int lockedTop(int i) const;
+  // What every pane shows, as scrolling in step takes it.
+  QVector<LockedPane> lockedPanes() const;
   void showLockedTops();
   void layoutContainer();
   // The left button on the overlay pane drags it sideways; true when the event was taken.
@@ -238,11 +239,15 @@ class ImageWorkspace : public QWidget {
   SettingsStore& settings_;
   AppState& state_;
   WorkspaceHost& host_;
+  QString folder_;
+  int current_ = 0;
+  // The file the frame's caption names while a set is shown loaded: the file last opened.
+  QString viewFile_;
   QWidget* container_ = nullptr;  // the pane container
   QWidget* strip_ = nullptr;      // holds the scroll-lock bar
   QScrollBar* scrLck_ = nullptr;
   bool settingBar_ = false;
-  QVector<int> shownTops_;  // display tops as scrolling in step last left them
+  ScrollLock lock_;
   QList<ImagePane*> panes_;
   ImagingControl* lead2_ = nullptr;
   PointerInteraction* pointer_ = nullptr;
@@ -255,7 +260,6 @@ class ImageWorkspace : public QWidget {
   // Sets the mode flags and signals them when they change.
   void noteScrollLock(bool on);
   void noteOverlay(bool on);
-  QList<DepthRegistration> depthRegs_;  // the panes' registrations while scrolling by depth
   bool applyingZoom_ = false;
   bool fitToWidth_ = false;
   double zoomPercent_ = 100;
@@ -266,8 +270,9 @@ class ImageWorkspace : public QWidget {
   SetLoad setLoad_;
   bool askingEsc_ = false;
   QTimer* loadTimer_ = nullptr;
-  // The overlay: its display top when it started, its image as it was when that image had
-  // unsaved changes (restored instead of the file), the drag in progress.
+  // The overlay: the pane laid over, its display top when it started, its image as it was
+  // when that image had unsaved changes (restored instead of the file), the drag in progress.
+  int overlayPane_ = -1;
   int overlayTop_ = 0;
   Raster overlayKept_;
   bool overlayDragging_ = false;

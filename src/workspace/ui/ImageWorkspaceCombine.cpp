@@ -6,6 +6,7 @@
 #include "platform/imaging/ColorReduction.h"
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/SettingsStore.h"
+#include "workspace/CombinePlan.h"
 #include "workspace/MemoryCheck.h"
 #include "workspace/SideBySide.h"
 #include "workspace/WorkspaceHost.h"
@@ -80,8 +81,7 @@ void ImageWorkspace::combineFilesSbS() {
     beginProgress();
     ImagePane* first = panes_[0];
     const int b0 = first->bitmapBits();
-    const double gapInches = leadingNumber(combineGap_);
-    const int gap = int(std::lround(qMax(0.0, gapInches) * first->bitmapXRes()));
+    const int gap = combineGapPixels(combineGap_, first->bitmapXRes());
     const int defBits = int(leadingNumber(settings_.get(QStringLiteral("DEF_BITS"), QStringLiteral("8"))));
     bool convert = false;
     for (ImagePane* p : panes_) {
@@ -99,8 +99,7 @@ void ImageWorkspace::combineFilesSbS() {
         break;
       }
     }
-    int bits = convert ? defBits : b0;
-    if (bits < 1 || bits > 24 || !Raster::isSupportedDepth(bits)) bits = 1;
+    const int bits = combineDepth(b0, defBits, convert);
     if (convert)
       for (ImagePane* p : panes_)
         if (p->hasImage() && p->bitmapBits() != bits) p->setBitmap(colorRes(p->bitmap(), bits, PaletteCode::Fixed,
@@ -117,16 +116,15 @@ void ImageWorkspace::combineFilesSbS() {
     }
     // The canvas takes pane 0's palette, or the fixed palette when that is chosen; images
     // of another palette are mapped to it.
-    QVector<QRgb> palette = first->bitmapBits() == bits ? first->bitmap().palette() : fixedPalette(bits);
-    if (fixedCombinePalette_) palette = fixedPalette(bits);
+    const QVector<QRgb> palette = combinePalette(first->bitmapBits(), first->bitmap().palette(), bits, fixedCombinePalette_);
     if (Raster::memoryNeeded(1, 1, bits) > 0) {
-      qint64 width = 0;
-      int height = 0;
-      for (const Raster* r : images) width += r->width() + gap, height = qMax(height, r->height());
-      if (Raster::memoryNeeded(width, height, bits) > Raster::machineMemoryLimit()) {
+      QVector<QSize> sizes;
+      for (const Raster* r : images) sizes.append(QSize(r->width(), r->height()));
+      const CombineExtent e = combineExtent(sizes, gap);
+      if (Raster::memoryNeeded(e.width, e.height, bits) > Raster::machineMemoryLimit()) {
         endProgress();
         QApplication::restoreOverrideCursor();
-        prompts().inform(insufficientMemoryText(QStringLiteral("The combined image"), Raster::memoryNeeded(width, height, bits)),
+        prompts().inform(insufficientMemoryText(QStringLiteral("The combined image"), Raster::memoryNeeded(e.width, e.height, bits)),
                          QStringLiteral("Insufficient Memory!"), Icon::Error);
         return;
       }
@@ -161,7 +159,7 @@ void ImageWorkspace::combineFilesSbS() {
   combined->setComment(CommentField::DepthIndex, QString());
   combined->setComment(CommentField::LogicalSize, QString());
   combined->setUnreadAnnotations({});  // those of the first file belong to that file
-  leadCurrent = 0;
+  current_ = 0;
   makeMeCurrent();
   combined->forceRepaint();
   computeDST();

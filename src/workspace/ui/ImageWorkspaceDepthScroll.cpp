@@ -1,6 +1,5 @@
 #include "workspace/ui/ImageWorkspace.h"
 
-#include "interpretation/DepthScroll.h"
 #include "workspace/WorkspaceHost.h"
 
 // Scrolling in step by depth: after the panes moved by rows, those with a depth
@@ -12,7 +11,7 @@ void ImageWorkspace::setScrollByDepth(bool on) {
   const bool changed = scrollByDepth_ != on;
   scrollByDepth_ = on;
   if (changed) emit scrollByDepthChanged(on);
-  depthRegs_.clear();
+  lock_.clearRegistrations();
   if (!scrollLockLayout_) return;
   if (on) {
     alignByDepth();
@@ -25,26 +24,19 @@ void ImageWorkspace::setScrollByDepth(bool on) {
 
 void ImageWorkspace::alignByDepth() {
   if (!scrollByDepth_ || !scrollLockLayout_ || paneCount() < 2) return;
-  if (depthRegs_.size() != paneCount()) {
-    depthRegs_.clear();
+  if (!lock_.hasRegistrations(paneCount())) {
+    QList<DepthRegistration> regs;
     for (int i = 0; i < paneCount(); ++i)
-      depthRegs_.append(paneRegistration && panes_[i]->hasImage() ? paneRegistration(i) : DepthRegistration());
+      regs.append(paneRegistration && panes_[i]->hasImage() ? paneRegistration(i) : DepthRegistration());
+    lock_.setRegistrations(regs);
   }
-  QVector<DepthScrollPane> panes;
-  int ref = -1;
+  if (lock_.depthReference(current_) < 0) return;
+  const QVector<std::optional<int>> tops = lock_.depthTops(lockedPanes(), current_);
+  lock_.noteShown(-1, 0, paneCount());
   for (int i = 0; i < paneCount(); ++i) {
-    const ImagePane* p = panes_[i];
-    const double zoom = p->paintZoomFactor() > 0 ? p->paintZoomFactor() / 100.0 : 1.0;
-    panes.append({depthRegs_[i], zoom, p->scaleHeight() / 2.0});
-    if (depthRegs_[i].isUsable() && (ref < 0 || i == leadCurrent)) ref = i;
-  }
-  if (ref < 0) return;
-  const QVector<std::optional<int>> tops = depthLockedTops(panes, ref, panes_[ref]->dstTop());
-  shownTops_.resize(paneCount());
-  for (int i = 0; i < paneCount(); ++i) {
-    if (i == ref || !tops[i]) continue;
+    if (!tops[i]) continue;
     panes_[i]->setDstTop(*tops[i]);
-    shownTops_[i] = panes_[i]->dstTop();
+    lock_.noteShown(i, panes_[i]->dstTop(), paneCount());
   }
 }
 

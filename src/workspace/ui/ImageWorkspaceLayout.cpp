@@ -43,7 +43,7 @@ void ImageWorkspace::layoutContainer() {
 
 void ImageWorkspace::arrangeLead(int scrollLock) {
   // A layout change ends the overlay: the overlay pane gets its whole image back first.
-  if (leadTrans >= 0) setOverlay(false);
+  if (overlayPane_ >= 0) setOverlay(false);
   scrollLockLayout_ = scrollLock != 0;
   host_.setMultiImageToolsVisible(paneCount() >= 2);
   layoutContainer();
@@ -57,10 +57,7 @@ void ImageWorkspace::arrangeLead(int scrollLock) {
     for (int i = 0; i < n; ++i) panes_[i]->setGeometry(i * w - gap / 2 + (i == 0 ? gap / 2 : 0), gap / 2, w - gap, ch - gap);
   }
   container_->update();
-  if (scrollLockLayout_) {
-    const int range = maxBottom - minTop;
-    scrLck_->setPageStep(qMax(1, qRound(range / 20.0)));
-  }
+  if (scrollLockLayout_) scrLck_->setPageStep(lock_.pageStep());
   applyZoom();
   if (scrollLockLayout_) computeScrPos();
 }
@@ -112,7 +109,7 @@ void ImageWorkspace::applyZoom() {
     p->setPaintZoomFactor(z * fitToWidthFactor(*p));
     p->setAutoScroll(false);
     p->setDstTop(-qRound((p->dstHeight() - p->scaleHeight()) * double(p->scrollFraction)));
-    if (i == leadCurrent && !scrollLock_) p->setAutoScroll(true);
+    if (i == current_ && !scrollLock_) p->setAutoScroll(true);
   }
   applyingZoom_ = false;
   emitZoomMode();
@@ -124,7 +121,7 @@ void ImageWorkspace::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The panes are placed side by side again: like every layout change this ends the
   // overlay, and the overlay pane gets its whole image back first.
-  if (leadTrans >= 0) setOverlay(false);
+  if (overlayPane_ >= 0) setOverlay(false);
   layoutContainer();
   const int n = paneCount();
   const int w = n > 0 ? container_->width() / n : 0;
@@ -135,79 +132,39 @@ void ImageWorkspace::resizeEvent(QResizeEvent* event) {
 
 // --- scrolling in step -----------------------------------------------------------------
 
-// Each pane's display top while scrolling in step is its recorded offset plus the common
-// position; the panes show that top clamped to their image, but the offsets themselves are
-// never clamped, so a pane that reached its end takes up its place again on the way back.
-int ImageWorkspace::lockedTop(int i) const { return paneOffsets[i] + lockPosition; }
+QVector<LockedPane> ImageWorkspace::lockedPanes() const {
+  QVector<LockedPane> panes;
+  for (const ImagePane* p : panes_)
+    panes.append({p->dstTop(), p->dstHeight(), p->scaleHeight(), p->paintZoomFactor() > 0 ? p->paintZoomFactor() / 100.0 : 1.0});
+  return panes;
+}
 
 void ImageWorkspace::showLockedTops() {
-  shownTops_.resize(paneCount());
   for (int i = 0; i < paneCount(); ++i) {
-    panes_[i]->setDstTop(lockedTop(i));
-    shownTops_[i] = panes_[i]->dstTop();
+    panes_[i]->setDstTop(lock_.lockedTop(i));
+    lock_.noteShown(i, panes_[i]->dstTop(), paneCount());
   }
+  lock_.noteShown(-1, 0, paneCount());
   alignByDepth();
 }
 
-void ImageWorkspace::computeDST() {
-  // A pane still showing where scrolling in step put it is recorded at its unclamped top;
-  // one moved since (zoom, layout) at the top it shows.
-  const bool tracking = scrollLockLayout_ && paneOffsets.size() == paneCount() && shownTops_.size() == paneCount();
-  QVector<int> tops(paneCount());
-  for (int i = 0; i < paneCount(); ++i)
-    tops[i] = tracking && panes_[i]->dstTop() == shownTops_[i] ? lockedTop(i) : panes_[i]->dstTop();
-  minTop = 0;
-  maxBottom = 0;
-  lockPosition = 0;
-  paneOffsets = tops;
-  shownTops_.resize(paneCount());
-  for (int i = 0; i < paneCount(); ++i) {
-    shownTops_[i] = panes_[i]->dstTop();
-    if (tops[i] < minTop) {
-      minTop = tops[i];
-      topRefPane = i;
-    }
-    if (tops[i] + panes_[i]->dstHeight() > maxBottom) {
-      maxBottom = tops[i] + panes_[i]->dstHeight();
-      bottomRefPane = i;
-    }
-  }
-  topRefPane = qBound(0, topRefPane, qMax(0, paneCount() - 1));
-  bottomRefPane = qBound(0, bottomRefPane, qMax(0, paneCount() - 1));
-}
+void ImageWorkspace::computeDST() { lock_.record(lockedPanes(), scrollLockLayout_); }
 
 void ImageWorkspace::computeScrPos() {
-  const int range = maxBottom - minTop - (paneCount() ? panes_[0]->scaleHeight() : 0);
-  const bool recorded = paneOffsets.size() == paneCount() && topRefPane < paneCount();
-  const qint64 top = recorded ? lockedTop(topRefPane) : (pane(topRefPane) ? pane(topRefPane)->dstTop() : 0);
-  int value = 0;
-  if (top != 0 && range > 0) value = int(qBound(qint64(0), -top * 10000 / range, qint64(10000)));
   settingBar_ = true;
-  scrLck_->setValue(value);
+  scrLck_->setValue(lock_.barValue(lockedPanes()));
   settingBar_ = false;
 }
 
 void ImageWorkspace::onScrollLockBar(int value) {
-  if (settingBar_ || paneOffsets.size() != paneCount() || paneCount() == 0) return;
-  const double fraction = value / 10000.0;
-  const int range = maxBottom - minTop - panes_[0]->scaleHeight();
-  lockPosition = -paneOffsets[topRefPane] - qRound(range * fraction);
+  if (settingBar_ || !lock_.moveToBar(value, lockedPanes())) return;
   showLockedTops();
 }
 
 void ImageWorkspace::scrollLockedBy(int change, bool up) {
   if (paneCount() == 0) return;
-  if (paneOffsets.size() != paneCount()) computeDST();
-  int move = change;
-  if (up && lockedTop(topRefPane) + change > 0) {
-    move = -lockedTop(topRefPane);
-  } else if (!up && change != 0) {
-    const ImagePane* bottom = panes_[bottomRefPane];
-    const int bottomEdge = lockedTop(bottomRefPane) + bottom->dstHeight();
-    if (bottomEdge <= bottom->scaleHeight()) return;
-    if (bottomEdge + change < bottom->scaleHeight()) move = bottom->scaleHeight() - bottomEdge;
-  }
-  lockPosition += move;
+  if (!lock_.recordedFor(paneCount())) computeDST();
+  if (!lock_.stepBy(change, up, lockedPanes())) return;
   showLockedTops();
   computeScrPos();
 }
@@ -226,9 +183,9 @@ void ImageWorkspace::setScrollLock(bool on) {
     arrangeLead(1);
     // The narrower layout may have changed the zoom: record the geometry the bar maps onto.
     computeDST();
-    scrLck_->setPageStep(qMax(1, qRound((maxBottom - minTop) / 20.0)));
+    scrLck_->setPageStep(lock_.pageStep());
     computeScrPos();
-    depthRegs_.clear();
+    lock_.clearRegistrations();
     alignByDepth();
     setFocus();
     return;
@@ -247,7 +204,7 @@ void ImageWorkspace::setScrollLock(bool on) {
     ImagePane* p = panes_[i];
     p->setAutoScroll(false);
     p->setDstTop(below[i] ? int(rows[i]) : int(std::lround(rows[i] * zoomOf(p))));
-    if (i == leadCurrent && p->dstTop() <= 0) p->setAutoScroll(true);
+    if (i == current_ && p->dstTop() <= 0) p->setAutoScroll(true);
   }
 }
 
@@ -264,18 +221,9 @@ bool ImageWorkspace::handleKey(QKeyEvent* event) {
     return true;
   }
   if (state_.selectionMode != 0 || host_.printPreviewOpen()) return true;
-  const int s = (event->modifiers() & Qt::ShiftModifier) ? 15 : 5;
-  int change = 0;
-  bool up = false, handled = true;
-  switch (key) {
-    case Qt::Key_Up: change = s, up = true; break;
-    case Qt::Key_Down: change = -s; break;
-    case Qt::Key_PageUp: change = 30 * s, up = true; break;
-    case Qt::Key_PageDown: change = -30 * s; break;
-    default: handled = false;
-  }
   if (scrollLock_ && scrollLockLayout_) {
-    scrollLockedBy(change, up);
+    const LockKeyStep step = lockKeyStep(key, event->modifiers() & Qt::ShiftModifier);
+    scrollLockedBy(step.change, step.up);
     return true;
   }
   ImagePane* c = currentPane();
@@ -285,7 +233,6 @@ bool ImageWorkspace::handleKey(QKeyEvent* event) {
     c->setPaintZoomFactor(c->paintZoomFactor());
     return true;
   }
-  Q_UNUSED(handled);
   return false;  // arrows and pages go to the pane's own scroll bars
 }
 
@@ -296,7 +243,7 @@ void ImageWorkspace::keyPressEvent(QKeyEvent* event) {
 bool ImageWorkspace::eventFilter(QObject* watched, QEvent* event) {
   // The workspace sees keys before its panes.
   if (event->type() == QEvent::KeyPress) return handleKey(static_cast<QKeyEvent*>(event));
-  if (leadTrans >= 0 && overlayMouse(watched, event)) return true;
+  if (overlayPane_ >= 0 && overlayMouse(watched, event)) return true;
   return QWidget::eventFilter(watched, event);
 }
 

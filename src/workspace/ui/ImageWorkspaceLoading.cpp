@@ -22,7 +22,7 @@ LoadResult ImageWorkspace::combineFiles(const QStringList& files) {
   if (files.isEmpty()) return LoadResult::Failed;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   resetLeads();
-  viewFile = files[0];
+  viewFile_ = files[0];
   const int n = int(files.size());
   while (paneCount() < n) createPane();
   for (int i = 0; i < n; ++i) newPaneDocument(panes_[i], files[i]);
@@ -71,7 +71,7 @@ void ImageWorkspace::closeFailedPane(const PaneClosing& closing) {
 // pixels are decoded.
 void ImageWorkspace::showLoadedPanes() {
   const bool failed = setLoad_.failedFile() >= 0;
-  if (!failed) host_.setFrameCaption(QStringLiteral("Tarvek Quorlex ") + viewFile);
+  if (!failed) host_.setFrameCaption(QStringLiteral("Tarvek Quorlex ") + viewFile_);
   for (ImagePane* p : panes_) {
     p->setVisible(!failed || p->hasImage() || paneCount() > 1);
     p->setAutoPan(true);
@@ -82,7 +82,7 @@ void ImageWorkspace::showLoadedPanes() {
     return;
   }
   paintContainer(true);
-  leadCurrent = 0;
+  current_ = 0;
   arrangeLead(0);
   for (ImagePane* p : panes_) p->setDstTop(0);
   makeMeCurrent();
@@ -146,7 +146,7 @@ void ImageWorkspace::finishSetLoad() {
     if (loadedImageCount() > 0) {
       host_.enableImageCommands(true);
       paintContainer(true);
-      leadCurrent = 0;
+      current_ = 0;
       arrangeLead(0);
       makeMeCurrent();
     } else {

@@ -8,6 +8,7 @@
 #include "platform/settings/PathHelpers.h"
 #include "platform/settings/ProgramFolder.h"
 #include "workspace/MemoryCheck.h"
+#include "workspace/OverlayGeometry.h"
 #include "workspace/WorkspaceHost.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ void ImageWorkspace::doBlackWhite() {
     endProgress();
     if (e.number() == ErrorCode::Cancelled) return;
     if (e.number() == ErrorCode::OutOfMemory) {
-      prompts().inform(insufficientMemoryText(fileNameOf(viewFile), Raster::memoryNeeded(p->bitmapWidth(), p->bitmapHeight(), 1)),
+      prompts().inform(insufficientMemoryText(fileNameOf(p->document()->path()), Raster::memoryNeeded(p->bitmapWidth(), p->bitmapHeight(), 1)),
                        QStringLiteral("Insufficient Memory!"), Icon::Error);
       return;
     }
@@ -73,14 +74,14 @@ void ImageWorkspace::noteOverlay(bool on) {
 
 void ImageWorkspace::setOverlay(bool on) {
   noteOverlay(on);
-  if (on && leadTrans >= 0) return;  // already laid over
+  if (on && overlayPane_ >= 0) return;  // already laid over
   if (!on) {
-    if (leadTrans >= 0) makeTransparent(0);
+    if (overlayPane_ >= 0) makeTransparent(0);
     return;
   }
   // Pane 0 is the ground: with pane 0 current, pane 1 is laid over it.
-  if (leadCurrent == 0 && paneCount() > 1) {
-    leadCurrent = 1;
+  if (current_ == 0 && paneCount() > 1) {
+    current_ = 1;
     makeMeCurrent();
     if (ImagePane* p = currentPane()) p->setFocus();
   }
@@ -90,9 +91,9 @@ void ImageWorkspace::setOverlay(bool on) {
 void ImageWorkspace::makeTransparent(int state) {
   if (state == 1) {
     if (paneCount() < 2) return;
-    leadTrans = leadCurrent == 0 ? 1 : leadCurrent;
+    overlayPane_ = overlayPaneFor(current_);
     ImagePane* base = panes_[0];
-    ImagePane* over = panes_[leadTrans];
+    ImagePane* over = panes_[overlayPane_];
     if (base->bitmapXRes() != over->bitmapXRes() || base->bitmapYRes() != over->bitmapYRes())
       prompts().inform(QStringLiteral("The two images to be overlayed are not the same scale vertically and/or horizontally. "
                                       "Both Images must have the same DPI X and Y to overlay correctly."),
@@ -138,11 +139,8 @@ void ImageWorkspace::makeTransparent(int state) {
     over->setTransparentWhite(true);
     over->setFrameShape(QFrame::NoFrame);
     over->raise();
-    // Both images start at the same place: centred when narrower than the container,
-    // else from its left edge, so that no blank band hides the image's right side.
-    const QRect c = container_->rect();
-    const int overWidth = qMax(1, over->dstWidth() + 2 * over->frameWidth());
-    const QRect target(c.left() + qMax(0, (c.width() - overWidth) / 2), c.top(), overWidth, c.height());
+    // Both images start at the same place.
+    const QRect target = overlayStartRect(container_->rect(), over->dstWidth() + 2 * over->frameWidth());
     base->setGeometry(target);
     over->setGeometry(target);
     over->setDstTop(0);
@@ -152,7 +150,7 @@ void ImageWorkspace::makeTransparent(int state) {
   }
 
   // Off.
-  const int t = leadTrans;
+  const int t = overlayPane_;
   ImagePane* over = pane(t);
   overlayDragging_ = false;
   if (over) {
@@ -184,7 +182,7 @@ void ImageWorkspace::makeTransparent(int state) {
   overlayAnn_.clear();
   overlayAnnHeld_ = false;
   if (ImagePane* base = pane(0)) base->setAutoScroll(true);
-  leadTrans = -1;
+  overlayPane_ = -1;
   arrangeLead(0);
   if (over) over->setDstTop(overlayTop_);
   host_.enableImageCommands(true);
@@ -195,14 +193,12 @@ void ImageWorkspace::cropOverlay(ImagePane* over) {
   if (!over->hasImage()) return;
   const Raster& image = over->bitmap();
   const double z = over->paintZoomFactor() > 0 ? over->paintZoomFactor() / 100.0 : 1.0;
-  // The image rows under the visible height (at 100 % one row a pixel).
-  const int rows = qBound(1, int(std::lround(over->scaleHeight() / z)), image.height());
-  const int first = qBound(0, int(std::lround(-over->dstTop() / z)), qMax(0, image.height() - rows));
+  const OverlayRows rows = overlayRows(image.height(), over->scaleHeight(), over->dstTop(), z);
   try {
-    Raster crop(image.width(), rows, image.bits());
+    Raster crop(image.width(), rows.count, image.bits());
     copyPalette(image, crop);
     copyResolution(image, crop);
-    copyRect(image, QRect(0, first, image.width(), rows), crop, 0, 0);
+    copyRect(image, QRect(0, rows.first, image.width(), rows.count), crop, 0, 0);
     overlayKept_ = panes_.contains(over) && over->document()->changed() ? image : Raster();
     over->setBitmap(crop);
   } catch (const AppError&) {
@@ -211,20 +207,16 @@ void ImageWorkspace::cropOverlay(ImagePane* over) {
   over->setDstTop(0);
 }
 
-// The overlay slides either way until only a quarter of it (or of the container, when it
-// is wider) is left in view, so that it can be lined up whichever way the images are
+// The overlay slides either way so that it can be lined up whichever way the images are
 // shifted and can always be brought back.
 void ImageWorkspace::moveOverlayTo(int left) {
-  ImagePane* over = pane(leadTrans);
+  ImagePane* over = pane(overlayPane_);
   if (!over) return;
-  const int keep = qMin(over->width(), container_->width()) / 4;
-  const int lowest = keep - over->width();
-  const int highest = container_->width() - keep;
-  over->move(qBound(lowest, left, qMax(lowest, highest)), over->y());
+  over->move(overlayDragLeft(left, over->width(), container_->width()), over->y());
 }
 
 bool ImageWorkspace::overlayMouse(QObject* watched, QEvent* event) {
-  ImagePane* over = pane(leadTrans);
+  ImagePane* over = pane(overlayPane_);
   if (!over || watched != over->viewport() || !overlay_) return false;
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;

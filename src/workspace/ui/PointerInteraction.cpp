@@ -78,7 +78,7 @@ void PointerInteraction::mouseDown(ImagePane* pane, int button, int shift, int x
   Q_UNUSED(shift);
   const int i = indexOf(pane);
   if (i < 0) return;
-  ws_.leadCurrent = i;
+  ws_.setCurrentIndex(i);
   ws_.makeMeCurrent();
   if (ws_.scrollLock()) {
     pane->setAutoPan(false);  // the panes move only together while locked
@@ -277,7 +277,7 @@ bool PointerInteraction::captureBand(ImagePane* pane, bool allPanes, QPoint poin
   QList<BandPiece> pieces;
   QSize size = rect.size();
   if (!wholeImageCapture) {
-    selectionPoint = limitSelectionPoint(selectionAnchor, pointer, g, allPanes, ws_.minTop, ws_.maxBottom);
+    selectionPoint = limitSelectionPoint(selectionAnchor, pointer, g, allPanes, ws_.scrollLockState().minTop(), ws_.scrollLockState().maxBottom());
     if (SelectionOverlay* o = overlayOf(pane)) o->clear();
     if (allPanes) {
       QVector<PaneGeometry> all;
