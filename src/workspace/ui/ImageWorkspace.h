@@ -37,6 +37,13 @@ class ImageWorkspace : public QWidget {
   int paneCount() const { return int(panes_.size()); }
   ImagePane* pane(int i) const { return (i >= 0 && i < panes_.size()) ? panes_[i] : nullptr; }
   ImagePane* currentPane() const { return pane(leadCurrent); }
+  // The pane showing a document (null when none does: its pane was closed, or it shows
+  // another log now). Windows opened for a log find its pane on screen this way.
+  ImagePane* paneShowing(const Document* document) const {
+    for (ImagePane* p : panes_)
+      if (document && p->document().get() == document) return p;
+    return nullptr;
+  }
   // The file of every pane's document, in pane order.
   QStringList paneFiles() const;
   ImagingControl& lead2() { return *lead2_; }
