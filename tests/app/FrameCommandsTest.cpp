@@ -543,6 +543,73 @@ TEST_F(CommandsFixture, MarkupDrawnInTheWindowIsSavedIntoTheFileAndReadBackAtIts
   for (int y = 1010; y < 2000; y += 7) ASSERT_EQ(saved.pixel(150, y), qRgb(255, 255, 255)) << y;
 }
 
+// The markup window acts on the log it was opened for, wherever the current pane is, and
+// says so instead of drawing on another log once that log was closed.
+TEST_F(CommandsFixture, MarkupWindowDrawsOnItsOwnLogWhileAnotherIsCurrent) {
+  // Two white 1-bit logs, row 100 at depth 0 and row 1900 at depth 180: depth 90 is row 1000.
+  QStringList paths;
+  for (const char* name : {"a.tif", "b.tif"}) {
+    Raster white(400, 2000, 1);
+    white.setResolution(200, 200);
+    white.fill(qRgb(255, 255, 255));
+    imageio::SaveOptions options;
+    options.comments[1] = "100.00^0.00^1900.00^180.00";
+    paths << dir.file(name);
+    imageio::save(white, paths.last(), FileFormat::TiffG4, 1, options);
+  }
+  test::writeBytes(dir.file("a.lmu"),
+                   "~Header\r\nUse|Type|Shallow Depth|Deep Depth|Remark|LineStyle|LineColor|LineThickness|FillStyle|"
+                   "FillColor|Left|Right|Font Properties|Remark Position|Font Color\r\n~Markup Data\r\n"
+                   "1|Top|90||Top A|Solid|65793|Thin|Solid|65793|0|1.5|Arial, 10 pt, Bold|Above Left|65793|\r\n");
+  openThroughDialog(paths);
+  ASSERT_EQ(ws().paneCount(), 2);
+  const int ia = ws().paneFiles().indexOf(paths[0]), ib = ws().paneFiles().indexOf(paths[1]);
+  ASSERT_GE(ia, 0);
+  ASSERT_GE(ib, 0);
+  const std::shared_ptr<Document> docA = ws().pane(ia)->document(), docB = ws().pane(ib)->document();
+  auto darkOnRow = [](const Document& d, int y) {
+    int n = 0;
+    for (int x = 0; x < 300; ++x) n += d.raster().pixel(x, y) == qRgb(0, 0, 0);
+    return n;
+  };
+
+  ws().setCurrentIndex(ia);
+  ws().makeMeCurrent();
+  click("ID_index");
+  MarkupWindow* window = frame->commands().markupCommands().window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->markupFile(), dir.file("a.lmu"));
+  ws().setCurrentIndex(ib);
+  ws().makeMeCurrent();
+  ASSERT_EQ(ws().currentPane()->document(), docB);
+  EXPECT_TRUE(window->windowTitle().endsWith(paths[0])) << "the window names the log it acts on";
+
+  prompts.clear();
+  window->toolClick("ID_DrawMarkupItems");
+  EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join("; ").toStdString();
+  EXPECT_GE(darkOnRow(*docA, 1000), 295) << "drawn on the log the window was opened for";
+  EXPECT_TRUE(docA->changed());
+  EXPECT_EQ(darkOnRow(*docB, 1000), 0);
+  EXPECT_FALSE(docB->changed());
+  // Undo takes the drawing away from that log too.
+  window->toolClick("ID_Undo");
+  EXPECT_EQ(darkOnRow(*docA, 1000), 0);
+
+  // Its log closed, the window says so and leaves the other log alone.
+  prompts.planAnswer(Answer::No);
+  ws().deleteImageFromList(ia);
+  ASSERT_EQ(ws().paneCount(), 1);
+  ASSERT_EQ(ws().currentPane()->document(), docB);
+  prompts.clear();
+  window->toolClick("ID_DrawMarkupItems");
+  ASSERT_EQ(prompts.texts().size(), 1);
+  EXPECT_TRUE(prompts.texts().first().contains("is no longer open")) << prompts.texts().first().toStdString();
+  EXPECT_EQ(darkOnRow(*docB, 1000), 0);
+  EXPECT_FALSE(docB->changed());
+  prompts.planAnswer(Answer::No);
+  window->cancel();
+}
+
 // The zoom box and the fit tool say what the current pane shows, whoever changed it.
 TEST_F(CommandsFixture, ZoomBoxAndFitToolSayWhatIsShown) {
   const QString path = dir.file("log.tif");
@@ -739,6 +806,13 @@ TEST_F(CommandsFixture, DigitizeCurveAsksBeforeAnotherImageEndsItsTraces) {
   ASSERT_TRUE(window) << "Cancel keeps the window";
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->session().curves().size(), 1);
+  // Kept open while the other image is current, it still acts on its own log and pane.
+  ASSERT_EQ(ws().currentPane(), ws().pane(1));
+  EXPECT_EQ(window->document(), ws().pane(0)->document());
+  EXPECT_EQ(window->pane(), ws().pane(0));
+  window->keepCurve();
+  EXPECT_EQ(window->startAt(QPointF(150 + 60 * std::sin(800.5 / 80.0) + 0.5, 800.5)), QString())
+      << "traced on its own log a, whose curve lies there";
   QCoreApplication::processEvents();
 
   // Its own image made current again asks nothing; another one asks again, and No lets the

@@ -277,3 +277,38 @@ TEST_F(PrintWindowTest, EscStopsThePreviewAfterThePageInHand) {
   EXPECT_EQ(w->preview().pageCount(), 1);
   EXPECT_EQ(w->preview().navigationText(), "Previewing pages 1-1 of 7");
 }
+
+// The window prints the log picked in it, whichever pane is current by then, and says so
+// instead of printing another log once that log was closed.
+TEST_F(PrintWindowTest, PrintsThePickedLogWhateverIsCurrentAndNotAClosedOne) {
+  loadSet({longLog("a.tif"), makeImage("b.tif", 60, 90, 1, 100)});
+  ASSERT_EQ(ws->paneCount(), 2);
+  ws->setCurrentIndex(0);
+  ws->makeMeCurrent();
+  auto w = open(false);
+  ASSERT_EQ(tools(*w).items("ID_PrintWhich"), QStringList({"<All Images>", "a.tif", "b.tif"}));
+  tools(*w).setSelectedIndex("ID_PrintWhich", 1);
+  emit tools(*w).selectionChanged("ID_PrintWhich", 1);
+  ASSERT_EQ(w->logs().value(0), ws->pane(0)->document());
+  ws->setCurrentIndex(1);
+  ws->makeMeCurrent();
+
+  const QString out = dir.file("printed.pdf");
+  prompts->clear();
+  prompts->planFiles(chosenFile(out));
+  EXPECT_TRUE(w->PrintImage(0));
+  ASSERT_EQ(prompts->records().size(), 1);
+  EXPECT_EQ(prompts->records()[0].file.initialName, "a.pdf") << "the file offered is named after the log printed";
+  if (pdfToolsPresent()) EXPECT_GT(pdfPageCount(out), 1) << "the long log a, not the one-page b";
+
+  // Log a closed: nothing is printed, and the window says why.
+  ws->deleteImageFromList(0);
+  ASSERT_EQ(ws->paneCount(), 1);
+  QFile::remove(out);
+  prompts->clear();
+  prompts->planFiles(chosenFile(out));
+  EXPECT_FALSE(w->PrintImage(0));
+  ASSERT_EQ(prompts->texts().size(), 1);
+  EXPECT_TRUE(prompts->texts()[0].contains("a.tif")) << prompts->texts()[0].toStdString();
+  EXPECT_FALSE(QFile::exists(out));
+}

@@ -162,3 +162,22 @@ TEST_F(SegmentPreview, TheAnnotationsOfTheCutBandGoIntoTheSegmentFile) {
   EXPECT_EQ(pane->annotations().count(), 3);
   EXPECT_EQ(pane->annotations().objects()[0].bounds(), QRectF(5, 25, 15, 10));
 }
+
+// The window writes the segment of the log the capture came from, whichever log is current
+// by the time Add is pressed.
+TEST_F(SegmentPreview, AddWritesTheSegmentOfTheCapturedLogWhileAnotherIsCurrent) {
+  const QString other = makeImage("other.tif", 60, 90, 1, 100);
+  ASSERT_EQ(loadSet({well, other}), 2);
+  ws->setCurrentIndex(0);
+  ws->makeMeCurrent();
+  capture(10, 30);
+  SegmentPreviewWindow* w = SegmentPreviewWindow::showSenderThing(*ws, *settings);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->source(), ws->pane(0)->document());
+  ws->setCurrentIndex(1);
+  ws->makeMeCurrent();
+  EXPECT_EQ(w->doSegmentApply(SegmentPreviewWindow::ApplyMode::AddToSegmentList).size(), 1);
+  EXPECT_EQ(segmentFiles(), QStringList({"well_segment_001.tif"}));
+  w->close();
+  QApplication::processEvents();
+}

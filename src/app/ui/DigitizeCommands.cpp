@@ -79,7 +79,7 @@ void DigitizeCommands::openDigitizer() {
     return;
   }
   window_ = new digitize::DigitizeWindow(pane, registration, loadCurveScales(curveScalesPath()), currentPath(),
-                                         pane->comment(3), ws_.window());
+                                         pane->document()->comment(3), ws_.window());
   // F1 anywhere in the window gives its own topic, not the frame's.
   HelpContext::setHelpContext(window_, HelpId::Digitize);
   window_->show();

@@ -5,6 +5,7 @@
 #include "app/FrameCatalogue.h"
 #include "platform/settings/KeyFilter.h"
 #include "imagefiles/ReadOnlyCheck.h"
+#include "imagefiles/comments/ImageComments.h"
 #include "interpretation/DepthIndexing.h"
 #include "platform/core/Prompts.h"
 #include "platform/help/HelpTopics.h"
@@ -108,6 +109,29 @@ DepthRegistration InterpretationCommands::depthPairs() const {
   const ImagePane* p = ws_.currentPane();
   if (!p) return {};
   return heldPairs(*p->document()).value_or(DepthRegistration());
+}
+
+bool InterpretationCommands::isCurrentLog(const Document& document) const {
+  const ImagePane* p = ws_.currentPane();
+  return p && p->document().get() == &document;
+}
+
+DepthIndex InterpretationCommands::depthIndexOf(const Document& document) const {
+  if (isCurrentLog(document)) return index_;
+  if (const DepthRegistration pairs = depthPairsOf(document); !pairs.isEmpty()) return pairs.twoPointIndex();
+  return depthIndexFromText(document.comment(CommentField::DepthIndex).trimmed(),
+                            document.hasImage() ? document.raster().height() : 0);
+}
+
+DepthRegistration InterpretationCommands::depthPairsOf(const Document& document) const {
+  return heldPairs(document).value_or(DepthRegistration());
+}
+
+bool InterpretationCommands::depthIndexShown(const Document& document) const {
+  if (isCurrentLog(document))
+    return !tools_.text(kTopDepth).isEmpty() && !tools_.text(kBaseDepth).isEmpty();
+  const DepthIndex index = depthIndexOf(document);
+  return !topDepthFieldText(index).isEmpty() && !baseDepthFieldText(index).isEmpty();
 }
 
 DepthRegistration InterpretationCommands::registration() const {

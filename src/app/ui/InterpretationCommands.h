@@ -13,6 +13,7 @@
 namespace qx {
 
 class CommandRegistry;
+class Document;
 class ImagePane;
 class ImageWorkspace;
 class ToolCatalogue;
@@ -38,6 +39,12 @@ class InterpretationCommands : public QObject {
   DepthRegistration depthPairs() const;
   // What maps the current pane's rows to depths: its pairs, else the two picks.
   DepthRegistration registration() const;
+  // The same for any open log: the current pane's log as above (with the picks the fields
+  // hold), another log as its document holds them (comment 1 and the depth pairs).
+  DepthIndex depthIndexOf(const Document& document) const;
+  DepthRegistration depthPairsOf(const Document& document) const;
+  // The pick fields show both picks (for another log: its document holds both).
+  bool depthIndexShown(const Document& document) const;
   // After the pane menu closed: out-of-order picks are refused and cleared.
   void validateDepthIndex();
   // A pick field was left: when the user typed into it since it last showed the stored
@@ -50,6 +57,7 @@ class InterpretationCommands : public QObject {
   const ScaleLine& scaleLine() const { return line_; }
 
  private:
+  bool isCurrentLog(const Document& document) const;
   void curveChosen(int index);
   void showValueTools(bool visible);
   void recalculate();

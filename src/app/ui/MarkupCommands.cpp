@@ -10,6 +10,7 @@
 #include "workspace/ui/ImageWorkspace.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -34,33 +35,27 @@ bool MarkupCommands::eventFilter(QObject* watched, QEvent* event) {
 
 MarkupImageActions MarkupCommands::imageActions() {
   MarkupImageActions a;
-  a.currentImagePath = [this]() -> QString {
-    const ImagePane* pane = ws_.currentPane();
-    return pane ? pane->document()->path() : QString();
-  };
-  a.depthIndexReady = [this] {
-    return !tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() &&
-           !tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty();
-  };
+  a.currentImagePath = [this]() -> QString { return doc_ ? doc_->path() : QString(); };
+  a.depthIndexReady = [this] { return doc_ && interpretation_.depthIndexShown(*doc_); };
   a.showTextToImage = [this] {
     TextToImageWindow window(ws_, settings_, ws_.window());
     window.exec();
   };
   a.showHelp = [](int contextId) { HelpViewer::instance()->showTopic(contextId); };
-  a.keepBackup = [this] { paneActions_.keepBackup(ws_.currentPane()); };
+  a.keepBackup = [this] { paneActions_.keepBackup(ws_.paneShowing(doc_.get())); };
   a.restoreBackup = [this] { paneActions_.restore(); };
   a.releaseBackup = [this] { paneActions_.release(); };
   a.draw = [this](const markup::MarkupTable& table) {
-    // Nothing is drawn while a depth field of the frame is empty.
-    if (tools_.text(QStringLiteral("ID_TopDepth")).isEmpty() || tools_.text(QStringLiteral("ID_BaseDepth")).isEmpty())
-      return;
+    // Nothing is drawn while a depth field of the frame (for the current log) is empty.
+    if (!doc_ || !interpretation_.depthIndexShown(*doc_)) return;
     // A long table fills the status panel as it is drawn; a confirmed Esc stops it, the
     // items drawn so far staying (Undo takes them away).
-    ImagePane* pane = ws_.currentPane();
+    ImagePane* pane = logPane();
+    if (!pane) return;
     int skipped = 0;
     ws_.beginProgress();
-    const QString problem = paneActions_.draw(pane, interpretation_.depthIndex(), table, interpretation_.depthPairs(),
-                                              pane ? ws_.paneProgress(pane) : ProgressFn(), &skipped);
+    const QString problem = paneActions_.draw(pane, interpretation_.depthIndexOf(*doc_), table,
+                                              interpretation_.depthPairsOf(*doc_), ws_.paneProgress(pane), &skipped);
     ws_.endProgress();
     if (!problem.isEmpty()) {
       prompts().inform(window_.data(), problem, QStringLiteral("Markup Data Table"), Icon::Information);
@@ -69,12 +64,23 @@ MarkupImageActions MarkupCommands::imageActions() {
     if (skipped > 0)
       prompts().inform(window_.data(), markup::skippedItemsText(skipped), QStringLiteral("Markup Data Table"),
                        Icon::Information);
-    if (!paneActions_.undo().isEmpty() && pane) pane->document()->setChanged(true);
+    if (!paneActions_.undo().isEmpty()) doc_->setChanged(true);
   };
   a.moveToDepth = [this](const markup::MarkupItem& item) {
-    paneActions_.moveToDepth(ws_.currentPane(), interpretation_.depthIndex(), item, interpretation_.depthPairs());
+    if (ImagePane* pane = logPane())
+      paneActions_.moveToDepth(pane, interpretation_.depthIndexOf(*doc_), item, interpretation_.depthPairsOf(*doc_));
   };
   return a;
+}
+
+ImagePane* MarkupCommands::logPane() {
+  if (ImagePane* pane = ws_.paneShowing(doc_.get())) return pane;
+  const QString name = doc_ ? QFileInfo(doc_->shownName()).fileName() : QString();
+  prompts().inform(window_.data(),
+                   QStringLiteral("The image this markup table was opened for (") + name +
+                       QStringLiteral(") is no longer open; close the table and open it again for another image."),
+                   QStringLiteral("Markup Data Table"), Icon::Information);
+  return nullptr;
 }
 
 void MarkupCommands::openMarkupTable() {
@@ -84,8 +90,11 @@ void MarkupCommands::openMarkupTable() {
     window_->activateWindow();
     return;
   }
+  doc_ = ws_.currentPane() ? ws_.currentPane()->document() : nullptr;
   window_ = new MarkupWindow(settings_, imageActions(), ws_.window());
   connect(window_, &MarkupWindow::frameToolsEnabled, this, &MarkupCommands::setFrameToolsEnabled);
+  // A log closed meanwhile is not kept alive by a closed window.
+  connect(window_, &QObject::destroyed, this, [this] { doc_.reset(); });
   window_->show();
   window_->open();
 }

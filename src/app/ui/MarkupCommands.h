@@ -1,7 +1,9 @@
 #pragma once
 // The frame's markup tool: "Open Markup Table" opens the single markup window for the
 // current image and tells it when the current image changes. The window reaches the
-// image through the actions given here, never through the frame.
+// image through the actions given here, never through the frame: they act on the log
+// (document) that was current when the window opened, wherever its pane is now, and
+// say so instead of acting on another log once no pane shows it.
 
 #include "markup/ui/MarkupPaneActions.h"
 #include "markup/ui/MarkupWindow.h"
@@ -9,11 +11,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 namespace qx {
 
 class CommandRegistry;
+class Document;
 class ImageWorkspace;
+class ImagePane;
 class InterpretationCommands;
 class SettingsStore;
 class ToolCatalogue;
@@ -28,8 +33,10 @@ class MarkupCommands : public QObject {
   // Opens the window, or brings the open one to the front.
   void openMarkupTable();
   MarkupWindow* window() const { return window_; }
-  // The actions the window uses on the workspace's current image.
+  // The actions the window uses on its log.
   MarkupImageActions imageActions();
+  // The log the open window acts on (null before it opened).
+  const std::shared_ptr<Document>& document() const { return doc_; }
   MarkupPaneActions& paneActions() { return paneActions_; }
 
  protected:
@@ -38,6 +45,9 @@ class MarkupCommands : public QObject {
 
  private:
   void setFrameToolsEnabled(bool enabled);
+  // The pane showing the window's log; null, after saying so over the window, when none
+  // does any more.
+  ImagePane* logPane();
 
   ToolCatalogue& tools_;
   ImageWorkspace& ws_;
@@ -45,6 +55,7 @@ class MarkupCommands : public QObject {
   InterpretationCommands& interpretation_;
   MarkupPaneActions paneActions_;
   QPointer<MarkupWindow> window_;
+  std::shared_ptr<Document> doc_;  // the current log when the window opened
 };
 
 }  // namespace qx

@@ -55,7 +55,8 @@ QVector<QPolygonF> polylines(const Trace& t) {
 
 DigitizeWindow::DigitizeWindow(ImagingControl* pane, DepthRegistration registration, const QList<CurveScale>& scales,
                                const QString& imagePath, const QString& wellName, QWidget* parent)
-    : QWidget(parent, Qt::Tool), pane_(pane), image_(pane->bitmap()), session_(image_, std::move(registration)),
+    : QWidget(parent, Qt::Tool), pane_(pane), doc_(pane->document()), image_(pane->bitmap()),
+      session_(image_, std::move(registration)),
       scales_(scales), imagePath_(imagePath), wellName_(wellName) {
   setWindowTitle(DigitizeText::Title);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -147,9 +148,10 @@ DigitizeWindow::DigitizeWindow(ImagingControl* pane, DepthRegistration registrat
 
 std::pair<int, int> DigitizeWindow::rowsInView() const {
   const int last = image_.height() - 1;
-  if (!pane_ || pane_->scaleHeight() <= 0) return {0, last};
-  const double a = pane_->viewToImage(QPointF(0, 0)).y();
-  const double b = pane_->viewToImage(QPointF(0, pane_->scaleHeight())).y();
+  const ImagingControl* shown = pane();
+  if (!shown || shown->scaleHeight() <= 0) return {0, last};
+  const double a = shown->viewToImage(QPointF(0, 0)).y();
+  const double b = shown->viewToImage(QPointF(0, shown->scaleHeight())).y();
   const int row0 = std::clamp(int(std::ceil(std::min(a, b))), 0, last);
   const int row1 = std::clamp(int(std::floor(std::max(a, b))) - 1, 0, last);
   if (row0 >= row1) return {0, last};
@@ -219,7 +221,7 @@ QString DigitizeWindow::startAt(QPointF imagePoint) {
   return problem;
 }
 
-ImagingControl* DigitizeWindow::pane() const { return pane_.data(); }
+ImagingControl* DigitizeWindow::pane() const { return pane_ && pane_->document() == doc_ ? pane_.data() : nullptr; }
 
 QString DigitizeWindow::dragPoint(QPointF from, QPointF to) {
   Q_UNUSED(from);

@@ -20,6 +20,7 @@ class QListWidget;
 class QPushButton;
 
 namespace qx {
+class Document;
 class ImagingControl;
 }
 
@@ -31,7 +32,8 @@ class DigitizeWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // pane: the image to digitize (its bitmap must stay while the window is open);
+  // pane: the pane showing the log to digitize; the window keeps that log's document and
+  // its pixels as they are now (its bitmap must stay while the window is open);
   // registration: its rows to depths; imagePath and wellName name the LAS file's source.
   DigitizeWindow(ImagingControl* pane, DepthRegistration registration, const QList<CurveScale>& scales,
                  const QString& imagePath, const QString& wellName, QWidget* parent = nullptr);
@@ -56,8 +58,9 @@ class DigitizeWindow : public QWidget {
   bool confirmClose();
 
   DigitizeSession& session() { return session_; }
-  // The image's pane (null once it is gone).
+  // The pane showing the window's log (null once it is gone or shows another log).
   ImagingControl* pane() const;
+  const std::shared_ptr<Document>& document() const { return doc_; }
   DigitizeOverlay* overlay() const;
   QString statusText() const;
 
@@ -84,6 +87,7 @@ class DigitizeWindow : public QWidget {
   ProgressFn progressFor(const QString& what);
 
   QPointer<ImagingControl> pane_;
+  std::shared_ptr<Document> doc_;  // the log the window was opened for
   Raster image_;  // shares the pane's pixels
   DigitizeSession session_;
   QList<CurveScale> scales_;

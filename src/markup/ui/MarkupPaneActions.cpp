@@ -11,31 +11,43 @@ namespace qx {
 
 using namespace markup;
 
+ImagePane* MarkupPaneActions::Target::showing() const {
+  const std::shared_ptr<Document> doc = document.lock();
+  return pane && doc && pane->document() == doc ? pane.data() : nullptr;
+}
+
+void MarkupPaneActions::Target::set(ImagePane* p) {
+  pane = p;
+  document = p ? p->document() : std::shared_ptr<Document>();
+}
+
 QString MarkupPaneActions::tempAnnotationPath() { return programFile(QStringLiteral("markupTemp.ann")); }
 
 void MarkupPaneActions::keepBackup(ImagePane* pane) {
-  if (!pane || !pane->hasImage() || pane->annotations().isEmpty()) return;
+  if (!pane || !pane->hasImage() || pane->document()->annotations().isEmpty()) return;
   try {
     QFile::remove(tempAnnotationPath());
-    saveAnnotationSideFile(tempAnnotationPath(), pane->annotations());
-    annPane_ = pane;
+    saveAnnotationSideFile(tempAnnotationPath(), pane->document()->annotations());
+    annTarget_.set(pane);
   } catch (...) {
   }
 }
 
 void MarkupPaneActions::restore() {
   try {
-    if (undoPane_ && undoPane_->hasImage() && !undo_.isEmpty()) {
-      undo_.restore(undoPane_->mutableBitmap());
-      undoPane_->bitmapChanged();
+    ImagePane* drawnOn = undoTarget_.showing();
+    if (drawnOn && drawnOn->hasImage() && !undo_.isEmpty()) {
+      undo_.restore(drawnOn->mutableBitmap());
+      drawnOn->bitmapChanged();
     }
   } catch (...) {
   }
   undo_.clear();
   try {
-    if (annPane_ && QFile::exists(tempAnnotationPath())) {
-      annPane_->annotations() = loadAnnotationFile(tempAnnotationPath());
-      annPane_->viewport()->update();
+    ImagePane* kept = annTarget_.showing();
+    if (kept && QFile::exists(tempAnnotationPath())) {
+      kept->document()->annotations() = loadAnnotationFile(tempAnnotationPath());
+      kept->viewport()->update();
     }
   } catch (...) {
   }
@@ -43,18 +55,18 @@ void MarkupPaneActions::restore() {
 
 void MarkupPaneActions::release() {
   undo_.clear();
-  undoPane_ = nullptr;
-  annPane_ = nullptr;
+  undoTarget_.set(nullptr);
+  annTarget_.set(nullptr);
 }
 
 QString MarkupPaneActions::draw(ImagePane* pane, const DepthIndex& index, const MarkupTable& table,
                                 const DepthRegistration& pairs, const ProgressFn& progress, int* skipped) {
   if (!pane || !pane->hasImage()) return {};
   if (const QString problem = depthIndexProblem(index); !problem.isEmpty() && !usePairs(index, pairs)) return problem;
-  // An undo copy of another pane is never carried over: its drawing stays there.
-  if (undoPane_ != pane) {
+  // An undo copy of another log is never carried over: its drawing stays there.
+  if (undoTarget_.showing() != pane) {
     undo_.clear();
-    undoPane_ = pane;
+    undoTarget_.set(pane);
   }
   pane->setPaintZoomFactor(100);
   if (const std::optional<double> row = markupScrollRow(table, index, pairs)) {

@@ -3,7 +3,8 @@
 // annotations kept in "markupTemp.ann" while the window is open, drawing the table into
 // the image's pixels, taking the drawing away again, and moving the view to an item's
 // depth. The undo copy keeps only the rows the drawing changed (MarkupUndo), and belongs
-// to the pane it was drawn on: it is never written into another image.
+// to the log it was drawn on: it is never written into another image, nor into a pane
+// that shows another log since.
 
 #include "platform/imaging/DepthIndex.h"
 #include "platform/imaging/DepthRegistration.h"
@@ -13,9 +14,11 @@
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 namespace qx {
 
+class Document;
 class ImagePane;
 class SettingsStore;
 
@@ -27,8 +30,9 @@ class MarkupPaneActions {
 
   // setupGrids step 1: the pane's annotations go to "markupTemp.ann" (when it has any).
   void keepBackup(ImagePane* pane);
-  // doUnDo: the rows drawn on are written back into the pane they were drawn on and the
-  // annotations kept are loaded again. Failures are ignored.
+  // doUnDo: the rows drawn on are written back into the log they were drawn on and the
+  // annotations kept are loaded again into theirs, while a pane still shows it. Failures
+  // are ignored.
   void restore();
   // OK and Cancel: the undo copy is dropped (the drawing, if any, stays).
   void release();
@@ -49,8 +53,15 @@ class MarkupPaneActions {
  private:
   const SettingsStore* settings_;
   markup::MarkupUndo undo_;
-  QPointer<ImagePane> undoPane_;   // the pane the undo rows belong to
-  QPointer<ImagePane> annPane_;    // the pane whose annotations "markupTemp.ann" holds
+  // A pane kept for a log, while it still shows that log.
+  struct Target {
+    QPointer<ImagePane> pane;
+    std::weak_ptr<Document> document;
+    ImagePane* showing() const;
+    void set(ImagePane* p);
+  };
+  Target undoTarget_;  // the log the undo rows belong to
+  Target annTarget_;   // the log whose annotations "markupTemp.ann" holds
 };
 
 }  // namespace qx

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace qx {
 
@@ -64,8 +65,18 @@ bool PrintWindow::printProgress(int percent) {
 
 bool PrintWindow::PrintImage(int prView) {
   const bool intoPreview = prView == -1;
-  const QList<int> panes = printedPanes();
+  QStringList closed;
+  const QList<ImagePane*> panes = printedPanes(&closed);
+  if (!closed.isEmpty()) {
+    const QString names = closed.join(QStringLiteral(", "));
+    prompts().inform(this,
+                     QStringLiteral("Closed since this window opened, so not printed: ") + names +
+                         QStringLiteral(". Close the window and open it again to print the images open now."),
+                     QStringLiteral("Image Printing"), Icon::Information);
+    return false;
+  }
   if (panes.isEmpty()) return false;
+  const QList<QPointer<ImagePane>> held(panes.begin(), panes.end());
   preview_->setNavigationText(QString());
   bool ok = false;
   try {
@@ -88,7 +99,7 @@ bool PrintWindow::PrintImage(int prView) {
     RunState run(printing_, *tools_);
     escPressed_ = false;
     abortConfirmed_ = false;
-    for (int i : panes) ws_.pane(i)->setAutoRepaint(false);
+    for (ImagePane* p : panes) p->setAutoRepaint(false);
     // Black and white prints from 1-bit copies of the images: the panes keep theirs.
     if (tools_->state(QStringLiteral("ID_BW")) == 1) layout = std::make_unique<PageLayout>(blackWhiteLayout(*layout));
     if (intoPreview) {
@@ -113,8 +124,9 @@ bool PrintWindow::PrintImage(int prView) {
   } catch (const AppError& e) {
     reportFailure(e, !intoPreview);
   }
-  for (int i : panes)
-    if (ImagePane* p = ws_.pane(i)) {
+  // A run lets events in: a pane may have gone meanwhile.
+  for (const QPointer<ImagePane>& p : held)
+    if (p) {
       p->setAutoRepaint(true);
       p->forceRepaint();
     }
@@ -148,7 +160,7 @@ bool PrintWindow::printToPrinter(const PageLayout& layout) {
                            tools_->itemCount(QStringLiteral("ID_PageTo")), layout.pageCount(), first, last);
   std::unique_ptr<PdfTarget> target;
   if (printer_.outputFormat() == QPrinter::PdfFormat) {
-    const ImagePane* printed = ws_.pane(printedPanes().value(0));
+    const ImagePane* printed = printedPanes().value(0);
     const QString source = printed ? printed->document()->path() : QString();
     FileDialogRequest req;
     req.title = Printers::pdfPrinterName();

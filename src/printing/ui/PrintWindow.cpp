@@ -101,10 +101,13 @@ void PrintWindow::onOpen() {
   updatingFields_ = true;
   QStringList items{kAllImages};
   int images = 0;
+  logs_.clear();
   for (int i = 0; i < ws_.paneCount(); ++i) {
+    logs_ << ws_.pane(i)->document();
     items << QFileInfo(ws_.pane(i)->document()->path()).fileName();
-    if (ws_.pane(i) && ws_.pane(i)->hasImage()) ++images;
+    if (ws_.pane(i)->hasImage()) ++images;
   }
+  current_ = ws_.currentPane() ? ws_.currentPane()->document() : nullptr;
   tools_->setItems(QStringLiteral("ID_PrintWhich"), items);
   const PrintRules::SetDefaults d = PrintRules::defaultsFor(ws_.paneCount());
   tools_->setSelectedIndex(QStringLiteral("ID_PrintWhich"), std::min(d.selectIndex, int(items.size()) - 1));
@@ -190,21 +193,24 @@ int PrintWindow::printSet() const {
   return index <= 0 ? -1 : index - 1;
 }
 
-QList<int> PrintWindow::printedPanes() const {
-  QList<int> out;
+QList<ImagePane*> PrintWindow::printedPanes(QStringList* closed) const {
+  QList<ImagePane*> out;
   const int set = printSet();
-  for (int i = 0; i < ws_.paneCount(); ++i)
-    if ((set < 0 || set == i) && ws_.pane(i) && ws_.pane(i)->hasImage()) out << i;
+  for (int i = 0; i < logs_.size(); ++i) {
+    if (set >= 0 && set != i) continue;
+    ImagePane* p = ws_.paneShowing(logs_[i].get());
+    if (p && p->hasImage()) out << p;
+    else if (!p && closed) *closed << QFileInfo(logs_[i]->shownName()).fileName();
+  }
   return out;
 }
 
 PageLayout PrintWindow::currentLayout() const {
   QList<PrintedImage> images;
-  for (int i : printedPanes()) {
-    ImagePane* p = ws_.pane(i);
+  for (ImagePane* p : printedPanes()) {
     PrintedImage img;
     img.image = p->bitmap();
-    img.wellName = p->comment(3);
+    img.wellName = p->document()->comment(3);
     // The display top is in screen pixels of the zoomed image: taken back to image rows.
     const double zoom = p->paintZoomFactor() > 0 ? p->paintZoomFactor() / 100.0 : 1.0;
     img.displayTop = int(std::lround(p->dstTop() / zoom));
@@ -225,7 +231,8 @@ void PrintWindow::fillData() {
   setWindowTitle(QStringLiteral("Image Printing (") + Printers::nameOf(printer_) + QStringLiteral(")"));
   const PageLayout l = currentLayout();
   FillPageOptionList(l.rangePageCount());
-  if (!ws_.currentPane() || !ws_.currentPane()->hasImage()) return;
+  const ImagePane* current = ws_.paneShowing(current_.get());
+  if (!current || !current->hasImage()) return;
   tools_->setCaption(QStringLiteral("ID_message"), l.summaryLine());
   const QString tooWide = l.tooWideCaption();
   tools_->setCaption(QStringLiteral("ID_toowide"), tooWide);

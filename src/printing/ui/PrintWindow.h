@@ -2,7 +2,9 @@
 // The "Print Preview" window: the size options, the print set and the left margin, the
 // page figures and summary line, the preview of the pages and the print run. Opened
 // modally by the frame's Print (options only) and Print Preview (preview built at once)
-// commands. The pages come from one PageLayout for the preview and the printer.
+// commands. The pages come from one PageLayout for the preview and the printer. The
+// window prints the logs (documents) open when it opened, each from the pane showing it
+// then; a log closed meanwhile is not printed, and the window says so.
 
 #include "platform/core/AppError.h"
 #include "printing/PageLayout.h"
@@ -14,6 +16,8 @@
 
 namespace qx {
 
+class Document;
+class ImagePane;
 class ImageWorkspace;
 class PrintPreviewPane;
 class SettingsStore;
@@ -47,8 +51,10 @@ class PrintWindow : public QDialog {
 
   // The layout of the current print set and options.
   PageLayout currentLayout() const;
-  // -1 all images, else the pane.
+  // -1 all images, else the log's place in the list (its pane's when the window opened).
   int printSet() const;
+  // The logs of the print set list, in its order.
+  const QList<std::shared_ptr<Document>>& logs() const { return logs_; }
   bool previewShown() const { return previewShown_; }
 
   // Progress of a print run, every page: pending events run, and an Esc pressed meanwhile
@@ -77,7 +83,9 @@ class PrintWindow : public QDialog {
   void FillPageOptionList(int n1);
   void paintPreview(QPrinter* printer);
   bool printToPrinter(const PageLayout& layout);
-  QList<int> printedPanes() const;
+  // The panes showing the logs of the print set that hold an image; closed, when given,
+  // receives the names of logs of the set no pane shows any more.
+  QList<ImagePane*> printedPanes(QStringList* closed = nullptr) const;
   // The layout with every image of more than 1 bit replaced by a black-and-white copy.
   PageLayout blackWhiteLayout(const PageLayout& layout);
   void reportFailure(const AppError& error, bool toPrinter);
@@ -86,6 +94,8 @@ class PrintWindow : public QDialog {
 
   ImageWorkspace& ws_;
   SettingsStore& settings_;
+  QList<std::shared_ptr<Document>> logs_;  // the open logs when the window opened
+  std::shared_ptr<Document> current_;      // the current one of them
   QPrinter printer_;
   ToolCatalogue* tools_ = nullptr;
   PrintPreviewPane* preview_ = nullptr;

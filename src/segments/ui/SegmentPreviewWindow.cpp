@@ -117,14 +117,16 @@ SegmentPreviewWindow::SegmentPreviewWindow(ImageWorkspace& workspace, SettingsSt
                 QLatin1String("No Preview, Just Add");
   if (!hiddenMode_) restorePlacement(this, settings_, QStringLiteral("prev_window"));
   setupWindow();
-  pFile = ws_.currentPath();
-  if (const ImagePane* p = ws_.currentPane()) pFile = p->document()->path();
+  if (const ImagePane* p = ws_.currentPane()) source_ = p->document();
+  pFile = sourceFile();
   pPath = folderOf(pFile);
   setWindowTitle(QStringLiteral("Segment Preview :") + pFile);
   takeCapture();
 }
 
 SegmentPreviewWindow::~SegmentPreviewWindow() = default;
+
+QString SegmentPreviewWindow::sourceFile() const { return source_ ? source_->path() : ws_.currentPath(); }
 
 SegmentPreviewWindow* SegmentPreviewWindow::current() { return g_current.data(); }
 
@@ -188,7 +190,7 @@ void SegmentPreviewWindow::sizeBoxLeft(const QString& id) {
 void SegmentPreviewWindow::takeCapture() {
   if (ws_.lead2().hasImage()) {
     preview_->setBitmap(ws_.lead2().bitmap());
-    preview_->annotations() = ws_.lead2().annotations();
+    preview_->document()->annotations() = ws_.lead2().document()->annotations();
   }
   updatePropLabel();
 }
@@ -206,10 +208,10 @@ QStringList SegmentPreviewWindow::doSegmentApply(ApplyMode mode) {
   QStringList written;
   const Raster capture = ws_.lead2().hasImage() ? ws_.lead2().bitmap() : Raster();
   if (capture.isNull()) return written;  // nothing captured: no segment
-  const AnnContainer captured = ws_.lead2().annotations();
+  const AnnContainer captured = ws_.lead2().document()->annotations();
   preview_->hide();
   preview_->setBitmap(capture);
-  preview_->annotations() = captured;
+  preview_->document()->annotations() = captured;
   ws_.beginProgress();
   try {
     const int position = std::max(0, tools_->selectedIndex(QStringLiteral("ID_SegmentSizing")));
@@ -228,7 +230,7 @@ QStringList SegmentPreviewWindow::doSegmentApply(ApplyMode mode) {
         if (!p.isEmpty()) written << p;
       }
       preview_->setBitmap(applySegmentSizing(capture, Sizing::FitToWidth, w, h).first());
-      preview_->annotations() = sizeSegmentAnnotations(
+      preview_->document()->annotations() = sizeSegmentAnnotations(
           captured, segmentPieces(size, capture.xRes(), capture.yRes(), Sizing::FitToWidth, w, h)).value(0);
       if (mode == ApplyMode::OpenAsNewImage) {
         const QString p = saveAndOpen2Main();
@@ -236,7 +238,7 @@ QStringList SegmentPreviewWindow::doSegmentApply(ApplyMode mode) {
       }
     } else if (!sized.isEmpty()) {
       preview_->setBitmap(sized.first());
-      preview_->annotations() = notes.value(0);
+      preview_->document()->annotations() = notes.value(0);
       const QString p = mode == ApplyMode::OpenAsNewImage ? saveAndOpen2Main()
                                                           : addSegmentButClick(sized.first(), notes.value(0));
       if (!p.isEmpty()) written << p;
@@ -253,7 +255,7 @@ QStringList SegmentPreviewWindow::doSegmentApply(ApplyMode mode) {
 
 QString SegmentPreviewWindow::addSegmentButClick(const Raster& image, const AnnContainer& annotations) {
   try {
-    return writeSegmentFile(image, pFile, annotations);
+    return writeSegmentFile(image, sourceFile(), annotations);
   } catch (const AppError&) {
     return QString();  // any failure ends the operation silently
   }
@@ -263,7 +265,7 @@ QString SegmentPreviewWindow::saveAndOpen2Main() {
   if (!preview_->hasImage()) return QString();
   QString path;
   try {
-    path = writeSegmentBesideSource(preview_->bitmap(), pFile, preview_->annotations());
+    path = writeSegmentBesideSource(preview_->bitmap(), sourceFile(), preview_->document()->annotations());
   } catch (const AppError& e) {
     prompts().inform(QStringLiteral("Error in save_raster was ") + e.text() + QStringLiteral(", # ") +
                          QString::number(e.number()),

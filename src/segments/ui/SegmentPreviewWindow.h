@@ -1,7 +1,9 @@
 #pragma once
 // The "Segment Preview" window: shows a capture of the workspace, sizes it with one of the
 // sizing options and writes it as the next segment of its source image, or beside the
-// source image as a new pane; prints and copies it. Modeless; one at a time.
+// source image as a new pane; prints and copies it. Modeless; one at a time. The source is
+// the log (document) current when the window opened, the one the capture was taken from:
+// its segments are written beside its file whichever log is current by then.
 
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/annotations/AnnContainer.h"
@@ -9,12 +11,14 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 
 namespace qx {
 
+class Document;
 class ImageWorkspace;
 class ImagingControl;
 class SettingsStore;
@@ -38,6 +42,8 @@ class SegmentPreviewWindow : public QMainWindow {
 
   QString pFile;
   QString pPath;
+  // The log the capture was taken from (null when no pane was current).
+  const std::shared_ptr<Document>& source() const { return source_; }
 
   // Sizes the capture by the chosen option and adds it to the segment list or opens it as
   // a new image. Returns the files written.
@@ -78,9 +84,12 @@ class SegmentPreviewWindow : public QMainWindow {
   void onTool(const QString& id);
   void storeOptions();
   void updatePropLabel();
+  // The file of the source log now (it may have been saved under another name since).
+  QString sourceFile() const;
 
   ImageWorkspace& ws_;
   SettingsStore& settings_;
+  std::shared_ptr<Document> source_;
   ToolCatalogue* tools_ = nullptr;
   ImagingControl* preview_ = nullptr;
   QLabel* label_ = nullptr;

@@ -43,6 +43,13 @@ class ImageWorkspace : public QWidget {
   ImagePane* currentPane() const { return pane(current_); }
   // The file of the log the current pane shows; empty when it shows none.
   QString currentPath() const;
+  // The pane showing a document (null when none does: its pane was closed, or it shows
+  // another log now). Windows opened for a log find its pane on screen this way.
+  ImagePane* paneShowing(const Document* document) const {
+    for (ImagePane* p : panes_)
+      if (document && p->document().get() == document) return p;
+    return nullptr;
+  }
   // The file of every pane's document, in pane order.
   QStringList paneFiles() const;
   ImagingControl& lead2() { return *lead2_; }

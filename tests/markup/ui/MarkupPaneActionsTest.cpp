@@ -65,6 +65,24 @@ TEST(MarkupPaneActions, DrawsAtTheIndexRowAndUndoGivesTheImageBackOnlyToItsOwnPa
   EXPECT_TRUE(test::sameImage(once, a.bitmap()));
 }
 
+// A pane that shows another log since the drawing never gets the undo rows of the first.
+TEST(MarkupPaneActions, UndoIsNotWrittenIntoAnotherLogShownInTheSamePane) {
+  ImagePane pane;
+  pane.resize(400, 300);
+  pane.setBitmap(whiteLog());
+  MarkupPaneActions actions(nullptr);
+  ASSERT_EQ(actions.draw(&pane, kIndex, topAt("1500")), "");
+  const std::shared_ptr<Document> drawnOn = pane.document();
+  Raster other = whiteLog();
+  other.fill(qRgb(0, 0, 0));
+  pane.setDocument(std::make_shared<Document>());
+  pane.setBitmap(other);
+  const Raster before = pane.bitmap();
+  actions.restore();
+  EXPECT_TRUE(test::sameImage(before, pane.bitmap()));
+  EXPECT_GE(darkInRow(drawnOn->raster(), 600), 800) << "the first log keeps its drawing: no pane shows it";
+}
+
 TEST(MarkupPaneActions, BadIndexesDrawNothingAndSaySo) {
   ImagePane pane;
   pane.setBitmap(whiteLog(8));

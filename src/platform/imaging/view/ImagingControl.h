@@ -99,13 +99,10 @@ class ImagingControl : public QAbstractScrollArea {
   void setComments(const imageio::CommentFields& comments) { doc_->setComments(comments); }
   AnnContainer& annotations() { return doc_->annotations(); }
   const AnnContainer& annotations() const { return doc_->annotations(); }
-  const UnreadAnnotations& unreadAnnotations() const { return doc_->unreadAnnotations(); }
   void setUnreadAnnotations(const UnreadAnnotations& unread) { doc_->setUnreadAnnotations(unread); }
   const QByteArray& depthPairs() const { return doc_->depthPairs(); }
-  int depthPairsHeight() const { return doc_->depthPairsHeight(); }
   void setDepthPairs(const QByteArray& text, int forHeight) { doc_->setDepthPairs(text, forHeight); }
   void clearDepthPairs() { doc_->clearDepthPairs(); }
-  const imageio::UnreadDepthPairs& unreadDepthPairs() const { return doc_->unreadDepthPairs(); }
   void setUnreadDepthPairs(const imageio::UnreadDepthPairs& unread) { doc_->setUnreadDepthPairs(unread); }
 
   // --- annotations -------------------------------------------------------------------
