@@ -199,7 +199,7 @@ SaveResult saveDocument(Document& ctl, const SaveRequest& request, SettingsStore
     // the two-point index made from them. Pairs set for an image of another height no
     // longer fit its rows and are left out.
     const std::optional<DepthRegistration> pairs =
-        DepthRegistration::fitting(ctl.depthPairs(), ctl.depthPairsHeight(), ctl.bitmapHeight());
+        DepthRegistration::fitting(ctl.depthPairs(), ctl.depthPairsHeight(), ctl.raster().height());
     if (pairs && tiffTarget) options.depthPairs = pairs->toText();
     // Pairs stored with the file that could not be read go with the image as stored,
     // unless pairs were set for it since; their own side file stays untouched.
