@@ -72,6 +72,8 @@ class ImageWorkspace : public QWidget {
   void resetLeads();
   // mode: 0 ask, -1 do not ask (set to 1 when the file is large, -1 when the check failed).
   bool checkImageMemory(const QString& path, int& mode);
+  // The same with the file's info already read (null when it could not be read).
+  bool checkImageMemory(const QString& path, const FileInfo* info, int& mode);
 
   // --- progress, busy state ------------------------------------------------------------
   void beginProgress();
@@ -217,7 +219,8 @@ class ImageWorkspace : public QWidget {
   void noteSetFailure(int i, int result, bool paneOpen, bool messagePending, int number = 0, const QString& text = {});
   void onSetLoadTick();
   void finishSetLoad();
-  void loadAnnotations(ImagePane* pane, const QString& path);
+  // header: what was read of the file before its pixels (null when it could not be read).
+  void loadAnnotations(ImagePane* pane, const QString& path, const imageio::FileHeader* header);
   // Asks whether images of different resolutions are brought to the preferred one.
   bool askMatchResolutions();
   void resampleToDefaultResolution();

@@ -6,6 +6,7 @@
 #include "platform/imaging/codecs/FormatProbe.h"
 #include "platform/imaging/codecs/JpegCodec.h"
 #include "platform/imaging/codecs/MetafileCodec.h"
+#include "platform/imaging/codecs/TiffHandle.h"
 #include "platform/imaging/codecs/TiffReader.h"
 #include "platform/imaging/codecs/TiffRowReader.h"
 #include "platform/imaging/codecs/TiffTags.h"
@@ -69,6 +70,43 @@ FileInfo queryFileInfo(const QString& path) {
     case Container::Gif: return gifFileInfo(path);
     case Container::Wmf:
     case Container::Emf: return metafileInfo(path);
+  }
+  throw AppError(ErrorCode::InvalidFormat, QStringLiteral("Unknown image format"));
+}
+
+FileHeader readFileHeader(const QString& path) {
+  FileHeader header;
+  header.path = path;
+  QFile file;
+  header.container = openAndProbe(path, file);
+  switch (header.container) {
+    case Container::Tiff: {
+      const TiffHandle tif(file, path);
+      header.info = tiffFileInfo(tif, path);
+      header.comments = tiffComments(tif);
+      header.annotations = tiffPrivateTag(tif, kAnnotationTag);
+      header.depthPairs = tiffPrivateTag(tif, kDepthPairsTag);
+      return header;
+    }
+    case Container::Jpeg:
+      header.info = jpegFileInfo(&file, path, &header.comments[3]);
+      return header;
+    case Container::Bmp: file.close(); header.info = bmpFileInfo(path); return header;
+    case Container::Gif: file.close(); header.info = gifFileInfo(path); return header;
+    case Container::Wmf:
+    case Container::Emf: file.close(); header.info = metafileInfo(path); return header;
+  }
+  throw AppError(ErrorCode::InvalidFormat, QStringLiteral("Unknown image format"));
+}
+
+Raster load(const FileHeader& header, const ProgressFn& progress) {
+  switch (header.container) {
+    case Container::Tiff: return loadTiff(header.path, progress);
+    case Container::Jpeg: return loadJpeg(header.path, progress);
+    case Container::Bmp: return loadBmp(header.path, progress);
+    case Container::Gif: refuseGif(header.path);
+    case Container::Wmf:
+    case Container::Emf: return loadMetafile(header.path, progress);
   }
   throw AppError(ErrorCode::InvalidFormat, QStringLiteral("Unknown image format"));
 }
