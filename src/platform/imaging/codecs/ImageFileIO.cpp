@@ -91,12 +91,20 @@ FileHeader readFileHeader(const QString& path) {
     case Container::Jpeg:
       header.info = jpegFileInfo(&file, path, &header.comments[3]);
       return header;
-    case Container::Bmp: file.close(); header.info = bmpFileInfo(path); return header;
-    case Container::Gif: file.close(); header.info = gifFileInfo(path); return header;
+    case Container::Bmp:
+    case Container::Gif:
     case Container::Wmf:
-    case Container::Emf: file.close(); header.info = metafileInfo(path); return header;
+    case Container::Emf: break;
   }
-  throw AppError(ErrorCode::InvalidFormat, QStringLiteral("Unknown image format"));
+  // Formats parsed by hand, which map or read the file on their own; they hold no comments.
+  file.close();
+  if (header.container == Container::Bmp)
+    header.info = bmpFileInfo(path);
+  else if (header.container == Container::Gif)
+    header.info = gifFileInfo(path);
+  else
+    header.info = metafileInfo(path);
+  return header;
 }
 
 Raster load(const FileHeader& header, const ProgressFn& progress) {
