@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 file="$(realpath "$1")"
 seconds="${2:-8}"
-program="${3:-build/src/app/quorlex}"
+program="${3:-build/quorlex}"
 [ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 2; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
