@@ -63,9 +63,18 @@ bool isTiffFormat(int format) {
 }  // namespace
 
 FileInfo queryFileInfo(const QString& path) {
-  switch (probeContainer(path)) {
-    case Container::Tiff: return tiffFileInfo(path);
-    case Container::Jpeg: return jpegFileInfo(path);
+  // A TIFF or JPEG is read through the file the probe opened.
+  QFile file;
+  const Container container = openAndProbe(path, file);
+  if (container == Container::Tiff) {
+    const TiffHandle tif(file, path);
+    return tiffFileInfo(tif, path);
+  }
+  if (container == Container::Jpeg) return jpegFileInfo(&file, path, nullptr);
+  file.close();
+  switch (container) {
+    case Container::Tiff:
+    case Container::Jpeg: break;
     case Container::Bmp: return bmpFileInfo(path);
     case Container::Gif: return gifFileInfo(path);
     case Container::Wmf:
