@@ -9,7 +9,7 @@ PACKAGES=(
   libtiff-dev libtiff-tools
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils strace
   fonts-dejavu-core fonts-liberation
 )
 

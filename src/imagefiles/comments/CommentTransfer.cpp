@@ -11,8 +11,7 @@ namespace qx {
 
 namespace {
 
-void readInto(imageio::CommentFields& fields, const QString& path, int cls) {
-  const imageio::CommentFields file = imageio::readComments(path);
+void readInto(imageio::CommentFields& fields, const imageio::CommentFields& file, int cls) {
   if (cls == FormatClass::Tiff) {
     for (int i : {CommentField::LogicalSize, CommentField::DepthIndex, CommentField::WellName, CommentField::Comments})
       fields[size_t(i)] = file[size_t(i)];
@@ -66,8 +65,9 @@ bool transferImageComments(imageio::CommentFields& fields, const Raster* image, 
     if (mode == CommentMode::Clear) {
       clearCommentFields(fields);
     } else if (mode == CommentMode::Read) {
-      const FileInfo info = imageio::queryFileInfo(path);
-      readInto(fields, path, formatClass(info.format));
+      // The format and the comments from one pass through the file.
+      const imageio::FileHeader header = imageio::readFileHeader(path);
+      readInto(fields, header.comments, formatClass(header.info.format));
     } else if (mode == CommentMode::Write) {
       const FileInfo info = imageio::queryFileInfo(path);
       ok = writeFrom(fields, image, path, info, clearReadOnly ? clearReadOnly : ClearReadOnlyFn(qx::clearReadOnly));

@@ -65,10 +65,11 @@ QByteArray readCurrentPairsText(const QString& imagePath, bool tiffFamily) {
   return currentPairs(text, tiffFamily, indexText) ? text : QByteArray();
 }
 
-PairsOnOpen readPairsOnOpen(const QString& imagePath, bool tiffFamily) {
+namespace {
+// indexText gives a TIFF's stored comment 1, or nothing when its comments cannot be read.
+PairsOnOpen pairsOnOpen(const QString& imagePath, bool tiffFamily, const QByteArray& bytes, const QString& error,
+                        const std::function<std::optional<QString>()>& indexText) {
   PairsOnOpen out;
-  QString error;
-  const QByteArray bytes = imageio::readStoredDepthPairsBytes(imagePath, tiffFamily, &error);
   QString problem = error;
   if (problem.isEmpty()) {
     if (bytes.trimmed().isEmpty()) return out;
@@ -81,16 +82,35 @@ PairsOnOpen readPairsOnOpen(const QString& imagePath, bool tiffFamily) {
     out.unread.reason = problem;
     return out;
   }
-  QString indexText;
+  QString index;
   if (tiffFamily) {
-    try {
-      indexText = imageio::readComments(imagePath)[CommentField::DepthIndex];
-    } catch (const AppError&) {
-      return out;
-    }
+    const std::optional<QString> stored = indexText();
+    if (!stored) return out;
+    index = *stored;
   }
-  if (currentPairs(bytes, tiffFamily, indexText)) out.current = bytes;
+  if (currentPairs(bytes, tiffFamily, index)) out.current = bytes;
   return out;
+}
+}  // namespace
+
+PairsOnOpen readPairsOnOpen(const QString& imagePath, bool tiffFamily) {
+  QString error;
+  const QByteArray bytes = imageio::readStoredDepthPairsBytes(imagePath, tiffFamily, &error);
+  return pairsOnOpen(imagePath, tiffFamily, bytes, error, [&imagePath]() -> std::optional<QString> {
+    try {
+      return imageio::readComments(imagePath)[CommentField::DepthIndex];
+    } catch (const AppError&) {
+      return std::nullopt;
+    }
+  });
+}
+
+PairsOnOpen readPairsOnOpen(const imageio::FileHeader& header, bool tiffFamily) {
+  QString error;
+  const QByteArray bytes =
+      tiffFamily ? header.depthPairs : imageio::readStoredDepthPairsBytes(header.path, tiffFamily, &error);
+  return pairsOnOpen(header.path, tiffFamily, bytes, error,
+                     [&header]() -> std::optional<QString> { return header.comments[CommentField::DepthIndex]; });
 }
 
 StoredDepth readStoredDepth(const QString& imagePath, int imageHeight) {

@@ -12,9 +12,11 @@
 #include "platform/imaging/DepthIndex.h"
 #include "platform/imaging/DepthRegistration.h"
 #include "platform/imaging/codecs/DepthPairsFiles.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qx {
@@ -52,5 +54,8 @@ struct PairsOnOpen {
   imageio::UnreadDepthPairs unread;
 };
 PairsOnOpen readPairsOnOpen(const QString& imagePath, bool tiffFamily);
+// The same from what was read of the file before its pixels: a TIFF's pairs and index
+// are taken from the header, only a side file is opened.
+PairsOnOpen readPairsOnOpen(const imageio::FileHeader& header, bool tiffFamily);
 
 }  // namespace qx

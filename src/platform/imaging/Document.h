@@ -46,6 +46,14 @@ class Document {
   // Format, compression and size of the file as last read (imageio::queryFileInfo).
   const FileInfo& info() const { return info_; }
   void setInfo(const FileInfo& info) { info_ = info; }
+  // What the file held besides its pixels when it was last opened, read in one pass
+  // before them (imageio::readFileHeader): its info, comments and the annotations and
+  // depth pairs stored in it, as stored. Setting it sets info() too.
+  const imageio::FileHeader& fileHeader() const { return header_; }
+  void setFileHeader(imageio::FileHeader header) {
+    header_ = std::move(header);
+    info_ = header_.info;
+  }
 
   // The log differs from its file.
   bool changed() const { return changed_; }
@@ -99,6 +107,7 @@ class Document {
   QString path_;
   QString newImageName_;
   FileInfo info_;
+  imageio::FileHeader header_;
   bool changed_ = false;
   Raster raster_;
   imageio::CommentFields comments_;

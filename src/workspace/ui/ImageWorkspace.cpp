@@ -24,6 +24,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace qx {
 
@@ -193,17 +194,28 @@ LoadResult ImageWorkspace::openThisFile(int i, bool background) {
   // 1-bit images are always held packed at one bit per pixel, so the "compress1bit"
   // preference needs no separate in-memory form.
   if (p->hasImage()) p->freeBitmap();
+  // The file is read once before its pixels: its header for the memory check, its
+  // comments and the annotations and depth pairs stored in it, kept in the document.
+  const imageio::FileHeader* header = nullptr;
+  try {
+    header = &p->readFileHeader(path);
+  } catch (const AppError&) {
+    header = nullptr;  // the load below says what is wrong with the file
+  }
   LargeFileCheck mode = LargeFileCheck::Ask;
-  if (!checkImageMemory(path, mode)) return LoadResult::Failed;
+  if (!checkImageMemory(path, header ? &header->info : nullptr, mode)) return LoadResult::Failed;
   try {
     // In the background when the file allows it: the pixels follow once decoding starts.
-    if (!background || !p->beginLoad(path)) p->load(path);
+    if (!header)
+      p->load(path);
+    else if (!background || !p->beginLoad(*header))
+      p->load(*header);
   } catch (const AppError& e) {
     if (e.number() == ErrorCode::Cancelled) return LoadResult::Cancelled;
     showFileError(path, e.number(), e.text());
     return LoadResult::Failed;
   }
-  loadAnnotations(p, path);
+  loadAnnotations(p, path, header);
   p->setAnnUserMode(2);
   p->document()->setChanged(false);
   settings_.save(QStringLiteral("tifFile"), path);
@@ -216,20 +228,21 @@ void ImageWorkspace::showFileError(const QString& path, int number, const QStrin
                    number == ErrorCode::LzwOrGif ? kLzwGifTitle : kFileOpeningErrorTitle, Icon::Error);
 }
 
-void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
+void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path, const imageio::FileHeader* header) {
   // The pane takes the format of its file, which decides where the annotations are stored.
   bool tiff = false;
   try {
-    tiff = formatClass(p->getFileInfo(path).format) == FormatClass::Tiff;
+    tiff = formatClass(header ? header->info.format : p->getFileInfo(path).format) == FormatClass::Tiff;
   } catch (const AppError&) {
     tiff = false;  // the file changed since it was read: only a side file is looked for
   }
   // The depth pairs stored with the file, when they still hold for it; pairs that cannot
-  // be read are kept as stored, as unread annotations are.
-  PairsOnOpen pairs = readPairsOnOpen(path, tiff);
+  // be read are kept as stored, as unread annotations are. With the header read, only
+  // side files are opened here.
+  PairsOnOpen pairs = header ? readPairsOnOpen(*header, tiff) : readPairsOnOpen(path, tiff);
   p->setDepthPairs(pairs.current, p->hasImage() ? p->bitmapHeight() : p->info().height);
   p->setUnreadDepthPairs(pairs.unread);
-  LoadedAnnotations loaded = readAnnotationsFor(path, tiff);
+  LoadedAnnotations loaded = header ? readAnnotationsFor(*header, tiff) : readAnnotationsFor(path, tiff);
   p->annotations() = std::move(loaded.objects);
   p->setUnreadAnnotations(loaded.unread);
   if (!pairs.unread.isEmpty()) {
@@ -253,13 +266,23 @@ void ImageWorkspace::loadAnnotations(ImagePane* p, const QString& path) {
 bool ImageWorkspace::checkImageMemory(const QString& path, LargeFileCheck& mode) {
   const QFileInfo fi(path);
   if (!fi.exists() || (fi.isFile() && fi.size() == 0)) return true;
-  qint64 needed = 0;
+  std::optional<FileInfo> info;
   try {
-    needed = lead2_->getFileInfo(path).memoryNeeded;
+    info = lead2_->getFileInfo(path);
   } catch (const AppError&) {
+    info.reset();
+  }
+  return checkImageMemory(path, info ? &*info : nullptr, mode);
+}
+
+bool ImageWorkspace::checkImageMemory(const QString& path, const FileInfo* info, LargeFileCheck& mode) {
+  const QFileInfo fi(path);
+  if (!fi.exists() || (fi.isFile() && fi.size() == 0)) return true;
+  if (!info) {
     mode = LargeFileCheck::Unreadable;
     return true;
   }
+  const qint64 needed = info->memoryNeeded;
   if (needed > Raster::machineMemoryLimit()) {
     host_.setStatusCaption(QString());
     prompts().inform(insufficientMemoryText(fileNameOf(path), needed), QStringLiteral("Insufficient Memory To Load Image!"),

@@ -87,6 +87,8 @@ class ImageWorkspace : public QWidget {
   // it is large and the user declined (or, with DoNotAsk, it is large: mode becomes
   // FoundLarge). A file whose needs cannot be read passes (mode becomes Unreadable).
   bool checkImageMemory(const QString& path, LargeFileCheck& mode);
+  // The same with the file's info already read (null when it could not be read).
+  bool checkImageMemory(const QString& path, const FileInfo* info, LargeFileCheck& mode);
 
   // --- progress, busy state ------------------------------------------------------------
   void beginProgress();
@@ -227,7 +229,8 @@ class ImageWorkspace : public QWidget {
   void closeFailedPane(const PaneClosing& closing);
   void onSetLoadTick();
   void finishSetLoad();
-  void loadAnnotations(ImagePane* pane, const QString& path);
+  // header: what was read of the file before its pixels (null when it could not be read).
+  void loadAnnotations(ImagePane* pane, const QString& path, const imageio::FileHeader* header);
   // Asks whether images of different resolutions are brought to the preferred one.
   bool askMatchResolutions();
   void resampleToDefaultResolution();

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace qx {
 
 QString annotationSideFile(const QString& imagePath) {
@@ -50,13 +52,15 @@ AnnContainer loadAnnotationsFor(const QString& imagePath, bool tiffFamily) {
   return loadAnnotationFile(annotationSideFile(imagePath));
 }
 
-LoadedAnnotations readAnnotationsFor(const QString& imagePath, bool tiffFamily) {
+namespace {
+// tagText gives the annotation tag of a TIFF (it may throw as the TIFF reader does).
+LoadedAnnotations readAnnotationsOf(const QString& imagePath, bool tiffFamily, const std::function<QByteArray()>& tagText) {
   LoadedAnnotations loaded;
   QByteArray text;
   const QString source = tiffFamily ? imagePath : annotationSideFile(imagePath);
   try {
     if (tiffFamily) {
-      text = imageio::readAnnotationTag(imagePath);
+      text = tagText();
       if (!text.isEmpty()) loaded.objects = AnnContainer::fromText(text);
     } else {
       loaded.objects = loadAnnotationFile(source);
@@ -75,6 +79,15 @@ LoadedAnnotations readAnnotationsFor(const QString& imagePath, bool tiffFamily) 
     }
   }
   return loaded;
+}
+}  // namespace
+
+LoadedAnnotations readAnnotationsFor(const QString& imagePath, bool tiffFamily) {
+  return readAnnotationsOf(imagePath, tiffFamily, [&imagePath] { return imageio::readAnnotationTag(imagePath); });
+}
+
+LoadedAnnotations readAnnotationsFor(const imageio::FileHeader& header, bool tiffFamily) {
+  return readAnnotationsOf(header.path, tiffFamily, [&header] { return header.annotations; });
 }
 
 void saveAnnotationBytes(const QString& path, const QByteArray& text) {

@@ -4,6 +4,7 @@
 
 #include "platform/imaging/UnreadStoredText.h"
 #include "platform/imaging/annotations/AnnContainer.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QString>
 
@@ -30,6 +31,9 @@ struct LoadedAnnotations {
   UnreadAnnotations unread;
 };
 LoadedAnnotations readAnnotationsFor(const QString& imagePath, bool tiffFamily);
+// The same from what was read of the file before its pixels: a TIFF's annotations are
+// taken from the header, only a side file is opened.
+LoadedAnnotations readAnnotationsFor(const imageio::FileHeader& header, bool tiffFamily);
 
 // Writes annotation bytes as they are (unread annotations kept as stored), atomically.
 void saveAnnotationBytes(const QString& path, const QByteArray& text);

@@ -21,6 +21,11 @@ bool isWmfHeader(const uchar* p, qint64 n) {
 qint64 fileSizeOnDisk(const QString& path) { return QFileInfo(path).size(); }
 
 Container probeContainer(const QString& path) {
+  QFile f;
+  return openAndProbe(path, f);
+}
+
+Container openAndProbe(const QString& path, QFile& f) {
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists())
     throw AppError(ErrorCode::FileAccess, QStringLiteral("File not found: %1").arg(path));
@@ -29,7 +34,7 @@ Container probeContainer(const QString& path) {
   // files (links to them followed) are read.
   if (!info.isFile())
     throw AppError(ErrorCode::FileAccess, QStringLiteral("%1 is not a regular file, not an image file").arg(path));
-  QFile f(path);
+  f.setFileName(path);
   if (!f.open(QIODevice::ReadOnly))
     throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot open %1: %2").arg(path, f.errorString()));
   const QByteArray head = f.read(64);

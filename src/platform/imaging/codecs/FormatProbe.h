@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QFile;
+
 namespace qx::imageio {
 
 enum class Container { Tiff, Jpeg, Bmp, Gif, Wmf, Emf };
@@ -11,6 +13,9 @@ enum class Container { Tiff, Jpeg, Bmp, Gif, Wmf, Emf };
 // pipe, a device) or unreadable;
 // InvalidFormat when the file is empty or of no kind read here.
 Container probeContainer(const QString& path);
+// The same checks, leaving the file open in file (positioned after the bytes looked at)
+// for the reader of its kind to go on with.
+Container openAndProbe(const QString& path, QFile& file);
 
 // The size of the file in bytes (0 when it cannot be had).
 qint64 fileSizeOnDisk(const QString& path);

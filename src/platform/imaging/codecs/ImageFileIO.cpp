@@ -6,6 +6,7 @@
 #include "platform/imaging/codecs/FormatProbe.h"
 #include "platform/imaging/codecs/JpegCodec.h"
 #include "platform/imaging/codecs/MetafileCodec.h"
+#include "platform/imaging/codecs/TiffHandle.h"
 #include "platform/imaging/codecs/TiffReader.h"
 #include "platform/imaging/codecs/TiffRowReader.h"
 #include "platform/imaging/codecs/TiffTags.h"
@@ -62,13 +63,67 @@ bool isTiffFormat(int format) {
 }  // namespace
 
 FileInfo queryFileInfo(const QString& path) {
-  switch (probeContainer(path)) {
-    case Container::Tiff: return tiffFileInfo(path);
-    case Container::Jpeg: return jpegFileInfo(path);
+  // A TIFF or JPEG is read through the file the probe opened.
+  QFile file;
+  const Container container = openAndProbe(path, file);
+  if (container == Container::Tiff) {
+    const TiffHandle tif(file, path);
+    return tiffFileInfo(tif, path);
+  }
+  if (container == Container::Jpeg) return jpegFileInfo(&file, path, nullptr);
+  file.close();
+  switch (container) {
+    case Container::Tiff:
+    case Container::Jpeg: break;
     case Container::Bmp: return bmpFileInfo(path);
     case Container::Gif: return gifFileInfo(path);
     case Container::Wmf:
     case Container::Emf: return metafileInfo(path);
+  }
+  throw AppError(ErrorCode::InvalidFormat, QStringLiteral("Unknown image format"));
+}
+
+FileHeader readFileHeader(const QString& path) {
+  FileHeader header;
+  header.path = path;
+  QFile file;
+  header.container = openAndProbe(path, file);
+  switch (header.container) {
+    case Container::Tiff: {
+      const TiffHandle tif(file, path);
+      header.info = tiffFileInfo(tif, path);
+      header.comments = tiffComments(tif);
+      header.annotations = tiffPrivateTag(tif, kAnnotationTag);
+      header.depthPairs = tiffPrivateTag(tif, kDepthPairsTag);
+      return header;
+    }
+    case Container::Jpeg:
+      header.info = jpegFileInfo(&file, path, &header.comments[3]);
+      return header;
+    case Container::Bmp:
+    case Container::Gif:
+    case Container::Wmf:
+    case Container::Emf: break;
+  }
+  // Formats parsed by hand, which map or read the file on their own; they hold no comments.
+  file.close();
+  if (header.container == Container::Bmp)
+    header.info = bmpFileInfo(path);
+  else if (header.container == Container::Gif)
+    header.info = gifFileInfo(path);
+  else
+    header.info = metafileInfo(path);
+  return header;
+}
+
+Raster load(const FileHeader& header, const ProgressFn& progress) {
+  switch (header.container) {
+    case Container::Tiff: return loadTiff(header.path, progress);
+    case Container::Jpeg: return loadJpeg(header.path, progress);
+    case Container::Bmp: return loadBmp(header.path, progress);
+    case Container::Gif: refuseGif(header.path);
+    case Container::Wmf:
+    case Container::Emf: return loadMetafile(header.path, progress);
   }
   throw AppError(ErrorCode::InvalidFormat, QStringLiteral("Unknown image format"));
 }

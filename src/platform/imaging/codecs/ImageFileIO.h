@@ -10,6 +10,7 @@
 #include "platform/imaging/Progress.h"
 #include "platform/imaging/Raster.h"
 #include "platform/imaging/RowSource.h"
+#include "platform/imaging/codecs/FormatProbe.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,8 +32,24 @@ constexpr unsigned kDepthPairsTag = 65011;
 // Format, size, depth, resolution, size on disk and memory needed, without decoding.
 FileInfo queryFileInfo(const QString& path);
 
+// Everything an image file holds but its pixels, read in one pass through the file (a
+// TIFF is opened once for all of it): what the open of a log reads before any decoding.
+struct FileHeader {
+  QString path;
+  Container container = Container::Tiff;
+  FileInfo info;            // as queryFileInfo gives it
+  CommentFields comments;   // as readComments gives them
+  QByteArray annotations;   // TIFF: the annotation tag as readAnnotationTag gives it
+  QByteArray depthPairs;    // TIFF: the depth pairs tag as readDepthPairsTag gives it
+  bool isTiff() const { return container == Container::Tiff; }
+};
+// Throws as queryFileInfo does.
+FileHeader readFileHeader(const QString& path);
+
 // Decodes page 1 at the file's own depth (1-bit stays 1-bit).
 Raster load(const QString& path, const ProgressFn& progress = {});
+// The same for a file whose header was read: its kind is not looked at again.
+Raster load(const FileHeader& header, const ProgressFn& progress = {});
 
 // The rows of page 1 for one pass from top to bottom: a 1-bit TIFF in strips is decoded
 // band by band as the rows are asked for (the whole image is never held); other files are

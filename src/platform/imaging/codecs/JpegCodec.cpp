@@ -48,10 +48,52 @@ void emitMessage(j_common_ptr cinfo, int level) {
   }
 }
 
+// libjpeg reading from a file already open as a QIODevice, as jpeg_stdio_src reads from
+// a FILE: an empty file is an error, a file that ends early ends in a made-up EOI marker
+// after the JWRN_JPEG_EOF warning (which emitMessage makes fatal).
+struct DeviceSource {
+  jpeg_source_mgr pub{};
+  QIODevice* device = nullptr;
+  bool startOfFile = true;
+  JOCTET buffer[4096];
+};
+
+void initDeviceSource(j_decompress_ptr cinfo) { reinterpret_cast<DeviceSource*>(cinfo->src)->startOfFile = true; }
+
+boolean fillDeviceInput(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<DeviceSource*>(cinfo->src);
+  qint64 n = src->device->read(reinterpret_cast<char*>(src->buffer), qint64(sizeof src->buffer));
+  if (n <= 0) {
+    if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->buffer[0] = JOCTET(0xFF);
+    src->buffer[1] = JOCTET(JPEG_EOI);
+    n = 2;
+  }
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = size_t(n);
+  src->startOfFile = false;
+  return TRUE;
+}
+
+void skipDeviceInput(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  auto* src = reinterpret_cast<DeviceSource*>(cinfo->src);
+  while (count > long(src->pub.bytes_in_buffer)) {
+    count -= long(src->pub.bytes_in_buffer);
+    fillDeviceInput(cinfo);
+  }
+  src->pub.next_input_byte += count;
+  src->pub.bytes_in_buffer -= size_t(count);
+}
+
+void termDeviceSource(j_decompress_ptr) {}
+
 struct Decompressor {
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
   FILE* file = nullptr;
+  DeviceSource source;  // used instead of file when reading from a device
   bool created = false;
   ~Decompressor() {
     if (created) jpeg_destroy_decompress(&cinfo);
@@ -78,7 +120,16 @@ bool readHeader(Decompressor& d) {
   if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&d.cinfo);
   d.created = true;
-  jpeg_stdio_src(&d.cinfo, d.file);
+  if (d.source.device) {
+    d.source.pub.init_source = initDeviceSource;
+    d.source.pub.fill_input_buffer = fillDeviceInput;
+    d.source.pub.skip_input_data = skipDeviceInput;
+    d.source.pub.resync_to_restart = jpeg_resync_to_restart;
+    d.source.pub.term_source = termDeviceSource;
+    d.cinfo.src = &d.source.pub;
+  } else {
+    jpeg_stdio_src(&d.cinfo, d.file);
+  }
   jpeg_save_markers(&d.cinfo, JPEG_COM, 0xFFFF);
   jpeg_read_header(&d.cinfo, TRUE);
   if (d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK)
@@ -123,9 +174,15 @@ struct Header {
   QByteArray comment;
 };
 
-Header headerOf(Decompressor& d, const QString& path) {
-  d.file = std::fopen(QFile::encodeName(path).constData(), "rb");
-  if (!d.file) throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot open %1").arg(path));
+// Reads from device when given (from its start), else opens path.
+Header headerOf(Decompressor& d, const QString& path, QIODevice* device = nullptr) {
+  if (device) {
+    if (!device->seek(0)) throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot read %1").arg(path));
+    d.source.device = device;
+  } else {
+    d.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!d.file) throw AppError(ErrorCode::FileAccess, QStringLiteral("Cannot open %1").arg(path));
+  }
   if (!readHeader(d))
     throw AppError(ErrorCode::InvalidFormat,
                    QStringLiteral("%1 is not a readable JPEG file: %2").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(d.err.message)));
@@ -193,9 +250,12 @@ int jpegQuality(int qualityFactor) {
   return qBound(1, qRound(100.0 - (f - 2) * 99.0 / 253.0), 100);
 }
 
-FileInfo jpegFileInfo(const QString& path) {
+FileInfo jpegFileInfo(const QString& path, QString* comment) { return jpegFileInfo(nullptr, path, comment); }
+
+FileInfo jpegFileInfo(QIODevice* file, const QString& path, QString* comment) {
   Decompressor d;
-  const Header h = headerOf(d, path);
+  const Header h = headerOf(d, path, file);
+  if (comment) *comment = textFromFile(h.comment);
   FileInfo info;
   info.format = h.bits == 8 ? FileFormat::JpegGrey : FileFormat::JpegColor;
   info.width = h.width;

@@ -8,9 +8,14 @@
 
 #include <QString>
 
+class QIODevice;
+
 namespace qx::imageio {
 
-FileInfo jpegFileInfo(const QString& path);
+// With comment, the comment segments (as readJpegComment gives them) from the same read.
+FileInfo jpegFileInfo(const QString& path, QString* comment = nullptr);
+// The same read from file, already open for reading (path names it in messages).
+FileInfo jpegFileInfo(QIODevice* file, const QString& path, QString* comment);
 Raster loadJpeg(const QString& path, const ProgressFn& progress);
 // The text of the comment segments (joined when there are several); empty when none.
 QString readJpegComment(const QString& path);

@@ -166,12 +166,21 @@ LoadJob::~LoadJob() {
 
 std::shared_ptr<LoadJob> LoadJob::open(const QString& path) {
   if (probeContainer(path) != Container::Tiff) return nullptr;
+  return open(path, nullptr);
+}
+
+std::shared_ptr<LoadJob> LoadJob::open(const FileHeader& header) {
+  if (!header.isTiff()) return nullptr;
+  return open(header.path, &header.info);
+}
+
+std::shared_ptr<LoadJob> LoadJob::open(const QString& path, const FileInfo* info) {
   std::shared_ptr<LoadJob> job(new LoadJob(path));
   State& s = *job->state_;
   s.header = std::make_unique<TiffHandle>(path, "r");
   s.layout = checkedTiffLayout(*s.header, path);
   if (s.layout.kind != TiffLayout::Direct || s.layout.tiled) return nullptr;
-  job->info_ = tiffFileInfo(path);
+  job->info_ = info ? *info : tiffFileInfo(*s.header, path);
   s.raster = Raster(s.layout.width, s.layout.height, s.layout.bits);  // throws OutOfMemory before any decoding
   s.raster.setResolution(job->info_.xRes, job->info_.yRes);
   if (s.layout.bits <= 8) s.raster.setPalette(tiffPalette(*s.header, s.layout));

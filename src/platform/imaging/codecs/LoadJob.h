@@ -12,6 +12,7 @@
 
 #include "platform/imaging/FileFormat.h"
 #include "platform/imaging/Raster.h"
+#include "platform/imaging/codecs/ImageFileIO.h"
 
 #include <QString>
 #include <functional>
@@ -27,6 +28,9 @@ class LoadJob {
   // for a file that cannot be loaded at all (LZW, invalid size, unsupported layout, no
   // memory, no access).
   static std::shared_ptr<LoadJob> open(const QString& path);
+  // The same for a file whose header was read (readFileHeader): only the decoding handles
+  // open the file again.
+  static std::shared_ptr<LoadJob> open(const FileHeader& header);
   ~LoadJob();
   LoadJob(const LoadJob&) = delete;
   LoadJob& operator=(const LoadJob&) = delete;
@@ -70,6 +74,8 @@ class LoadJob {
 
  private:
   explicit LoadJob(const QString& path);
+  // The file is a TIFF; info, when known, is what its header said.
+  static std::shared_ptr<LoadJob> open(const QString& path, const FileInfo* info);
 
   QString path_;
   FileInfo info_;

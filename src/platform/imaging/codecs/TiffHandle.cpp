@@ -82,6 +82,24 @@ int onWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap
   return 1;
 }
 
+// libtiff reading a file through an open QIODevice (no memory mapping, nothing written).
+tmsize_t deviceRead(thandle_t h, void* buf, tmsize_t size) {
+  return tmsize_t(static_cast<QIODevice*>(h)->read(static_cast<char*>(buf), qint64(size)));
+}
+tmsize_t deviceWrite(thandle_t, void*, tmsize_t) { return -1; }
+toff_t deviceSeek(thandle_t h, toff_t offset, int whence) {
+  auto* d = static_cast<QIODevice*>(h);
+  qint64 to = qint64(offset);
+  if (whence == SEEK_CUR) to += d->pos();
+  else if (whence == SEEK_END) to += d->size();
+  if (to < 0 || !d->seek(to)) return toff_t(-1);
+  return toff_t(to);
+}
+int deviceClose(thandle_t) { return 0; }  // the device belongs to the caller
+toff_t deviceSize(thandle_t h) { return toff_t(static_cast<QIODevice*>(h)->size()); }
+int deviceMap(thandle_t, void**, toff_t*) { return 0; }
+void deviceUnmap(thandle_t, void*, toff_t) {}
+
 // Largest single allocation libtiff may make on behalf of a file (hostile headers).
 constexpr tmsize_t kMaxLibTiffAlloc = tmsize_t(1) << 30;
 }  // namespace
@@ -107,6 +125,19 @@ TiffHandle::TiffHandle(const QString& path, const char* mode) : messages_(std::m
     if (mode[0] == 'r') fail(ErrorCode::InvalidFormat, QStringLiteral("Cannot open %1 as a TIFF file").arg(info.fileName()));
     fail(ErrorCode::FileAccess, QStringLiteral("Cannot write %1").arg(info.fileName()));
   }
+}
+
+TiffHandle::TiffHandle(QIODevice& file, const QString& path) : messages_(std::make_unique<TiffMessages>()), path_(path) {
+  setUpLibTiff();
+  file.seek(0);  // libtiff reads the header from where the file stands
+  TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(opts, onError, messages_.get());
+  TIFFOpenOptionsSetWarningHandlerExtR(opts, onWarning, messages_.get());
+  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxLibTiffAlloc);
+  tif_ = TIFFClientOpenExt(QFile::encodeName(path).constData(), "rm", &file, deviceRead, deviceWrite, deviceSeek, deviceClose,
+                           deviceSize, deviceMap, deviceUnmap, opts);
+  TIFFOpenOptionsFree(opts);
+  if (!tif_) fail(ErrorCode::InvalidFormat, QStringLiteral("Cannot open %1 as a TIFF file").arg(QFileInfo(path).fileName()));
 }
 
 TiffHandle::~TiffHandle() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <tiffio.h>
 
+class QIODevice;
+
 namespace qx::imageio {
 
 struct TiffMessages;
@@ -17,6 +19,10 @@ class TiffHandle {
   // mode as TIFFOpen ("r", "w", "r+", ...). Throws AppError: FileAccess when the file
   // cannot be opened, InvalidFormat when libtiff cannot read its header or directory.
   TiffHandle(const QString& path, const char* mode);
+  // Reads the TIFF in file, a file already open for reading (its position does not
+  // matter), without opening it again; file must stay open while the handle lives. path
+  // names it in messages. Throws AppError(InvalidFormat) as above.
+  TiffHandle(QIODevice& file, const QString& path);
   ~TiffHandle();
   TiffHandle(const TiffHandle&) = delete;
   TiffHandle& operator=(const TiffHandle&) = delete;

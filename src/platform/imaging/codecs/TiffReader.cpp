@@ -170,6 +170,10 @@ int tiffFormatCode(TIFF* tif) {
 
 FileInfo tiffFileInfo(const QString& path) {
   TiffHandle tif(path, "rm");
+  return tiffFileInfo(tif, path);
+}
+
+FileInfo tiffFileInfo(TIFF* tif, const QString& path) {
   checkImageSize(tif, QFileInfo(path).fileName());
   FileInfo info;
   info.format = tiffFormatCode(tif);

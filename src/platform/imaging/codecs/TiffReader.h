@@ -43,6 +43,8 @@ double tiffResolution(TIFF* tif, ttag_t tag);
 int tiffFormatCode(TIFF* tif);
 
 FileInfo tiffFileInfo(const QString& path);
+// The same of a file open in tif (path gives its name and its size on disk).
+FileInfo tiffFileInfo(TIFF* tif, const QString& path);
 // The layout of page 1 of a file about to be decoded, after the checks every decode makes:
 // LZW refused, a size an image can have, a layout this program reads, and all image data
 // inside the file (a file cut short is said to be truncated).

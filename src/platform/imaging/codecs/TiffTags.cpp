@@ -29,6 +29,10 @@ void rewriteInPlace(const QString& path, const std::function<void(TIFF*)>& chang
 
 CommentFields readTiffComments(const QString& path) {
   TiffHandle tif(path, "rm");
+  return tiffComments(tif);
+}
+
+CommentFields tiffComments(TIFF* tif) {
   CommentFields fields;
   fields[0] = tiffText(tif, TIFFTAG_ARTIST);
   fields[1] = tiffText(tif, TIFFTAG_COPYRIGHT);
@@ -44,12 +48,7 @@ void writeTiffComments(const QString& path, const CommentFields& comments) {
 namespace {
 QByteArray readPrivateTag(const QString& path, unsigned tag) {
   TiffHandle tif(path, "rm");
-  uint32_t count = 0;
-  const void* data = nullptr;
-  if (TIFFGetField(tif, ttag_t(tag), &count, &data) != 1 || !data) return {};
-  QByteArray bytes(static_cast<const char*>(data), qsizetype(count));
-  while (!bytes.isEmpty() && bytes.back() == '\0') bytes.chop(1);  // ASCII tags end in NUL
-  return bytes;
+  return tiffPrivateTag(tif, tag);
 }
 
 void writePrivateTag(const QString& path, unsigned tag, const QByteArray& data) {
@@ -61,6 +60,15 @@ void writePrivateTag(const QString& path, unsigned tag, const QByteArray& data) 
   });
 }
 }  // namespace
+
+QByteArray tiffPrivateTag(TIFF* tif, unsigned tag) {
+  uint32_t count = 0;
+  const void* data = nullptr;
+  if (TIFFGetField(tif, ttag_t(tag), &count, &data) != 1 || !data) return {};
+  QByteArray bytes(static_cast<const char*>(data), qsizetype(count));
+  while (!bytes.isEmpty() && bytes.back() == '\0') bytes.chop(1);  // ASCII tags end in NUL
+  return bytes;
+}
 
 QByteArray readTiffAnnotations(const QString& path) { return readPrivateTag(path, kAnnotationTag); }
 

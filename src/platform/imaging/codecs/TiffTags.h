@@ -5,9 +5,14 @@
 
 #include "platform/imaging/codecs/ImageFileIO.h"
 
+#include <tiffio.h>
+
 namespace qx::imageio {
 
 CommentFields readTiffComments(const QString& path);
+// The comment fields and a private tag's bytes of a file open in tif.
+CommentFields tiffComments(TIFF* tif);
+QByteArray tiffPrivateTag(TIFF* tif, unsigned tag);
 void writeTiffComments(const QString& path, const CommentFields& comments);
 QByteArray readTiffAnnotations(const QString& path);
 void writeTiffAnnotations(const QString& path, const QByteArray& data);

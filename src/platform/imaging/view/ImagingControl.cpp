@@ -96,6 +96,14 @@ void ImagingControl::bitmapChanged() {
 }
 
 void ImagingControl::load(const QString& path) {
+  loadWith([&path](const ProgressFn& progress) { return imageio::load(path, progress); });
+}
+
+void ImagingControl::load(const imageio::FileHeader& header) {
+  loadWith([&header](const ProgressFn& progress) { return imageio::load(header, progress); });
+}
+
+void ImagingControl::loadWith(const std::function<Raster(const ProgressFn&)>& decode) {
   cancelLoad();
   const bool reporting = progressEnabled_;
   const ProgressFn progressFn = [this, reporting](int percent) {
@@ -103,7 +111,7 @@ void ImagingControl::load(const QString& path) {
     emit progress(percent);
     return progressEnabled_;
   };
-  Raster image = imageio::load(path, progressFn);
+  Raster image = decode(progressFn);
   doc_->raster() = std::move(image);
   showNewImage();
 }
@@ -123,7 +131,15 @@ void ImagingControl::showNewImage() {
 
 bool ImagingControl::beginLoad(const QString& path) {
   cancelLoad();
-  std::shared_ptr<imageio::LoadJob> job = imageio::LoadJob::open(path);
+  return beginLoadJob(imageio::LoadJob::open(path));
+}
+
+bool ImagingControl::beginLoad(const imageio::FileHeader& header) {
+  cancelLoad();
+  return beginLoadJob(imageio::LoadJob::open(header));
+}
+
+bool ImagingControl::beginLoadJob(std::shared_ptr<imageio::LoadJob> job) {
   if (!job) return false;
   job_ = std::move(job);
   loadEndPending_ = true;
@@ -221,6 +237,11 @@ void ImagingControl::cancelLoad() {
 FileInfo ImagingControl::getFileInfo(const QString& path) {
   doc_->setInfo(imageio::queryFileInfo(path));
   return doc_->info();
+}
+
+const imageio::FileHeader& ImagingControl::readFileHeader(const QString& path) {
+  doc_->setFileHeader(imageio::readFileHeader(path));
+  return doc_->fileHeader();
 }
 
 // --- comments and annotations ---------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace qx {
@@ -66,6 +67,9 @@ class ImagingControl : public QAbstractScrollArea {
   // progress() signal is emitted; a handler that switches them off stops the load, which
   // then throws AppError(ErrorCode::Cancelled). Other failures throw as imageio::load.
   void load(const QString& path);
+  // The same for a file whose header was read (readFileHeader): its kind is not looked at
+  // again.
+  void load(const imageio::FileHeader& header);
   // --- loading without waiting ---------------------------------------------------------
   // Starts loading page 1 of a TIFF of strips in the background: the image has its full
   // size, depth, palette and resolution at once, decoded rows paint as they arrive and the
@@ -73,6 +77,8 @@ class ImagingControl : public QAbstractScrollArea {
   // the rows then in view first. Returns false for a file not loaded this way (load() it).
   // Throws AppError as load() does for a file that cannot be loaded at all.
   bool beginLoad(const QString& path);
+  // The same for a file whose header was read: only the decoding threads open it again.
+  bool beginLoad(const imageio::FileHeader& header);
   void startDecoding();
   // A background load has not ended yet, or its end has not been reported yet.
   bool loading() const { return job_ != nullptr || loadEndPending_; }
@@ -90,6 +96,9 @@ class ImagingControl : public QAbstractScrollArea {
   // File information without decoding (imageio::queryFileInfo); also kept as the
   // document's info().
   FileInfo getFileInfo(const QString& path);
+  // Everything the file holds but its pixels, read in one pass (imageio::readFileHeader)
+  // and kept as the document's fileHeader() and info(). Throws as getFileInfo does.
+  const imageio::FileHeader& readFileHeader(const QString& path);
   const FileInfo& info() const { return doc_->info(); }
 
   // --- the document's data, forwarded ------------------------------------------------------
@@ -234,6 +243,8 @@ class ImagingControl : public QAbstractScrollArea {
   void onLoadNotice();
   void showNewImage();
   void takeLoadResult();
+  void loadWith(const std::function<Raster(const ProgressFn&)>& decode);
+  bool beginLoadJob(std::shared_ptr<imageio::LoadJob> job);
   void reportLoadEnd();
   QTransform imageToViewTransform() const;
   PanWindow& ensurePanWin();
